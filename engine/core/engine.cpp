@@ -1,0 +1,524 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/describe.h"
+
+namespace eng {
+
+namespace {
+Engine* gCurrent = nullptr;
+// A wait that lands within this of its end counts as done; keeps 120 frames of 1/60 s at 2 s.
+constexpr double kTimeEpsilon = 1e-6;
+
+/// Sets the field names of a component's handles so a missing one can be named in the log.
+class NameFields : public DescriberBase {};
+}  // namespace
+
+namespace detail {
+void beginWait(Routine::promise_type& p, WaitKind kind, double seconds) {
+    Engine& e = Engine::current();
+    p.kind = kind;
+    p.frame = e.time().frameCount;
+    p.until = (kind == WaitKind::Real ? e.time().unscaledTime : e.time().time) + seconds;
+}
+}  // namespace detail
+
+int Random::range(int lo, int hiExclusive) {
+    if (hiExclusive <= lo) return lo;
+    return std::uniform_int_distribution<int>(lo, hiExclusive - 1)(gen_);
+}
+
+float Random::range(float lo, float hi) {
+    if (hi <= lo) return lo;
+    return std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(gen_);
+}
+
+Engine::Engine() { gCurrent = this; }
+
+Engine::~Engine() {
+    unloadScene();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine& Engine::current() { return *gCurrent; }
+
+Settings& Engine::settings() {
+    if (!settings_) throw std::runtime_error("no settings store is open");
+    return *settings_;
+}
+
+void Engine::setTimeScale(float s) { time_.timeScale = std::isfinite(s) ? std::clamp(s, 0.0f, 100.0f) : 1.0f; }
+
+void Engine::setPhysics(std::unique_ptr<PhysicsHook> p) { physics_ = std::move(p); }
+
+// Objects ---------------------------------------------------------------------------------------
+
+GameObject& Engine::create(const std::string& name, GameObject* parent) {
+    auto go = std::make_unique<GameObject>(*this, name);
+    GameObject& ref = *go;
+    if (parent) {
+        ref.transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&ref.transform_);
+        ref.activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    objects_.push_back(std::move(go));
+    return ref;
+}
+
+GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
+    std::map<const Object*, Object*> copies;
+    std::vector<GameObject*> made;
+    bool wasBuilding = building_;
+    building_ = true;
+    std::function<GameObject&(const GameObject&, GameObject*)> copy = [&](const GameObject& src,
+                                                                           GameObject* p) -> GameObject& {
+        GameObject& g = create(src.name(), p);
+        made.push_back(&g);
+        copies[&src] = &g;
+        g.tag_ = src.tag_;
+        g.layer_ = src.layer_;
+        g.activeSelf_ = src.activeSelf_;
+        g.activeInHierarchy_ = src.activeSelf_ && (!p || p->activeInHierarchy_);
+        g.transform_.localPos_ = src.transform_.localPos_;
+        g.transform_.localRot_ = src.transform_.localRot_;
+        g.transform_.localScale_ = src.transform_.localScale_;
+        for (auto& c : src.components_) {
+            auto cl = c->clone();
+            if (!cl) {
+                log_.warn(std::string(c->className()) + " on '" + src.path() + "' cannot be copied; left out");
+                continue;
+            }
+            copies[c.get()] = cl.get();
+            cl->owner_ = &g;
+            Component* raw = cl.get();
+            g.components_.push_back(std::move(cl));
+            components_.push_back(raw);
+        }
+        for (auto* t : src.transform_.children_) copy(t->gameObject(), &g);
+        return g;
+    };
+    GameObject& top = copy(source, parent);
+    if (!parent) {
+        top.transform_.localPos_ = source.transform_.position();
+        top.transform_.localRot_ = source.transform_.rotation();
+    }
+    // References into the copied tree now name the copies.
+    struct Remap : DescriberBase {
+        std::map<const Object*, Object*>* m;
+        void fix(RefBase& r) {
+            if (auto it = m->find(r.object()); it != m->end()) r.reset(it->second);
+        }
+        void ref(const char*, RefBase& r) override { fix(r); }
+        void refs(const char*, const RefList& l) override {
+            for (std::size_t i = 0; i < l.size(); ++i) fix(l.at(i));
+        }
+    } remap;
+    remap.m = &copies;
+    for (auto* g : made)
+        for (auto& c : g->components_) c->describe(remap);
+    building_ = wasBuilding;
+    if (!building_)
+        for (auto* g : made)
+            if (g->activeInHierarchy_)
+                for (std::size_t i = 0; i < g->components_.size(); ++i) activate(*g->components_[i]);
+    return top;
+}
+
+void Engine::destroy(GameObject& go) {
+    if (go.destroyPending_) return;
+    go.destroyPending_ = true;
+    toDestroy_.push_back(&go);
+    onActiveChanged(go);
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::find(const std::string& nameOrPath) const {
+    auto slash = nameOrPath.find('/');
+    if (slash == std::string::npos) {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy_ && o->name_ == nameOrPath) return o.get();
+        return nullptr;
+    }
+    std::string head = nameOrPath.substr(0, slash);
+    for (auto& o : objects_)
+        if (!o->parent() && !o->destroyPending_ && o->name_ == head)
+            if (auto* r = o->findChild(nameOrPath.substr(slash + 1))) return r;
+    return nullptr;
+}
+
+std::vector<Component*> Engine::components() const { return components_; }
+
+// Lifecycle -------------------------------------------------------------------------------------
+
+void Engine::describeOnce(Component& c) {
+    if (c.described_) return;
+    c.described_ = true;
+    NameFields n;
+    c.describe(n);
+}
+
+void Engine::onAttached(Component& c) {
+    components_.push_back(&c);
+    if (building_ || unloading_ || !c.owner_->activeInHierarchy_) return;
+    activate(c);
+}
+
+void Engine::activate(Component& c) {
+    describeOnce(c);
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guard(&c, "Awake", [&] { c.awake(); });
+    }
+    if (c.enabled_ && !c.enableCalled_ && c.owner_->activeInHierarchy_) {
+        c.enableCalled_ = true;
+        guard(&c, "OnEnable", [&] { c.onEnable(); });
+        if (!c.started_) pendingStart_.push_back(&c);
+    }
+}
+
+void Engine::deactivate(Component& c) {
+    if (c.enableCalled_ && !c.isActiveAndEnabled()) {
+        c.enableCalled_ = false;
+        guard(&c, "OnDisable", [&] { c.onDisable(); });
+    }
+}
+
+void Engine::onActiveChanged(GameObject& go) {
+    std::vector<GameObject*> changed;
+    std::function<void(GameObject&, bool)> walk = [&](GameObject& g, bool parentActive) {
+        bool now = g.activeSelf_ && parentActive && !g.destroyPending_;
+        if (now != g.activeInHierarchy_) {
+            g.activeInHierarchy_ = now;
+            changed.push_back(&g);
+        }
+        for (auto* t : g.transform_.children_) walk(t->gameObject(), now);
+    };
+    walk(go, go.parent() ? go.parent()->activeInHierarchy_ : true);
+    if (building_ || unloading_) return;
+    for (GameObject* g : changed) {
+        if (g->activeInHierarchy_) {
+            for (std::size_t i = 0; i < g->components_.size(); ++i) activate(*g->components_[i]);
+        } else {
+            for (std::size_t i = 0; i < g->components_.size(); ++i) {
+                Component& c = *g->components_[i];
+                stopRoutines(c);
+                deactivate(c);
+            }
+        }
+    }
+}
+
+void Engine::onEnabledChanged(Component& c) {
+    if (building_ || unloading_) return;
+    if (c.isActiveAndEnabled())
+        activate(c);
+    else
+        deactivate(c);
+}
+
+void Engine::guard(Component* c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const MissingReference& e) {
+        auto key = std::make_pair(static_cast<const void*>(c), e.field());
+        if (!missingLogged_[key]) {
+            missingLogged_[key] = true;
+            std::string who = c ? std::string(c->className()) + " on '" + c->gameObject().path() + "'" : "engine";
+            log_.warn("MissingReferenceException: the field '" + e.field() + "' of " + who +
+                      " is not set (in " + what + ")");
+        }
+    } catch (const std::exception& e) {
+        std::string who = c ? std::string(c->className()) : "engine";
+        log_.warn("Exception in " + who + "." + what + ": " + e.what());
+    }
+}
+
+// Routines and delayed calls --------------------------------------------------------------------
+
+void Engine::startRoutine(Component& owner, Routine r) {
+    if (unloading_ || !owner.owner_->activeInHierarchy_) {
+        log_.warn("Coroutine couldn't be started because the game object '" + owner.gameObject().name() +
+                  "' is inactive!");
+        return;
+    }
+    auto e = std::make_unique<RoutineEntry>(RoutineEntry{&owner, owner.token(), r.release()});
+    RoutineEntry& ref = *e;
+    routines_.push_back(std::move(e));
+    resume(ref);
+}
+
+void Engine::resume(RoutineEntry& e) {
+    Engine* prev = gCurrent;
+    gCurrent = this;
+    e.running = true;
+    e.h.resume();
+    e.running = false;
+    gCurrent = prev;
+    if (auto err = e.h.promise().error) {
+        e.h.promise().error = nullptr;
+        guard(e.owner, "routine", [&] { std::rethrow_exception(err); });
+        e.dead = true;
+    }
+    if (e.h.done() || e.dead) {
+        e.h.destroy();
+        e.h = {};
+        e.dead = true;
+    }
+}
+
+void Engine::stopRoutines(Component& owner) {
+    for (auto& e : routines_) {
+        if (e->owner != &owner || e->dead) continue;
+        e->dead = true;
+        if (!e->running) {
+            e->h.destroy();
+            e->h = {};
+        }
+    }
+}
+
+bool Engine::waitDone(const Routine::promise_type& p) const {
+    if (time_.frameCount <= p.frame) return false;
+    switch (p.kind) {
+        case WaitKind::Scaled: return time_.time >= p.until - kTimeEpsilon;
+        case WaitKind::Real: return time_.unscaledTime >= p.until - kTimeEpsilon;
+        default: return true;
+    }
+}
+
+void Engine::runRoutines() {
+    std::vector<RoutineEntry*> snap;
+    snap.reserve(routines_.size());
+    for (auto& e : routines_) snap.push_back(e.get());
+    for (RoutineEntry* e : snap) {
+        if (e->dead) continue;
+        if (!e->ownerToken.alive()) {
+            e->dead = true;
+            e->h.destroy();
+            e->h = {};
+            continue;
+        }
+        if (waitDone(e->h.promise())) resume(*e);
+    }
+    std::erase_if(routines_, [](auto& e) { return e->dead && !e->running; });
+}
+
+void Engine::addTimer(Component& owner, const std::string& method, double delay, double rate,
+                      std::function<void()> fn) {
+    if (unloading_) return;
+    timers_.push_back(std::make_unique<Timer>(
+        Timer{&owner, owner.token(), method, time_.time + delay, rate, time_.frameCount, std::move(fn)}));
+}
+
+void Engine::cancelTimers(Component& owner, const std::string* method) {
+    for (auto& t : timers_)
+        if (t->owner == &owner && (!method || t->method == *method)) t->dead = true;
+}
+
+bool Engine::hasTimer(const Component& owner, const std::string& method) const {
+    for (auto& t : timers_)
+        if (t->owner == &owner && !t->dead && t->method == method) return true;
+    return false;
+}
+
+void Engine::runTimers() {
+    std::vector<Timer*> snap;
+    snap.reserve(timers_.size());
+    for (auto& t : timers_) snap.push_back(t.get());
+    for (Timer* t : snap) {
+        if (t->dead) continue;
+        if (!t->ownerToken.alive()) {
+            t->dead = true;
+            continue;
+        }
+        if (time_.frameCount <= t->frame || time_.time < t->due - kTimeEpsilon) continue;
+        if (t->rate > 0)
+            t->due += t->rate;
+        else
+            t->dead = true;
+        auto fn = t->fn;
+        guard(t->owner, t->method.c_str(), fn);
+    }
+    std::erase_if(timers_, [](auto& t) { return t->dead; });
+}
+
+// Frame loop ------------------------------------------------------------------------------------
+
+void Engine::runPhase(void (Component::*fn)(), const char* what) {
+    std::vector<Component*> snap = components_;
+    for (Component* c : snap)
+        if (c->started_ && c->isActiveAndEnabled()) guard(c, what, [&] { (c->*fn)(); });
+}
+
+void Engine::runStarts() {
+    std::vector<Component*> snap;
+    snap.swap(pendingStart_);
+    for (Component* c : snap) {
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        guard(c, "Start", [&] { c->start(); });
+    }
+}
+
+void Engine::tick(double realDt) {
+    gCurrent = this;
+    double u = std::clamp(std::isfinite(realDt) ? realDt : 0.0, 0.0, Time::kMaxDelta);
+    double scaled = u * time_.timeScale;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = static_cast<float>(u);
+    time_.deltaTime = static_cast<float>(scaled);
+    time_.time += scaled;
+    time_.unscaledTime += u;
+    input_.beginFrame();
+
+    fixedAccumulator_ += scaled;
+    while (fixedAccumulator_ >= Time::kFixedStep - 1e-9) {
+        fixedAccumulator_ -= Time::kFixedStep;
+        time_.fixedTime += Time::kFixedStep;
+        time_.inFixedStep = true;
+        float frameDelta = time_.deltaTime;
+        time_.deltaTime = static_cast<float>(Time::kFixedStep);
+        runPhase(&Component::fixedUpdate, "FixedUpdate");
+        if (physics_) physics_->step(static_cast<float>(Time::kFixedStep));
+        time_.deltaTime = frameDelta;
+        time_.inFixedStep = false;
+    }
+
+    runStarts();
+    runPhase(&Component::update, "Update");
+    runRoutines();
+    runTimers();
+    runPhase(&Component::lateUpdate, "LateUpdate");
+    audio_.update(time_.unscaledTime);
+    if (drawHook) drawHook();
+    gui_->beginFrame();
+    {
+        std::vector<Component*> snap = components_;
+        for (Component* c : snap)
+            if (c->started_ && c->isActiveAndEnabled()) guard(c, "OnGUI", [&] { c->onGui(*gui_); });
+    }
+    flushDestroyed();
+    if (!pendingScene_.empty()) {
+        std::string name;
+        name.swap(pendingScene_);
+        buildScene(name);
+    }
+}
+
+void Engine::advance(double seconds, double dt) {
+    auto n = std::llround(seconds / dt);
+    for (long long i = 0; i < n && !quit_; ++i) tick(dt);
+}
+
+// Scenes ----------------------------------------------------------------------------------------
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) {
+        log_.warn("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    if (!hasScene(name)) {
+        log_.warn("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        return;
+    }
+    buildScene(name);
+}
+
+void Engine::buildScene(const std::string& name) {
+    unloadScene();
+    sceneName_ = name;
+    ++sceneLoads_;
+    building_ = true;
+    try {
+        scenes_[name](*this);
+    } catch (const std::exception& e) {
+        log_.warn("Scene '" + name + "' failed to build: " + e.what());
+    }
+    building_ = false;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& g = *objects_[i];
+        if (!g.activeInHierarchy_) continue;
+        for (std::size_t k = 0; k < g.components_.size(); ++k) activate(*g.components_[k]);
+    }
+}
+
+void Engine::unloadScene() {
+    unloading_ = true;
+    for (Component* c : components_)
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            guard(c, "OnDisable", [&] { c->onDisable(); });
+        }
+    for (Component* c : components_)
+        if (c->awoken_) guard(c, "OnDestroy", [&] { c->onDestroy(); });
+    for (auto& e : routines_)
+        if (e->h) e->h.destroy();
+    routines_.clear();
+    timers_.clear();
+    pendingStart_.clear();
+    components_.clear();
+    toDestroy_.clear();
+    objects_.clear();
+    if (physics_) physics_->clear();
+    missingLogged_.clear();
+    unloading_ = false;
+}
+
+void Engine::flushDestroyed() {
+    while (!toDestroy_.empty()) {
+        std::vector<GameObject*> roots;
+        roots.swap(toDestroy_);
+        std::set<GameObject*> dead;
+        std::vector<GameObject*> order;
+        std::function<void(GameObject*)> collect = [&](GameObject* g) {
+            if (!dead.insert(g).second) return;
+            order.push_back(g);
+            for (auto* t : g->transform_.children_) collect(&t->gameObject());
+        };
+        for (auto* r : roots) collect(r);
+        for (GameObject* g : order)
+            for (auto& c : g->components_) {
+                stopRoutines(*c);
+                cancelTimers(*c, nullptr);
+                if (c->awoken_) guard(c.get(), "OnDestroy", [&] { c->onDestroy(); });
+            }
+        for (GameObject* g : order) {
+            Transform* p = g->transform_.parent_;
+            if (p && !dead.count(&p->gameObject())) std::erase(p->children_, &g->transform_);
+        }
+        std::erase_if(components_, [&](Component* c) { return dead.count(c->owner_) != 0; });
+        std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c->owner_) != 0; });
+        std::erase_if(objects_, [&](auto& o) { return dead.count(o.get()) != 0; });
+    }
+}
+
+void Engine::quit() {
+    if (quit_) return;
+    quit_ = true;
+    std::vector<Component*> snap = components_;
+    for (Component* c : snap)
+        if (c->isActiveAndEnabled()) guard(c, "OnApplicationQuit", [&] { c->onApplicationQuit(); });
+}
+
+}  // namespace eng

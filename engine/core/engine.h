@@ -1,0 +1,209 @@
+#pragma once
+// The runtime: the current scene's objects, the frame loop, time, routines and delayed calls,
+// scenes by name, and the shared services every component reaches (log, input, audio, settings).
+//
+// Frame order (tick):
+//   input.beginFrame
+//   fixed steps, as many as scaled time has accumulated, 0.02 s each:
+//       fixedUpdate, physics step, contacts
+//   pending start()
+//   update()
+//   routines and delayed calls that are due
+//   lateUpdate()
+//   draw, then onGui()
+//   destruction of objects marked during the frame
+//   deferred scene load (the old scene's objects are destroyed first)
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/gui.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace eng {
+
+class Settings;
+
+struct Time {
+    static constexpr double kFixedStep = 0.02;        ///< s of scaled time per physics step
+    static constexpr double kMaxDelta = 1.0 / 3.0;    ///< s, cap of one frame's step
+    float timeScale = 1.0f;
+    float deltaTime = 0;           ///< s, this frame's real step × scale (fixedStep inside fixedUpdate)
+    float unscaledDeltaTime = 0;   ///< s, this frame's real step
+    double time = 0;               ///< s of scaled time since start
+    double unscaledTime = 0;       ///< s of real time since start
+    double fixedTime = 0;          ///< s of scaled time at the current physics step
+    std::uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+/// Random whole numbers with the upper bound excluded; seedable for repeatable runs.
+class Random {
+public:
+    void seed(std::uint32_t s) { gen_.seed(s); }
+    int range(int lo, int hiExclusive);
+    float range(float lo, float hi);  ///< both bounds included
+private:
+    std::mt19937 gen_{12345u};
+};
+
+/// The physics world plugs in here; the engine only steps it and clears it with the scene.
+class PhysicsHook {
+public:
+    virtual ~PhysicsHook() = default;
+    virtual void step(float dt) = 0;  ///< one fixed step, contacts delivered inside
+    virtual void clear() = 0;
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine whose frame is running (or the last one made); what routines and statics use.
+    static Engine& current();
+
+    // Objects ---------------------------------------------------------------------------------
+    GameObject& create(const std::string& name, GameObject* parent = nullptr);
+    /// A copy of `source` and everything below it; references into the copied tree point at the copies.
+    GameObject& instantiate(const GameObject& source, GameObject* parent = nullptr);
+    /// Marks for destruction at the end of the frame (deactivated at once).
+    void destroy(GameObject& go);
+    /// First active object with this tag, or null.
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    /// First active object with this name, or the object at this slash path (active or not).
+    GameObject* find(const std::string& nameOrPath) const;
+    /// Every live object of the scene in creation order (active or not).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<Component*> components() const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (auto* c : components_)
+            if (auto* p = dynamic_cast<T*>(c); p && c->alive() && (includeInactive || c->isActiveAndEnabled()))
+                return p;
+        return nullptr;
+    }
+
+    // Scenes ------------------------------------------------------------------------------------
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    /// Takes effect at the end of the current frame.
+    void loadScene(const std::string& name);
+    /// Unloads and builds at once; for start-up and tests outside a frame.
+    void loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
+    void quit();
+    bool quitRequested() const { return quit_; }
+
+    // Frame loop --------------------------------------------------------------------------------
+    /// One frame of `realDt` seconds of real time.
+    void tick(double realDt);
+    /// Frames of `dt` until `seconds` of real time have passed.
+    void advance(double seconds, double dt = 1.0 / 60.0);
+    std::function<void()> drawHook;  ///< windowed build draws the scene here
+
+    // Shared services -----------------------------------------------------------------------------
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    float timeScale() const { return time_.timeScale; }
+    void setTimeScale(float s);
+    Log& log() { return log_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    AudioSystem& audio() { return audio_; }
+    Settings& settings();
+    bool hasSettings() const { return settings_ != nullptr; }
+    void setSettings(Settings* s) { settings_ = s; }
+    Gui& gui() { return *gui_; }
+    void setGui(Gui* g) { gui_ = g ? g : &recordingGui_; }
+    RecordingGui& recordingGui() { return recordingGui_; }
+    PhysicsHook* physics() const { return physics_.get(); }
+    void setPhysics(std::unique_ptr<PhysicsHook> p);
+
+    // Used by components; game code calls the Component methods instead -------------------------
+    void startRoutine(Component& owner, Routine r);
+    void stopRoutines(Component& owner);
+    void addTimer(Component& owner, const std::string& method, double delay, double rate, std::function<void()> fn);
+    void cancelTimers(Component& owner, const std::string* method);
+    bool hasTimer(const Component& owner, const std::string& method) const;
+    /// Runs `fn` as one callback of `c`: a missing reference or other error is logged and stops only this.
+    void guard(Component* c, const char* what, const std::function<void()>& fn);
+    /// Runs the callbacks of every component of `go` (and its rigid body's object, for contacts).
+    void onActiveChanged(GameObject& go);
+    void onEnabledChanged(Component& c);
+    void onAttached(Component& c);
+
+private:
+    struct RoutineEntry {
+        Component* owner;
+        TokenPtr ownerToken;
+        Routine::Handle h;
+        bool running = false;
+        bool dead = false;
+    };
+    struct Timer {
+        Component* owner;
+        TokenPtr ownerToken;
+        std::string method;
+        double due;
+        double rate;  ///< <=0: once
+        std::uint64_t frame;
+        std::function<void()> fn;
+        bool dead = false;
+    };
+
+    void unloadScene();
+    void buildScene(const std::string& name);
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void runPhase(void (Component::*fn)(), const char* what);
+    void runStarts();
+    void runRoutines();
+    void runTimers();
+    void resume(RoutineEntry& e);
+    void flushDestroyed();
+    bool waitDone(const Routine::promise_type& p) const;
+    void describeOnce(Component& c);
+
+    Time time_;
+    Log log_;
+    Input input_;
+    Random random_;
+    AudioSystem audio_;
+    Settings* settings_ = nullptr;
+    RecordingGui recordingGui_{1280, 720};
+    Gui* gui_ = &recordingGui_;
+    std::unique_ptr<PhysicsHook> physics_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<GameObject*> toDestroy_;
+    std::map<std::string, SceneBuilder> scenes_;
+    std::map<std::pair<const void*, std::string>, bool> missingLogged_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool building_ = false;
+    bool unloading_ = false;
+    bool quit_ = false;
+    double fixedAccumulator_ = 0;
+    std::uint64_t sceneLoads_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,153 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+// Transform -------------------------------------------------------------------------------------
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPos_;
+    return Vec3(parent_->localToWorld() * Vec4(localPos_, 1.0f));
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+}
+
+void Transform::setPosition(const Vec3& p) {
+    if (!parent_) {
+        localPos_ = p;
+        return;
+    }
+    localPos_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f));
+}
+
+void Transform::setRotation(const Quat& q) {
+    localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+}
+
+Mat4 Transform::localToWorld() const {
+    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+void Transform::setParent(Transform* p, bool keepWorld) {
+    if (p == parent_ || p == this) return;
+    for (Transform* a = p; a; a = a->parent_)
+        if (a == this) return;  // would make a loop
+    Vec3 wp = position();
+    Quat wr = rotation();
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+    }
+    owner_->engine().onActiveChanged(*owner_);
+}
+
+void Transform::rotate(const Vec3& axis, float angleDeg, bool self) {
+    Quat r = angleAxis(angleDeg, axis);
+    if (self)
+        localRot_ = glm::normalize(localRot_ * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float angleDeg) {
+    Quat r = angleAxis(angleDeg, axis);
+    setPosition(point + r * (position() - point));
+    setRotation(r * rotation());
+}
+
+void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) {
+    Vec3 d = worldPoint - position();
+    if (glm::length(d) < 1e-9f) return;
+    setRotation(lookRotation(d, up));
+}
+
+// Component -------------------------------------------------------------------------------------
+
+Transform& Component::transform() const { return owner_->transform(); }
+Engine& Component::engine() const { return owner_->engine(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    engine().onEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::startRoutine(Routine r) { engine().startRoutine(*this, std::move(r)); }
+void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+void Component::invoke(const std::string& method, float delay, std::function<void()> fn) {
+    engine().addTimer(*this, method, delay, 0, std::move(fn));
+}
+void Component::invokeRepeating(const std::string& method, float delay, float rate, std::function<void()> fn) {
+    engine().addTimer(*this, method, delay, rate > 0 ? rate : 0.0001, std::move(fn));
+}
+void Component::cancelInvoke(const std::string& method) { engine().cancelTimers(*this, &method); }
+void Component::cancelInvoke() { engine().cancelTimers(*this, nullptr); }
+bool Component::isInvoking(const std::string& method) const { return engine().hasTimer(*this, method); }
+
+// GameObject ------------------------------------------------------------------------------------
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (GameObject* a = parent(); a; a = a->parent()) p = a->name_ + "/" + p;
+    return p;
+}
+
+GameObject* GameObject::findChild(const std::string& path) const {
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto* t : transform_.children()) {
+        GameObject& c = t->gameObject();
+        if (c.name_ == head && !c.destroyPending_) {
+            if (slash == std::string::npos) return &c;
+            if (auto* r = c.findChild(path.substr(slash + 1))) return r;
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    engine_->onActiveChanged(*this);
+}
+
+Component* GameObject::componentByClass(const std::string& cls) const {
+    for (auto& c : components_)
+        if (cls == c->className()) return c.get();
+    return nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    engine_->onAttached(ref);
+}
+
+}  // namespace eng

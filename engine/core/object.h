@@ -1,0 +1,257 @@
+#pragma once
+// Game objects, their transforms and components.
+//
+// Lifecycle of a component (the engine drives it; tests/engine/lifecycle_test.cpp pins the order):
+//   awake()       once, when its object is first active in the hierarchy (for a scene: after the
+//                 whole scene is built, objects in creation order, components in attach order);
+//   onEnable()    right after awake, and each time it becomes active and enabled again;
+//   start()       once, before its first update(), in the frame after it was enabled;
+//   fixedUpdate() every physics step; update() every frame; lateUpdate() after all updates;
+//   onTrigger*/onCollisionEnter() from the physics step, after fixedUpdate;
+//   onGui()       every frame, after drawing;
+//   onDisable()   when it stops being active and enabled (its routines end with its object);
+//   onDestroy()   when the object is destroyed or the scene is left (after onDisable).
+// Walks over objects iterate a copy; destruction happens at the end of the frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class Component;
+class Describer;
+class Collider;
+struct Collision;
+class Gui;
+class Routine;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const { return parent_; }
+    /// Re-parent; keeps the world pose when `keepWorld` (the default), else keeps the local pose.
+    void setParent(Transform* p, bool keepWorld = true);
+    Transform& root();
+    const std::vector<Transform*>& children() const { return children_; }
+    Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    std::size_t childCount() const { return children_.size(); }
+
+    Vec3 localPosition() const { return localPos_; }
+    Quat localRotation() const { return localRot_; }
+    Vec3 localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRot_); }
+    void setLocalPosition(const Vec3& p) { localPos_ = p; }
+    void setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); }
+    void setLocalEulerAngles(const Vec3& e) { localRot_ = quatFromEuler(e); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    void setPositionAndRotation(const Vec3& p, const Quat& q) {
+        setPosition(p);
+        setRotation(q);
+    }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+    /// Local to world, scale included.
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(const Vec3& p) const;
+
+    /// Turn about this object's own axis (`self`) or a world axis.
+    void rotate(const Vec3& axis, float angleDeg, bool self = true);
+    /// Turn about a world axis through a world point; position and orientation both turn.
+    void rotateAround(const Vec3& point, const Vec3& axis, float angleDeg);
+    void lookAt(const Vec3& worldPoint, const Vec3& up = kUp);
+
+private:
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPos_{0, 0, 0};
+    Quat localRot_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    friend class GameObject;
+    friend class Engine;
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    /// The class name the scenario runner and the report use.
+    virtual const char* className() const = 0;
+    /// Names every field and public handler; see describe.h.
+    virtual void describe(Describer&) {}
+    /// A copy for copies of template objects; null when the class cannot be copied.
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGui(Gui&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(Collision&) {}
+    virtual void onApplicationQuit() {}
+    virtual void onDestroy() {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    GameObject* ownerObject() override { return owner_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    /// Runs the routine at once up to its first wait; it ends with this object's deactivation.
+    void startRoutine(Routine r);
+    void stopAllRoutines();
+    /// Calls `fn` after `delay` seconds of scaled time; keyed by `method` for cancelling.
+    void invoke(const std::string& method, float delay, std::function<void()> fn);
+    void invokeRepeating(const std::string& method, float delay, float rate, std::function<void()> fn);
+    void cancelInvoke(const std::string& method);
+    void cancelInvoke();
+    bool isInvoking(const std::string& method) const;
+
+private:
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;
+    bool described_ = false;
+    friend class GameObject;
+    friend class Engine;
+};
+
+/// Base of concrete components: supplies the class name (D::kName) and the copy.
+template <class D>
+class Behaviour : public Component {
+public:
+    const char* className() const override { return D::kName; }
+    std::unique_ptr<Component> clone() const override {
+        if constexpr (std::is_copy_constructible_v<D>) {
+            return std::make_unique<D>(static_cast<const D&>(*this));
+        } else {
+            return nullptr;
+        }
+    }
+};
+
+class GameObject : public Object {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+    /// Slash-joined names from the root: "Canvas/MainPanel/Play".
+    std::string path() const;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return transform_.parent_ ? &transform_.parent_->gameObject() : nullptr; }
+    GameObject* child(std::size_t i) const {
+        Transform* t = transform_.child(i);
+        return t ? &t->gameObject() : nullptr;
+    }
+    /// Direct child by name, or a slash path below this object.
+    GameObject* findChild(const std::string& path) const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+
+    template <class T, class... A>
+    T& addComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = true) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* componentByClass(const std::string& cls) const;
+
+    Engine& engine() const { return *engine_; }
+    GameObject* ownerObject() override { return this; }
+    bool destroyed() const { return destroyPending_; }
+
+private:
+    void attach(std::unique_ptr<Component> c);
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    friend class Engine;
+    friend class Transform;
+};
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* p = getComponent<T>()) return p;
+    for (auto* t : transform_.children())
+        if (auto* p = t->gameObject().getComponentInChildren<T>(includeInactive)) return p;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_) return out;
+    for (auto& c : components_)
+        if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    for (auto* t : transform_.children()) {
+        auto sub = t->gameObject().getComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+}  // namespace eng

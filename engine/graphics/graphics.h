@@ -1,0 +1,81 @@
+#pragma once
+// What the renderer draws, as plain components: meshes made in code, cameras, the sun, camera-facing
+// pictures and particle bursts. Headless runs keep them as data.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/core/object.h"
+
+namespace eng {
+
+enum class MeshKind { Box, Ramp, Cylinder, Sphere, Plane, Torus };
+
+/// A unit mesh (1 x 1 x 1 around the origin; a ramp rises from -z to +z) scaled by the transform.
+class MeshRenderer : public Behaviour<MeshRenderer> {
+public:
+    static constexpr const char* kName = "MeshRenderer";
+    MeshKind mesh = MeshKind::Box;
+    Color color{0.8f, 0.8f, 0.8f, 1};
+    bool castShadows = true;
+    float emissive = 0;  ///< 0..1, glows without light (lamps, flames)
+    void describe(Describer& d) override { d.field("emissive", emissive); }
+};
+
+class Camera : public Behaviour<Camera> {
+public:
+    static constexpr const char* kName = "Camera";
+    float fieldOfView = 60;  ///< degrees, vertical
+    float nearClip = 0.3f, farClip = 2000;
+    void describe(Describer& d) override { d.field("fieldOfView", fieldOfView); }
+};
+
+class Light : public Behaviour<Light> {
+public:
+    static constexpr const char* kName = "Light";
+    Color color{1, 0.97f, 0.9f, 1};
+    float intensity = 1;
+};
+
+/// A picture that always faces the camera (pickup icons).
+class Sprite : public Behaviour<Sprite> {
+public:
+    static constexpr const char* kName = "Sprite";
+    std::string picture;  ///< named picture: "nitro", "coin", ...
+    Color color{1, 1, 1, 1};
+    float size = 1;  ///< m
+};
+
+/// A short burst of particles, shown when its object becomes active.
+class ParticleBurst : public Behaviour<ParticleBurst> {
+public:
+    static constexpr const char* kName = "ParticleBurst";
+    Color color{1, 0.8f, 0.2f, 1};
+    int count = 60;
+    float duration = 1.5f;  ///< s
+    float speed = 8;        ///< m/s
+    double startedAt = -1;  ///< s of real time; set when it becomes active
+    void onEnable() override;
+};
+
+/// Bool parameters of an animation state machine, read by whatever animates the object.
+class Animator : public Behaviour<Animator> {
+public:
+    static constexpr const char* kName = "Animator";
+    void setBool(const std::string& name, bool v);
+    bool getBool(const std::string& name) const;
+    const std::vector<std::pair<std::string, bool>>& bools() const { return bools_; }
+
+private:
+    std::vector<std::pair<std::string, bool>> bools_;
+};
+
+/// A simple keyframe-free animation: its enabled flag is the switch the game uses.
+class LegacyAnimation : public Behaviour<LegacyAnimation> {
+public:
+    static constexpr const char* kName = "LegacyAnimation";
+    std::string clip;
+};
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#include "engine/ui/widgets.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+ScreenRect UiRect::referenceRect() const {
+    ScreenRect parent{0, 0, Canvas::kRefWidth, Canvas::kRefHeight};
+    if (GameObject* p = gameObject().parent())
+        if (!p->getComponent<Canvas>())
+            if (auto* pr = p->getComponent<UiRect>()) parent = pr->referenceRect();
+    float w = size.x > 0 ? size.x : parent.w + size.x;
+    float h = size.y > 0 ? size.y : parent.h + size.y;
+    float cx = parent.x + anchor.x * parent.w + offset.x;
+    float cy = parent.y + anchor.y * parent.h + offset.y;
+    return {cx - w / 2, cy - h / 2, w, h};
+}
+
+ScreenRect UiRect::screenRect(float w, float h) const {
+    float s = std::min(w / Canvas::kRefWidth, h / Canvas::kRefHeight);
+    float ox = (w - Canvas::kRefWidth * s) / 2, oy = (h - Canvas::kRefHeight * s) / 2;
+    ScreenRect r = referenceRect();
+    return {ox + r.x * s, oy + r.y * s, r.w * s, r.h * s};
+}
+
+void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
+
+bool Button::click() {
+    if (!clickable()) return false;
+    // A handler may hide or rebuild the panel holding this button; run from a copy.
+    auto handlers = onClick;
+    for (auto& h : handlers) engine().guard(this, h.name.empty() ? "onClick" : h.name.c_str(), h.fn);
+    return true;
+}
+
+void Slider::setValue(float v) {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    float nv = std::clamp(v, lo, hi);
+    if (nv == value_) return;
+    value_ = nv;
+    if (onValueChanged) onValueChanged(value_);
+}
+
+void InputField::setText(const std::string& s) {
+    text_ = s;
+    if (characterLimit > 0 && static_cast<int>(text_.size()) > characterLimit) {
+        // Cut on a character boundary so a limit never leaves half a UTF-8 sequence.
+        std::size_t cut = static_cast<std::size_t>(characterLimit);
+        while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
+        text_.resize(cut);
+    }
+    if (auto* t = textComponent.get()) t->text = text_;
+}
+
+}  // namespace eng

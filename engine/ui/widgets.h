@@ -1,0 +1,136 @@
+#pragma once
+// UI widgets. Each is a component on an object with a UiRect; widgets under an active Canvas are
+// drawn (windowed build) and can be clicked. Headless code clicks them directly.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/core/object.h"
+
+namespace eng {
+
+struct ScreenRect {
+    float x = 0, y = 0, w = 0, h = 0;  ///< px from the top left
+    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+};
+
+/// Placement inside the parent's rectangle, in the canvas's reference pixels (1280 x 720).
+/// The centre sits at parent origin + anchor × parent size + offset; a size of 0 or less on an
+/// axis stretches to the parent's size plus that amount.
+class UiRect : public Behaviour<UiRect> {
+public:
+    static constexpr const char* kName = "UiRect";
+    Vec2 anchor{0.5f, 0.5f};  ///< 0..1 of the parent, from the top left
+    Vec2 offset{0, 0};        ///< px
+    Vec2 size{100, 40};       ///< px
+    /// Rectangle on a screen of w × h px (the reference canvas scaled to fit, centred).
+    ScreenRect screenRect(float w, float h) const;
+    ScreenRect referenceRect() const;  ///< in reference px
+};
+
+/// Marks the root of a UI; its rect is the whole screen.
+class Canvas : public Behaviour<Canvas> {
+public:
+    static constexpr const char* kName = "Canvas";
+    static constexpr float kRefWidth = 1280, kRefHeight = 720;
+    int sortOrder = 0;
+};
+
+enum class WidgetStyle { Normal, Primary, Danger, Flat, Icon };
+
+class Text : public Behaviour<Text> {
+public:
+    static constexpr const char* kName = "Text";
+    std::string text;
+    float fontSize = 28;  ///< reference px
+    Color color{1, 1, 1, 1};
+    enum class Align { Left, Center, Right } align = Align::Center;
+    void describe(Describer& d) override {
+        d.field("text", text);
+        d.field("fontSize", fontSize);
+    }
+};
+
+class Image : public Behaviour<Image> {
+public:
+    static constexpr const char* kName = "Image";
+    Color color{1, 1, 1, 1};
+    std::string icon;  ///< a named picture the renderer draws ("lock", "coin", "avatar3", ...)
+    enum class Fill { None, Horizontal, Radial } fill = Fill::None;
+    float fillAmount() const { return fillAmount_; }
+    void setFillAmount(float v);
+    void describe(Describer& d) override {
+        d.field("icon", icon);
+        d.number("fillAmount", fillAmount_);
+    }
+
+private:
+    float fillAmount_ = 1.0f;  ///< 0..1
+};
+
+class Button : public Behaviour<Button> {
+public:
+    static constexpr const char* kName = "Button";
+    struct Handler {
+        std::string name;  ///< "ZireHCI.OnPlay", for the report and the inspector
+        std::function<void()> fn;
+    };
+    bool interactable = true;
+    std::string label;  ///< drawn on the button when it has no Text child
+    WidgetStyle style = WidgetStyle::Normal;
+    std::vector<Handler> onClick;
+    /// Also called when the button is released (a held on-screen pedal); may be empty.
+    std::function<void(bool)> onHold;
+
+    void addListener(std::string name, std::function<void()> fn) { onClick.push_back({std::move(name), std::move(fn)}); }
+    /// Runs the handlers when the button is active in the hierarchy, enabled and interactable.
+    bool click();
+    bool clickable() const { return isActiveAndEnabled() && interactable; }
+    void describe(Describer& d) override {
+        d.field("interactable", interactable);
+        d.field("label", label);
+        d.handler("click", [this] { click(); });
+    }
+};
+
+class Slider : public Behaviour<Slider> {
+public:
+    static constexpr const char* kName = "Slider";
+    float minValue = 0, maxValue = 1;
+    bool interactable = true;
+    float value() const { return value_; }
+    void setValue(float v);  ///< clamped to the range
+    std::function<void(float)> onValueChanged;
+    void describe(Describer& d) override {
+        d.field("minValue", minValue);
+        d.field("maxValue", maxValue);
+        d.number("value", value_);
+        d.field("interactable", interactable);
+    }
+
+private:
+    float value_ = 0;
+};
+
+class InputField : public Behaviour<InputField> {
+public:
+    static constexpr const char* kName = "InputField";
+    Ref<Text> textComponent;  ///< shows what was typed
+    std::string placeholder;
+    int characterLimit = 0;   ///< 0: no limit
+    bool interactable = true;
+    const std::string& text() const { return text_; }
+    /// As if typed: the shown text follows.
+    void setText(const std::string& s);
+    void describe(Describer& d) override {
+        d.field("textComponent", textComponent);
+        d.text("text", text_);
+        d.field("placeholder", placeholder);
+    }
+
+private:
+    std::string text_;
+};
+
+}  // namespace eng
