@@ -1,0 +1,84 @@
+#include "app/lib/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+
+namespace {
+template <class T>
+bool number(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string helpText() {
+    return "usage: skyway [options]\n"
+           "  --headless            run without window or sound on the virtual clock\n"
+           "  --frames N            run N frames, then exit (headless default: 300)\n"
+           "  --scenario FILE       play a JSON scenario headless (exit 0 passed, 1 failed, 2 invalid)\n"
+           "  --report OUT.json     write the scenario's state report here\n"
+           "  --data-dir DIR        keep the stored settings in DIR (default: the user's data folder)\n"
+           "  --screenshot FILE     save a PNG of the window after --frames frames, then exit\n"
+           "  --window WxH          window size (default 1280x720)\n"
+           "  --seed N              random seed\n"
+           "  --scene NAME          start scene (default User)\n"
+           "  --fps                 show the frame-rate overlay\n"
+           "  --analytics           print the recorded analytics events per name and exit\n"
+           "  --verbose             echo the debug log to stderr\n"
+           "  --help                this text\n";
+}
+
+std::variant<Options, std::string> parseOptions(int argc, const char* const* argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fps") {
+            o.fps = true;
+        } else if (a == "--analytics") {
+            o.analytics = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return "--data-dir needs a folder";
+            o.dataDir = v;
+        } else if (a == "--frames") {
+            if (!value(v) || !number(v, o.frames) || o.frames < 0) return "--frames needs a whole number of 0 or more";
+        } else if (a == "--scenario") {
+            if (!value(o.scenario) || o.scenario.empty()) return "--scenario needs a file";
+        } else if (a == "--report") {
+            if (!value(o.report) || o.report.empty()) return "--report needs a file";
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) return "--screenshot needs a file";
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return "--scene needs a scene name";
+        } else if (a == "--seed") {
+            std::uint32_t s = 0;
+            if (!value(v) || !number(v, s)) return "--seed needs a whole number";
+            o.seed = s;
+        } else if (a == "--window") {
+            auto x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !number(v.substr(0, x), o.windowWidth) ||
+                !number(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64 ||
+                o.windowWidth > 16384 || o.windowHeight > 16384)
+                return "--window needs WIDTHxHEIGHT, e.g. 1280x720";
+        } else {
+            return "unknown option '" + a + "' (see --help)";
+        }
+    }
+    if (!o.scenario.empty()) o.headless = true;
+    return o;
+}
+
+}  // namespace app

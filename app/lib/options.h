@@ -1,0 +1,31 @@
+#pragma once
+// Command-line options of `skyway`.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<std::filesystem::path> dataDir;  ///< default: the user's data folder
+    long frames = -1;                              ///< frames to run; -1: until quit (headless: 300)
+    std::string scenario;                          ///< JSON scenario to play (headless)
+    std::string report;                            ///< where the scenario's state report goes
+    std::string screenshot;                        ///< PNG written after `frames` frames (windowed)
+    int windowWidth = 1280, windowHeight = 720;
+    std::optional<std::uint32_t> seed;
+    bool fps = false;        ///< frame-rate overlay
+    bool analytics = false;  ///< print recorded analytics counts and exit
+    bool verbose = false;    ///< echo the debug log to stderr
+    std::string scene;       ///< start scene (default "User")
+};
+
+/// Parsed options, or the message that says what is wrong.
+std::variant<Options, std::string> parseOptions(int argc, const char* const* argv);
+std::string helpText();
+
+}  // namespace app

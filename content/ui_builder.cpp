@@ -1,0 +1,78 @@
+#include "content/ui_builder.h"
+
+namespace content::ui {
+
+using eng::GameObject;
+
+static GameObject& placed(eng::Engine& e, GameObject* parent, const std::string& name, Place p) {
+    GameObject& g = e.create(name, parent);
+    auto& r = g.addComponent<eng::UiRect>();
+    r.anchor = p.anchor;
+    r.offset = p.offset;
+    r.size = p.size;
+    return g;
+}
+
+GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder) {
+    GameObject& g = e.create(name);
+    g.addComponent<eng::Canvas>().sortOrder = sortOrder;
+    return g;
+}
+
+GameObject& panel(eng::Engine& e, GameObject& parent, const std::string& name, Place p, eng::Color bg, bool active) {
+    GameObject& g = placed(e, &parent, name, p);
+    if (bg.a > 0) g.addComponent<eng::Image>().color = bg;
+    g.setActive(active);
+    return g;
+}
+
+eng::Button& button(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& label, Place p,
+                    eng::WidgetStyle style, const std::string& handlerName, std::function<void()> fn) {
+    GameObject& g = placed(e, &parent, name, p);
+    auto& b = g.addComponent<eng::Button>();
+    b.label = label;
+    b.style = style;
+    if (fn) b.addListener(handlerName, std::move(fn));
+    return b;
+}
+
+eng::Text& text(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& value, Place p,
+                float fontSize, eng::Color color) {
+    GameObject& g = placed(e, &parent, name, p);
+    auto& t = g.addComponent<eng::Text>();
+    t.text = value;
+    t.fontSize = fontSize;
+    t.color = color;
+    return t;
+}
+
+eng::Image& image(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& icon, Place p,
+                  eng::Color color) {
+    GameObject& g = placed(e, &parent, name, p);
+    auto& i = g.addComponent<eng::Image>();
+    i.icon = icon;
+    i.color = color;
+    return i;
+}
+
+eng::Slider& slider(eng::Engine& e, GameObject& parent, const std::string& name, float lo, float hi, float value,
+                    Place p) {
+    GameObject& g = placed(e, &parent, name, p);
+    auto& s = g.addComponent<eng::Slider>();
+    s.minValue = lo;
+    s.maxValue = hi;
+    s.setValue(value);
+    return s;
+}
+
+eng::InputField& input(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& placeholder,
+                       Place p) {
+    GameObject& g = placed(e, &parent, name, p);
+    auto& f = g.addComponent<eng::InputField>();
+    f.placeholder = placeholder;
+    auto& t = text(e, g, "Text", "", Place{{0.5f, 0.5f}, {0, 0}, {-16, -8}}, 26);
+    f.textComponent = t;
+    return f;
+}
+
+}  // namespace content::ui

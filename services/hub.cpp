@@ -1,0 +1,8 @@
+#include "services/hub.h"
+
+namespace services {
+Hub& hub() {
+    static Hub h;
+    return h;
+}
+}  // namespace services
