@@ -1,0 +1,493 @@
+#include "engine/settings/settings.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMemory = ":memory:";
+
+// One row per key; a key changes type by being rewritten. Floats are kept as their 32 bits in an
+// integer: SQLite turns NaN into NULL and stores whole REALs as integers (dropping -0.0), and a
+// setting must read back exactly what was written. WITHOUT ROWID: the key is the only lookup.
+constexpr const char* kCreateV1 =
+    "CREATE TABLE settings("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'text')),"
+    " value NOT NULL"
+    ") WITHOUT ROWID";
+
+constexpr const char* kUpsert =
+    "INSERT INTO settings(key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
+
+const char* typeName(Settings::Type t) {
+    switch (t) {
+        case Settings::Type::Int:
+            return "int";
+        case Settings::Type::Float:
+            return "float";
+        case Settings::Type::Text:
+            return "text";
+    }
+    return "int";
+}
+
+std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+// Why a file could not be used, and whether moving it aside would help: a store that another running
+// copy of the game holds locked is fine and must be left alone.
+struct Failure {
+    std::string reason;
+    bool fileAtFault = true;
+};
+
+Failure failureOf(sqlite3* db, int rc) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return {msg, !transient};
+}
+
+// Runs a statement that yields at most one integer (a PRAGMA, a count).
+std::optional<Failure> queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            out = sqlite3_column_int64(st, 0);
+            rc = SQLITE_DONE;
+        }
+    }
+    std::optional<Failure> f;
+    if (rc != SQLITE_DONE) f = failureOf(db, rc);
+    sqlite3_finalize(st);
+    return f;
+}
+
+std::optional<Failure> exec(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failureOf(db, rc);
+    return std::nullopt;
+}
+
+// A damaged page often still lets the header and the schema be read; quick_check walks every page.
+std::optional<Failure> checkPages(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    std::optional<Failure> f;
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string verdict = t ? t : "";
+        if (verdict != "ok") {
+            // quick_check answers over several lines, headed by the schema name; keep the log line one line.
+            if (const auto head = verdict.find("***\n"); head != std::string::npos)
+                verdict.erase(0, head + 4);
+            for (char& c : verdict) c = c == '\n' ? ' ' : c;
+            f = Failure{"it is damaged: " + verdict};
+        }
+    } else {
+        f = failureOf(db, rc);
+    }
+    sqlite3_finalize(st);
+    return f;
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+fs::path plus(fs::path p, std::string_view s) { return p += s; }
+
+bool occupied(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+// Looks at the file before SQLite does: SQLite deletes the log beside a database file shorter than a
+// page, and that log may be the only copy of the last writes. Such a file is moved aside with its log.
+std::optional<Failure> checkHeader(const fs::path& path) {
+    std::error_code ec;
+    const auto st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return std::nullopt;
+    if (!fs::is_regular_file(st)) return Failure{"it is not a regular file"};
+    const auto size = fs::file_size(path, ec);
+    if (ec) return Failure{"it cannot be read: " + ec.message()};
+    if (size == 0) {
+        for (const char* c : {"-wal", "-journal"}) {
+            const auto logSize = fs::file_size(plus(path, c), ec);
+            if (!ec && logSize > 0) return Failure{"it is empty but has a log beside it"};
+        }
+        return std::nullopt;  // an empty database: SQLite makes a fresh store of it in place
+    }
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    char head[sizeof kMagic] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Failure{"it cannot be read"};
+    in.read(head, sizeof head);
+    if (in.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0)
+        return Failure{"it is not a SQLite database"};
+    return std::nullopt;
+}
+
+// Brings a store of an older format up to kSchemaVersion. Version 0 is a file with no tables yet.
+std::optional<Failure> migrate(sqlite3* db, std::int64_t from) {
+    if (auto f = exec(db, "BEGIN IMMEDIATE")) return f;
+    std::optional<Failure> f;
+    if (from < 1) f = exec(db, kCreateV1);
+    // Later formats add their steps here, each guarded by `from < N`.
+    if (!f) {
+        const std::string stamp = "PRAGMA user_version = " + std::to_string(Settings::kSchemaVersion) +
+                                  "; PRAGMA application_id = " + std::to_string(Settings::kApplicationId);
+        f = exec(db, stamp.c_str());
+    }
+    if (!f) f = exec(db, "COMMIT");
+    if (f) {
+        exec(db, "ROLLBACK");
+        f->reason = "its format cannot be updated: " + f->reason;
+    }
+    return f;
+}
+
+// Opens `path` and makes sure it is a store of ours in the current format. Until the file is known to
+// be ours nothing is written to it, so a file that is moved aside keeps its bytes.
+std::optional<Failure> openStore(const fs::path& path, sqlite3*& out) {
+    out = nullptr;
+    const bool memory = path == kMemory;
+    if (!memory) {
+        if (auto f = checkHeader(path)) return f;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](std::optional<Failure> f) {
+        sqlite3_close_v2(db);
+        return f;
+    };
+    if (rc != SQLITE_OK) return fail(failureOf(db, rc));
+    // Another copy of the game may hold the file for a moment; wait a little rather than give up.
+    sqlite3_busy_timeout(db, 200);
+
+    std::int64_t tables = 0, version = 0, appId = 0;
+    if (auto f = queryInt(db, "SELECT count(*) FROM sqlite_master", tables)) return fail(f);
+    if (auto f = checkPages(db)) return fail(f);
+    if (auto f = queryInt(db, "PRAGMA user_version", version)) return fail(f);
+    if (auto f = queryInt(db, "PRAGMA application_id", appId)) return fail(f);
+
+    if (tables > 0 && appId != Settings::kApplicationId)
+        return fail(Failure{"it holds another program's tables"});
+    if (version > Settings::kSchemaVersion) {
+        return fail(Failure{"it was written by a newer version of the game (format " +
+                            std::to_string(version) + ", this one reads up to " +
+                            std::to_string(Settings::kSchemaVersion) + ")"});
+    }
+
+    // Still nothing written: a migration that fails is rolled back, and a table of the wrong shape is
+    // found by preparing our statements, before the journal mode (kept in the header) changes.
+    if (version < Settings::kSchemaVersion) {
+        if (auto f = migrate(db, version)) return fail(f);
+    }
+    for (const char* sql : {kUpsert, kSelectAll}) {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) {
+            auto f = failureOf(db, rc);
+            f.reason = "its table cannot be read: " + f.reason;
+            return fail(f);
+        }
+    }
+
+    // WAL: a committed write is in the log file before the call returns, so killing the process right
+    // after loses nothing; NORMAL skips the fsync per commit (a power cut may drop the last writes but
+    // never damages the file). Where WAL is not available, pay for FULL instead.
+    std::int64_t ignored = 0;
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        wal = mode && std::string_view(mode) == "wal";
+    }
+    sqlite3_finalize(st);
+    if (auto f = queryInt(db, wal || memory ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
+                          ignored))
+        return fail(f);
+
+    out = db;
+    return std::nullopt;
+}
+
+// Renames `path` and its journal files to the first free "<name>.broken-<n>". The journals go along so
+// that the moved file still opens with its last writes, and so that a stale log is never applied to
+// the fresh store created in its place.
+std::optional<fs::path> moveAside(const fs::path& path, std::string& error) {
+    for (int n = 1; n < 100000; ++n) {
+        const fs::path dest = plus(path, ".broken-" + std::to_string(n));
+        bool free = !occupied(dest);
+        for (const char* c : kCompanions) free = free && !occupied(plus(dest, c));
+        if (!free) continue;
+        std::error_code ec;
+        fs::rename(path, dest, ec);
+        if (ec) {
+            error = ec.message();
+            return std::nullopt;
+        }
+        for (const char* c : kCompanions) {
+            if (!occupied(plus(path, c))) continue;
+            fs::rename(plus(path, c), plus(dest, c), ec);
+            if (ec) {
+                error = "moved the file to " + quoted(dest) + " but not its " + c + " file: " + ec.message();
+                return std::nullopt;
+            }
+        }
+        return dest;
+    }
+    error = "no free name for it";
+    return std::nullopt;
+}
+
+}  // namespace
+
+Settings::Settings(sqlite3* db, fs::path path, Log& log) : db_(db), path_(std::move(path)), log_(log) {}
+
+Settings::~Settings() {
+    // The file was deleted while we ran: our connection still writes to the unlinked file, so write
+    // everything (analytics tables too) back to its place now. Done after closing our connection, so
+    // that its log is checkpointed and removed and cannot be applied to the new file later.
+    std::optional<fs::path> copy;
+    if (removed_) {
+        copy = path_;
+        *copy += ".tmp";
+        std::error_code ec;
+        fs::create_directories(path_.parent_path(), ec);
+        fs::remove(*copy, ec);
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, copy->c_str(), -1, SQLITE_TRANSIENT);
+            rc = sqlite3_step(st);
+        }
+        if (rc != SQLITE_DONE) {
+            log_.warn("settings: could not write " + quoted(path_) + " again: " + sqlite3_errmsg(db_));
+            copy.reset();
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+    if (copy) {
+        std::error_code ec;
+        if (occupied(path_)) {
+            log_.warn("settings: " + quoted(path_) + " was made again by someone else; our settings are in " +
+                      quoted(*copy));
+        } else {
+            fs::rename(*copy, path_, ec);
+            if (ec) {
+                log_.warn("settings: could not write " + quoted(path_) + " again: " + ec.message() +
+                          "; our settings are in " + quoted(*copy));
+            } else {
+                log_.info("settings: wrote " + quoted(path_) + " again");
+            }
+        }
+    }
+}
+
+std::unique_ptr<Settings> Settings::open(const fs::path& path, Log& log) {
+    auto inMemory = [&log] {
+        sqlite3* db = nullptr;
+        openStore(kMemory, db);  // an in-memory store fails only without memory, and then nothing helps
+        auto s = std::unique_ptr<Settings>(new Settings(db, kMemory, log));
+        s->prepare();
+        return s;
+    };
+    if (path == kMemory) return inMemory();
+
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        log.warn("settings: cannot create the folder " + quoted(path.parent_path()) + " (" + ec.message() +
+                 "); settings are kept in memory only for this run");
+        return inMemory();
+    }
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        std::optional<Failure> f = openStore(path, db);
+        if (!f) {
+            auto s = std::unique_ptr<Settings>(new Settings(db, path, log));
+            if (s->prepare() && s->load()) return s;
+            f = failureOf(db, sqlite3_errcode(db));
+            f->reason = "its table cannot be read: " + f->reason;
+        }
+        if (!f->fileAtFault) {
+            log.warn("settings: cannot open " + quoted(path) + " now (" + f->reason +
+                     "); settings are kept in memory only for this run");
+            return inMemory();
+        }
+        if (attempt > 0) {
+            log.warn("settings: a fresh store at " + quoted(path) + " cannot be made either (" + f->reason +
+                     "); settings are kept in memory only for this run");
+            return inMemory();
+        }
+        std::string error;
+        const auto aside = moveAside(path, error);
+        if (!aside) {
+            log.warn("settings: " + quoted(path) + " is not a usable settings store (" + f->reason +
+                     ") and could not be moved aside (" + error +
+                     "); settings are kept in memory only for this run");
+            return inMemory();
+        }
+        log.warn("settings: " + quoted(path) + " is not a usable settings store (" + f->reason +
+                 "); moved it to " + quoted(*aside) + " and started a fresh one");
+    }
+    return inMemory();  // not reached: the second attempt returns
+}
+
+bool Settings::prepare() {
+    return sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
+}
+
+bool Settings::load() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr) != SQLITE_OK) return false;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Entry e;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        e.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const std::string_view t = type ? type : "";
+        if (t == "int") {
+            e.type = Type::Int;
+            e.i = static_cast<std::int32_t>(sqlite3_column_int64(st, 2));
+        } else if (t == "float") {
+            e.type = Type::Float;
+            e.f = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
+        } else {
+            e.type = Type::Text;
+            const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            e.s.assign(s ? s : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
+        }
+        values_.insert_or_assign(e.key, std::move(e));
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+std::int32_t Settings::getInt(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Int ? it->second.i : 0;
+}
+
+float Settings::getFloat(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Float ? it->second.f : 0.0f;
+}
+
+std::string Settings::getString(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Text ? it->second.s : std::string();
+}
+
+void Settings::setInt(std::string_view key, std::int32_t v) { put({std::string(key), Type::Int, v, 0, {}}); }
+
+void Settings::setFloat(std::string_view key, float v) { put({std::string(key), Type::Float, 0, v, {}}); }
+
+void Settings::setString(std::string_view key, std::string_view v) {
+    put({std::string(key), Type::Text, 0, 0, std::string(v)});
+}
+
+std::vector<Settings::Entry> Settings::all() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, e] : values_) out.push_back(e);
+    return out;
+}
+
+void Settings::put(Entry e) {
+    std::string key = e.key;
+    const Entry& stored = values_.insert_or_assign(std::move(key), std::move(e)).first->second;
+    checkRemoved();
+    if (!persist(stored)) {
+        unsaved_.insert(stored.key);
+        noteFailure(sqlite3_errmsg(db_));
+        return;
+    }
+    unsaved_.erase(stored.key);
+    // Values that could not be written earlier go with the first write that works again.
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        if (!persist(values_.find(*it)->second)) return;
+        it = unsaved_.erase(it);
+    }
+    if (failing_) {
+        failing_ = false;
+        log_.info("settings: writing " + quoted(path_) + " works again; every setting is saved");
+    }
+}
+
+bool Settings::persist(const Entry& e) {
+    if (!upsert_) return false;
+    sqlite3_bind_text64(upsert_, 1, e.key.data(), e.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text(upsert_, 2, typeName(e.type), -1, SQLITE_STATIC);
+    switch (e.type) {
+        case Type::Int:
+            sqlite3_bind_int(upsert_, 3, e.i);
+            break;
+        case Type::Float:
+            sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(e.f));
+            break;
+        case Type::Text:
+            sqlite3_bind_text64(upsert_, 3, e.s.data(), e.s.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+    }
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return rc == SQLITE_DONE;
+}
+
+void Settings::noteFailure(std::string_view reason) {
+    // One line per outage: a full disk would otherwise log every coin picked up.
+    if (failing_) return;
+    failing_ = true;
+    log_.warn("settings: could not write to " + quoted(path_) + " (" + std::string(reason) +
+              "); changes stay readable for this run and are saved with the next write that works");
+}
+
+void Settings::checkRemoved() {
+    // Writes to a deleted file still succeed (they land in the unlinked file), so ask whether the
+    // name still points at our file: one stat per write.
+    if (removed_ || path_ == kMemory) return;
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
+    removed_ = true;
+    log_.warn(
+        "settings: " + quoted(path_) +
+        " was removed while the game runs; settings stay readable and the file is written again when the "
+        "game closes");
+}
+
+fs::path defaultDataDir() {
+    // XDG asks to ignore a relative XDG_DATA_HOME.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "skyway";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "skyway";
+    return fs::path(".") / "skyway-data";
+}
+
+}  // namespace eng
