@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and running the game need, only those
+# that are missing. Works as root or through sudo; touches apt only when something is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config
+    libsqlite3-dev nlohmann-json3-dev libglm-dev libbullet-dev
+    libsdl2-dev libepoxy-dev libimgui-dev libstb-dev
+    libgtest-dev libbenchmark-dev
+    # windowed smoke tests: a virtual X server and Mesa's software GL
+    xvfb xauth libgl1-mesa-dri
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all ${#packages[@]} packages are installed"
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    echo "setup: missing packages: ${missing[*]}" >&2
+    echo "setup: run this as root or install sudo" >&2
+    exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
