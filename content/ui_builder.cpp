@@ -19,15 +19,17 @@ GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder) {
     return g;
 }
 
-GameObject& panel(eng::Engine& e, GameObject& parent, const std::string& name, Place p, eng::Color bg, bool active) {
+GameObject& panel(eng::Engine& e, GameObject& parent, const std::string& name, Place p, eng::Color bg,
+                  bool active) {
     GameObject& g = placed(e, &parent, name, p);
     if (bg.a > 0) g.addComponent<eng::Image>().color = bg;
     g.setActive(active);
     return g;
 }
 
-eng::Button& button(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& label, Place p,
-                    eng::WidgetStyle style, const std::string& handlerName, std::function<void()> fn) {
+eng::Button& button(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& label,
+                    Place p, eng::WidgetStyle style, const std::string& handlerName,
+                    std::function<void()> fn) {
     GameObject& g = placed(e, &parent, name, p);
     auto& b = g.addComponent<eng::Button>();
     b.label = label;
@@ -36,8 +38,8 @@ eng::Button& button(eng::Engine& e, GameObject& parent, const std::string& name,
     return b;
 }
 
-eng::Text& text(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& value, Place p,
-                float fontSize, eng::Color color) {
+eng::Text& text(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& value,
+                Place p, float fontSize, eng::Color color) {
     GameObject& g = placed(e, &parent, name, p);
     auto& t = g.addComponent<eng::Text>();
     t.text = value;
@@ -46,8 +48,8 @@ eng::Text& text(eng::Engine& e, GameObject& parent, const std::string& name, con
     return t;
 }
 
-eng::Image& image(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& icon, Place p,
-                  eng::Color color) {
+eng::Image& image(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& icon,
+                  Place p, eng::Color color) {
     GameObject& g = placed(e, &parent, name, p);
     auto& i = g.addComponent<eng::Image>();
     i.icon = icon;
@@ -55,8 +57,8 @@ eng::Image& image(eng::Engine& e, GameObject& parent, const std::string& name, c
     return i;
 }
 
-eng::Slider& slider(eng::Engine& e, GameObject& parent, const std::string& name, float lo, float hi, float value,
-                    Place p) {
+eng::Slider& slider(eng::Engine& e, GameObject& parent, const std::string& name, float lo, float hi,
+                    float value, Place p) {
     GameObject& g = placed(e, &parent, name, p);
     auto& s = g.addComponent<eng::Slider>();
     s.minValue = lo;
@@ -65,8 +67,8 @@ eng::Slider& slider(eng::Engine& e, GameObject& parent, const std::string& name,
     return s;
 }
 
-eng::InputField& input(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& placeholder,
-                       Place p) {
+eng::InputField& input(eng::Engine& e, GameObject& parent, const std::string& name,
+                       const std::string& placeholder, Place p) {
     GameObject& g = placed(e, &parent, name, p);
     auto& f = g.addComponent<eng::InputField>();
     f.placeholder = placeholder;

@@ -30,14 +30,15 @@ eng::GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder =
 /// A plain holder (no picture) or a panel with a background picture when `bg` has alpha.
 eng::GameObject& panel(eng::Engine& e, eng::GameObject& parent, const std::string& name, Place p,
                        eng::Color bg = colors::panel, bool active = true);
-eng::Button& button(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& label,
-                    Place p, eng::WidgetStyle style, const std::string& handlerName, std::function<void()> fn);
-eng::Text& text(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& value, Place p,
-                float fontSize = 28, eng::Color color = colors::text);
-eng::Image& image(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& icon, Place p,
-                  eng::Color color = colors::text);
-eng::Slider& slider(eng::Engine& e, eng::GameObject& parent, const std::string& name, float lo, float hi, float value,
-                    Place p);
+eng::Button& button(eng::Engine& e, eng::GameObject& parent, const std::string& name,
+                    const std::string& label, Place p, eng::WidgetStyle style, const std::string& handlerName,
+                    std::function<void()> fn);
+eng::Text& text(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& value,
+                Place p, float fontSize = 28, eng::Color color = colors::text);
+eng::Image& image(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& icon,
+                  Place p, eng::Color color = colors::text);
+eng::Slider& slider(eng::Engine& e, eng::GameObject& parent, const std::string& name, float lo, float hi,
+                    float value, Place p);
 eng::InputField& input(eng::Engine& e, eng::GameObject& parent, const std::string& name,
                        const std::string& placeholder, Place p);
 

@@ -1,21 +1,21 @@
 #pragma once
 // Every stored key the game and its kits use, once. Types: int unless noted.
 namespace keys {
-inline constexpr const char* First = "First";              ///< 1 once the first start was handled
-inline constexpr const char* sound = "sound";              ///< float: 1.0 sound on, 0.0 off
-inline constexpr const char* cashin = "cashin";            ///< the player's cash
-inline constexpr const char* cashget = "cashget";          ///< cash paid for the level just finished
-inline constexpr const char* coins = "coins";              ///< coins of the current level run
-inline constexpr const char* cashearned1 = "cashearned1";  ///< shown after "2x "; nothing writes it
-inline constexpr const char* mode = "mode";                ///< 0 Duda Dera, 1 Impossible, 2 Deadly tracks
-inline constexpr const char* level_number = "level_number";        ///< 0-based level of the mode
+inline constexpr const char* First = "First";                ///< 1 once the first start was handled
+inline constexpr const char* sound = "sound";                ///< float: 1.0 sound on, 0.0 off
+inline constexpr const char* cashin = "cashin";              ///< the player's cash
+inline constexpr const char* cashget = "cashget";            ///< cash paid for the level just finished
+inline constexpr const char* coins = "coins";                ///< coins of the current level run
+inline constexpr const char* cashearned1 = "cashearned1";    ///< shown after "2x "; nothing writes it
+inline constexpr const char* mode = "mode";                  ///< 0 Duda Dera, 1 Impossible, 2 Deadly tracks
+inline constexpr const char* level_number = "level_number";  ///< 0-based level of the mode
 inline constexpr const char* level_number_ab = "level_number_ab";  ///< 1-based level after the last finish
-inline constexpr const char* compare = "compare";    ///< highest open level of Duda Dera tracks
-inline constexpr const char* compare2 = "compare2";  ///< ... of Impossible tracks
-inline constexpr const char* compare3 = "compare3";  ///< ... of Deadly tracks
-inline constexpr const char* MNum = "MNum";          ///< car model chosen in the garage
-inline constexpr const char* iconnumber = "iconnumber";  ///< chosen avatar icon
-inline constexpr const char* username = "username";      ///< text: the player's name
+inline constexpr const char* compare = "compare";                  ///< highest open level of Duda Dera tracks
+inline constexpr const char* compare2 = "compare2";                ///< ... of Impossible tracks
+inline constexpr const char* compare3 = "compare3";                ///< ... of Deadly tracks
+inline constexpr const char* MNum = "MNum";                        ///< car model chosen in the garage
+inline constexpr const char* iconnumber = "iconnumber";            ///< chosen avatar icon
+inline constexpr const char* username = "username";                ///< text: the player's name
 /// Owned car models: "car1" .. "car26" (model 0 is always owned and has no key).
 inline constexpr const char* carPrefix = "car";
 /// The car kit's on-screen controls: 0 until they first start and pick a control type, then 1.

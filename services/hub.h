@@ -12,7 +12,9 @@ public:
     virtual ~Advertising() = default;
     /// Plays a rewarded video for the placement when one is available; a video watched to the
     /// end calls onRewardedComplete once, on the main thread.
-    void showRewardedVideo(int placement) { record("rewarded:" + std::to_string(placement)), doRewarded(placement); }
+    void showRewardedVideo(int placement) {
+        record("rewarded:" + std::to_string(placement)), doRewarded(placement);
+    }
     /// Hides the banner that is showing, then shows the placement's banner.
     void showBanner(int placement) { record("banner:" + std::to_string(placement)), doBanner(placement); }
     void rateUs() { record("rateus"), doRateUs(); }

@@ -54,7 +54,8 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             if (!value(v) || v.empty()) return "--data-dir needs a folder";
             o.dataDir = v;
         } else if (a == "--frames") {
-            if (!value(v) || !number(v, o.frames) || o.frames < 0) return "--frames needs a whole number of 0 or more";
+            if (!value(v) || !number(v, o.frames) || o.frames < 0)
+                return "--frames needs a whole number of 0 or more";
         } else if (a == "--scenario") {
             if (!value(o.scenario) || o.scenario.empty()) return "--scenario needs a file";
         } else if (a == "--report") {

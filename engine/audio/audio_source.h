@@ -11,12 +11,12 @@ namespace eng {
 class AudioSource : public Behaviour<AudioSource> {
 public:
     static constexpr const char* kName = "AudioSource";
-    std::string clip;          ///< generated clip name: "coin", "checkpoint", "engine", ...
+    std::string clip;  ///< generated clip name: "coin", "checkpoint", "engine", ...
     bool loop = false;
     bool playOnEnable = false;
-    float volume = 1.0f;       ///< 0..1
-    float pitch = 1.0f;        ///< playback speed, 1 = as made
-    float length = 0.5f;       ///< s of a one-shot, for isPlaying without a device
+    float volume = 1.0f;  ///< 0..1
+    float pitch = 1.0f;   ///< playback speed, 1 = as made
+    float length = 0.5f;  ///< s of a one-shot, for isPlaying without a device
 
     void play();
     void stop();

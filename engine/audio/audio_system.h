@@ -14,7 +14,7 @@ struct AudioCall {
     std::string clip;    ///< clip name; empty for Volume
     std::string object;  ///< path of the source's object; empty for Volume
     bool loop = false;
-    float value = 0;     ///< listener volume for Volume, source volume otherwise
+    float value = 0;  ///< listener volume for Volume, source volume otherwise
 };
 
 /// What a real mixer must do; the clips are named ("coin", "engine", ...) and made by the backend.

@@ -50,7 +50,9 @@ Settings& Engine::settings() {
     return *settings_;
 }
 
-void Engine::setTimeScale(float s) { time_.timeScale = std::isfinite(s) ? std::clamp(s, 0.0f, 100.0f) : 1.0f; }
+void Engine::setTimeScale(float s) {
+    time_.timeScale = std::isfinite(s) ? std::clamp(s, 0.0f, 100.0f) : 1.0f;
+}
 
 void Engine::setPhysics(std::unique_ptr<PhysicsHook> p) { physics_ = std::move(p); }
 
@@ -74,7 +76,7 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
     bool wasBuilding = building_;
     building_ = true;
     std::function<GameObject&(const GameObject&, GameObject*)> copy = [&](const GameObject& src,
-                                                                           GameObject* p) -> GameObject& {
+                                                                          GameObject* p) -> GameObject& {
         GameObject& g = create(src.name(), p);
         made.push_back(&g);
         copies[&src] = &g;
@@ -88,7 +90,8 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
         for (auto& c : src.components_) {
             auto cl = c->clone();
             if (!cl) {
-                log_.warn(std::string(c->className()) + " on '" + src.path() + "' cannot be copied; left out");
+                log_.warn(std::string(c->className()) + " on '" + src.path() +
+                          "' cannot be copied; left out");
                 continue;
             }
             copies[c.get()] = cl.get();
@@ -238,7 +241,8 @@ void Engine::guard(Component* c, const char* what, const std::function<void()>& 
         auto key = std::make_pair(static_cast<const void*>(c), e.field());
         if (!missingLogged_[key]) {
             missingLogged_[key] = true;
-            std::string who = c ? std::string(c->className()) + " on '" + c->gameObject().path() + "'" : "engine";
+            std::string who =
+                c ? std::string(c->className()) + " on '" + c->gameObject().path() + "'" : "engine";
             log_.warn("MissingReferenceException: the field '" + e.field() + "' of " + who +
                       " is not set (in " + what + ")");
         }
@@ -295,9 +299,12 @@ void Engine::stopRoutines(Component& owner) {
 bool Engine::waitDone(const Routine::promise_type& p) const {
     if (time_.frameCount <= p.frame) return false;
     switch (p.kind) {
-        case WaitKind::Scaled: return time_.time >= p.until - kTimeEpsilon;
-        case WaitKind::Real: return time_.unscaledTime >= p.until - kTimeEpsilon;
-        default: return true;
+        case WaitKind::Scaled:
+            return time_.time >= p.until - kTimeEpsilon;
+        case WaitKind::Real:
+            return time_.unscaledTime >= p.until - kTimeEpsilon;
+        default:
+            return true;
     }
 }
 
@@ -427,7 +434,9 @@ void Engine::advance(double seconds, double dt) {
 
 // Scenes ----------------------------------------------------------------------------------------
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
 
 void Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {

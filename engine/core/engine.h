@@ -33,14 +33,14 @@ namespace eng {
 class Settings;
 
 struct Time {
-    static constexpr double kFixedStep = 0.02;        ///< s of scaled time per physics step
-    static constexpr double kMaxDelta = 1.0 / 3.0;    ///< s, cap of one frame's step
+    static constexpr double kFixedStep = 0.02;      ///< s of scaled time per physics step
+    static constexpr double kMaxDelta = 1.0 / 3.0;  ///< s, cap of one frame's step
     float timeScale = 1.0f;
-    float deltaTime = 0;           ///< s, this frame's real step × scale (fixedStep inside fixedUpdate)
-    float unscaledDeltaTime = 0;   ///< s, this frame's real step
-    double time = 0;               ///< s of scaled time since start
-    double unscaledTime = 0;       ///< s of real time since start
-    double fixedTime = 0;          ///< s of scaled time at the current physics step
+    float deltaTime = 0;          ///< s, this frame's real step × scale (fixedStep inside fixedUpdate)
+    float unscaledDeltaTime = 0;  ///< s, this frame's real step
+    double time = 0;              ///< s of scaled time since start
+    double unscaledTime = 0;      ///< s of real time since start
+    double fixedTime = 0;         ///< s of scaled time at the current physics step
     std::uint64_t frameCount = 0;
     bool inFixedStep = false;
 };
@@ -92,7 +92,8 @@ public:
     template <class T>
     T* findComponent(bool includeInactive = false) const {
         for (auto* c : components_)
-            if (auto* p = dynamic_cast<T*>(c); p && c->alive() && (includeInactive || c->isActiveAndEnabled()))
+            if (auto* p = dynamic_cast<T*>(c);
+                p && c->alive() && (includeInactive || c->isActiveAndEnabled()))
                 return p;
         return nullptr;
     }
@@ -137,7 +138,8 @@ public:
     // Used by components; game code calls the Component methods instead -------------------------
     void startRoutine(Component& owner, Routine r);
     void stopRoutines(Component& owner);
-    void addTimer(Component& owner, const std::string& method, double delay, double rate, std::function<void()> fn);
+    void addTimer(Component& owner, const std::string& method, double delay, double rate,
+                  std::function<void()> fn);
     void cancelTimers(Component& owner, const std::string* method);
     bool hasTimer(const Component& owner, const std::string& method) const;
     /// Runs `fn` as one callback of `c`: a missing reference or other error is logged and stops only this.

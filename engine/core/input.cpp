@@ -5,9 +5,10 @@
 namespace eng {
 
 namespace {
-constexpr const char* kKeyNames[] = {"Space", "Escape", "Return", "Tab", "Backspace", "LeftShift",
-                                     "RightShift", "LeftCtrl", "Left", "Right", "Up", "Down", "W", "A",
-                                     "S", "D", "P", "R", "C", "N", "F1", "F2", "F3", "F12"};
+constexpr const char* kKeyNames[] = {"Space",      "Escape",   "Return", "Tab",   "Backspace", "LeftShift",
+                                     "RightShift", "LeftCtrl", "Left",   "Right", "Up",        "Down",
+                                     "W",          "A",        "S",      "D",     "P",         "R",
+                                     "C",          "N",        "F1",     "F2",    "F3",        "F12"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<int>(Key::Count));
 // Pointer movement in pixels per axis unit, about what a desktop mouse gives.
 constexpr float kPointerAxisScale = 0.1f;

@@ -12,8 +12,30 @@
 namespace eng {
 
 enum class Key : int {
-    Space, Escape, Return, Tab, Backspace, LeftShift, RightShift, LeftCtrl,
-    Left, Right, Up, Down, W, A, S, D, P, R, C, N, F1, F2, F3, F12,
+    Space,
+    Escape,
+    Return,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    P,
+    R,
+    C,
+    N,
+    F1,
+    F2,
+    F3,
+    F12,
     Count
 };
 /// "Space", "LeftShift", "W", ... ; nullopt for an unknown name.

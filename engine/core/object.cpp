@@ -30,7 +30,8 @@ void Transform::setRotation(const Quat& q) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
+    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
+                 glm::scale(Mat4(1.0f), localScale_);
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
@@ -99,7 +100,8 @@ void Component::stopAllRoutines() { engine().stopRoutines(*this); }
 void Component::invoke(const std::string& method, float delay, std::function<void()> fn) {
     engine().addTimer(*this, method, delay, 0, std::move(fn));
 }
-void Component::invokeRepeating(const std::string& method, float delay, float rate, std::function<void()> fn) {
+void Component::invokeRepeating(const std::string& method, float delay, float rate,
+                                std::function<void()> fn) {
     engine().addTimer(*this, method, delay, rate > 0 ? rate : 0.0001, std::move(fn));
 }
 void Component::cancelInvoke(const std::string& method) { engine().cancelTimers(*this, &method); }
@@ -108,7 +110,8 @@ bool Component::isInvoking(const std::string& method) const { return engine().ha
 
 // GameObject ------------------------------------------------------------------------------------
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 

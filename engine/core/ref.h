@@ -18,7 +18,9 @@ struct LifeToken {
 class TokenPtr {
 public:
     TokenPtr() = default;
-    explicit TokenPtr(LifeToken* t) : t_(t) { if (t_) ++t_->refs; }
+    explicit TokenPtr(LifeToken* t) : t_(t) {
+        if (t_) ++t_->refs;
+    }
     TokenPtr(const TokenPtr& o) : TokenPtr(o.t_) {}
     TokenPtr(TokenPtr&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
     TokenPtr& operator=(TokenPtr o) noexcept {
@@ -60,7 +62,8 @@ private:
 class MissingReference : public std::runtime_error {
 public:
     explicit MissingReference(const char* field)
-        : std::runtime_error(std::string("reference not set: ") + (field ? field : "?")), field_(field ? field : "") {}
+        : std::runtime_error(std::string("reference not set: ") + (field ? field : "?")),
+          field_(field ? field : "") {}
     const std::string& field() const { return field_; }
 
 private:
@@ -90,7 +93,7 @@ template <class T>
 class Ref : public RefBase {
 public:
     Ref() = default;
-    Ref(T* p) : RefBase(p) {}  // NOLINT: a handle is set from a plain pointer everywhere
+    Ref(T* p) : RefBase(p) {}   // NOLINT: a handle is set from a plain pointer everywhere
     Ref(T& p) : RefBase(&p) {}  // NOLINT
     Ref& operator=(T* p) {
         reset(p);

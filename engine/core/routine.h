@@ -27,7 +27,9 @@ public:
         double until = 0;          ///< s, on the scaled or the real clock
         std::uint64_t frame = 0;   ///< frame in which the wait began
         std::exception_ptr error;  ///< what escaped the routine; the engine logs it
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -83,7 +83,9 @@ public:
     /// Also called when the button is released (a held on-screen pedal); may be empty.
     std::function<void(bool)> onHold;
 
-    void addListener(std::string name, std::function<void()> fn) { onClick.push_back({std::move(name), std::move(fn)}); }
+    void addListener(std::string name, std::function<void()> fn) {
+        onClick.push_back({std::move(name), std::move(fn)});
+    }
     /// Runs the handlers when the button is active in the hierarchy, enabled and interactable.
     bool click();
     bool clickable() const { return isActiveAndEnabled() && interactable; }
@@ -118,7 +120,7 @@ public:
     static constexpr const char* kName = "InputField";
     Ref<Text> textComponent;  ///< shows what was typed
     std::string placeholder;
-    int characterLimit = 0;   ///< 0: no limit
+    int characterLimit = 0;  ///< 0: no limit
     bool interactable = true;
     const std::string& text() const { return text_; }
     /// As if typed: the shown text follows.
