@@ -1,54 +1,57 @@
 #include "app/lib/context.h"
 
+#include <cstdio>
+
 #include "content/scenes.h"
+#include "game/keys.h"
+#include "services/advertising/local_advertising.h"
+#include "services/analytics/local_analytics.h"
+#include "services/store/store_addresses.h"
+#include "services/store/system_store_links.h"
 
 namespace app {
-
-namespace {
-// Stand-ins until the local services land: they record every call and do nothing else.
-class QuietAds : public services::Advertising {
-    void doRewarded(int) override {}
-    void doBanner(int) override {}
-    void doRateUs() override {}
-    void doMoreApps() override {}
-    void doSelectionPlacement(int) override {}
-};
-class QuietAnalytics : public services::Analytics {
-public:
-    void levelStarted(const std::string& label, const std::string& id) override {
-        events_.push_back("level_started_" + label + "_" + id);
-    }
-    const std::vector<std::string>& events() const override { return events_; }
-
-private:
-    std::vector<std::string> events_;
-};
-class QuietStore : public services::StoreLinks {
-    void doOpen(const std::string&) override {}
-};
-}  // namespace
 
 Context::~Context() {
     services::hub() = {};
     engine.setSettings(nullptr);
 }
 
-std::unique_ptr<Context> makeContext(const Options& o, bool /*windowed*/) {
+std::unique_ptr<Context> makeContext(const Options& o, bool windowed) {
     auto c = std::make_unique<Context>();
     c->engine.log().setEcho(o.verbose);
     auto dir = o.dataDir ? *o.dataDir : eng::defaultDataDir();
     c->settings = eng::Settings::open(dir / eng::kSettingsFile, c->engine.log());
     c->engine.setSettings(c->settings.get());
     if (o.seed) c->engine.random().seed(*o.seed);
-    c->ads = std::make_unique<QuietAds>();
-    c->analytics = std::make_unique<QuietAnalytics>();
-    c->store = std::make_unique<QuietStore>();
+
+    // Headless runs never start a browser; they only keep the list of addresses asked for.
+    c->store = std::make_unique<services::SystemStoreLinks>(c->engine.log(), !windowed);
+    eng::Settings* settings = c->settings.get();
+    services::LocalAdvertising::Config ads;
+    ads.headless = !windowed;
+    ads.rateUsAddress = [settings] {
+        return services::addresses::orDefault(settings->getString(keys::rateUsUrl),
+                                              services::addresses::kRateUs);
+    };
+    ads.moreAppsAddress = [settings] {
+        return services::addresses::orDefault(settings->getString(keys::moreAppsUrl),
+                                              services::addresses::kMoreApps);
+    };
+    c->ads = std::make_unique<services::LocalAdvertising>(*c->store, c->engine.log(), std::move(ads));
+    c->analytics = std::make_unique<services::LocalAnalytics>(c->settings->db(), c->engine.log());
     services::hub() = {c->ads.get(), c->analytics.get(), c->store.get()};
+
     content::sceneOptions().showFps = o.fps;
     content::registerScenes(c->engine);
     return c;
 }
 
-int printAnalytics(Context&) { return 0; }
+int printAnalytics(Context& c) {
+    auto* local = dynamic_cast<services::LocalAnalytics*>(c.analytics.get());
+    if (!local) return 1;
+    // std::map keeps the names sorted (bytewise).
+    for (auto& [name, count] : local->counts()) std::printf("%ld %s\n", count, name.c_str());
+    return 0;
+}
 
 }  // namespace app

@@ -1,0 +1,67 @@
+#include "services/store/system_store_links.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace services {
+
+SystemStoreLinks::SystemStoreLinks(eng::Log& log, bool recordOnly, Spawner spawn)
+    : log_(log), recordOnly_(recordOnly), spawn_(std::move(spawn)) {}
+
+SystemStoreLinks::~SystemStoreLinks() { reap(); }
+
+bool SystemStoreLinks::allowed(std::string_view url) {
+    auto startsWith = [&](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    if (!startsWith("http://") && !startsWith("https://")) return false;
+    for (unsigned char ch : url)
+        if (ch <= 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+std::vector<std::string> SystemStoreLinks::command(const std::string& url) { return {"xdg-open", url}; }
+
+void SystemStoreLinks::doOpen(const std::string& url) {
+    if (!allowed(url)) {
+        log_.info("Store: refused to open '" + url + "': only http and https addresses are opened");
+        return;
+    }
+    if (recordOnly_) return;
+    bool started = spawn_ ? spawn_(command(url)) : spawnDetached(command(url));
+    if (!started) log_.info("Store: could not open '" + url + "'");
+}
+
+bool SystemStoreLinks::spawnDetached(const std::vector<std::string>& args) {
+    reap();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        log_.info(std::string("Store: ") + argv[0] + ": " + std::strerror(rc));
+        return false;
+    }
+    children_.push_back(pid);
+    return true;
+}
+
+// The browser opener exits at once; collect it so no zombie stays behind. Never blocks.
+void SystemStoreLinks::reap() {
+    std::erase_if(children_, [](int pid) {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) != 0;
+    });
+}
+
+}  // namespace services
