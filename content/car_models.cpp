@@ -1,0 +1,120 @@
+#include "content/car_models.h"
+
+#include <cstdlib>
+
+#include "content/level_json.h"
+#include "engine/graphics/graphics.h"
+
+namespace content {
+
+std::filesystem::path assetsDir() {
+    if (const char* env = std::getenv("SKY_ASSETS")) return env;
+    return SKY_ASSETS_DIR;
+}
+
+std::filesystem::path carModelsPath() { return assetsDir() / "cars.json"; }
+
+// Stand-ins when the data file is broken: every model drivable, looks and handling rising with the
+// index like the shipped file.
+static std::vector<CarModel> builtInModels() {
+    std::vector<CarModel> out;
+    for (int i = 0; i < kCarModelCount; ++i) {
+        CarModel m;
+        m.index = i;
+        m.name = "Car " + std::to_string(i);
+        float t = static_cast<float>(i) / (kCarModelCount - 1);
+        m.look.body = eng::Color{0.3f + 0.7f * t, 0.8f - 0.5f * t, 0.3f, 1};
+        m.tuning = {{"mass", 1200 + 200 * t},        {"motorTorque", 1600 + 2400 * t},
+                    {"maxSpeed", 45 + 45 * t},       {"brakeTorque", 3000 + 2000 * t},
+                    {"maxSteerAngle", 30 + 6 * t},   {"grip", 1.0 + 0.6 * t},
+                    {"nitroForce", 6000 + 8000 * t}, {"downforce", 2 + 6 * t}};
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+static CarModel readModel(const Node& n, int expectIndex) {
+    CarModel m;
+    m.index = n.integer("index", {}, 0, kCarModelCount - 1);
+    if (m.index != expectIndex)
+        n.fail("index", "must be " + std::to_string(expectIndex) + " (models in index order)");
+    m.name = n.text("name");
+    if (m.name.empty()) n.fail("name", "must not be empty");
+    Node l = n.object("look");
+    m.look.body = l.color("body");
+    m.look.trim = l.color("trim", m.look.trim);
+    m.look.length = l.number("length", {}, 2.5f, 7);
+    m.look.width = l.number("width", {}, 1.2f, 3);
+    m.look.height = l.number("height", {}, 0.3f, 1.5f);
+    m.look.cabin = l.number("cabin", {}, 0.2f, 1.2f);
+    m.look.wheelRadius = l.number("wheelRadius", {}, 0.2f, 0.8f);
+    m.look.spoiler = l.integer("spoiler", 0, 0, 1) == 1;
+    if (!n.has("tuning") || !n.json()["tuning"].is_object()) n.fail("tuning", "must be an object");
+    m.tuning = n.json()["tuning"];
+    return m;
+}
+
+std::vector<CarModel> loadCarModels(const std::filesystem::path& file, eng::Log& log) {
+    try {
+        nlohmann::json j = readJsonFile(file);
+        Node root(j, "");
+        if (root.integer("format") != 1) root.fail("format", "must be 1");
+        auto list = root.array("models", true);
+        if (list.size() != kCarModelCount)
+            root.fail("models", "must list " + std::to_string(kCarModelCount) + " models, has " +
+                                    std::to_string(list.size()));
+        std::vector<CarModel> out;
+        for (std::size_t i = 0; i < list.size(); ++i) out.push_back(readModel(list[i], static_cast<int>(i)));
+        return out;
+    } catch (const DataError& e) {
+        log.warn(dataErrorLine(file, e.field, e.what()) + " (using the built-in car models)");
+    } catch (const nlohmann::json::exception& e) {
+        log.warn(dataErrorLine(file, "", e.what()) + " (using the built-in car models)");
+    }
+    return builtInModels();
+}
+
+const std::vector<CarModel>& carModels(eng::Log& log) {
+    static const std::vector<CarModel> models = loadCarModels(carModelsPath(), log);
+    return models;
+}
+
+static eng::MeshRenderer& part(eng::Engine& e, eng::GameObject& parent, const char* name, eng::MeshKind kind,
+                               eng::Vec3 pos, eng::Vec3 size, eng::Color c) {
+    auto& g = e.create(name, &parent);
+    g.transform().setLocalPosition(pos);
+    g.transform().setLocalScale(size);
+    auto& r = g.addComponent<eng::MeshRenderer>();
+    r.mesh = kind;
+    r.color = c;
+    return r;
+}
+
+eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model) {
+    const auto& all = carModels(engine.log());
+    const CarLook& k = all[model >= 0 && model < kCarModelCount ? model : 0].look;
+    auto& body = engine.create("Body", &parent);
+    float w = k.wheelRadius, base = w * 0.9f;
+    part(engine, body, "Chassis", eng::MeshKind::Box, {0, base + k.height / 2, 0},
+         {k.width, k.height, k.length}, k.body);
+    part(engine, body, "Cabin", eng::MeshKind::Box, {0, base + k.height + k.cabin / 2, -k.length * 0.08f},
+         {k.width * 0.8f, k.cabin, k.length * 0.45f}, k.trim);
+    const eng::Color tyre{0.08f, 0.08f, 0.09f, 1};
+    const float wx = k.width / 2, wz = k.length * 0.34f;
+    const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    for (int i = 0; i < 4; ++i) {
+        auto& r = part(engine, body, names[i], eng::MeshKind::Cylinder,
+                       {i % 2 ? wx : -wx, w, i < 2 ? wz : -wz}, {w * 2, 0.3f, w * 2}, tyre);
+        // Cylinders stand along y; the wheel's axle runs along x.
+        r.transform().setLocalEulerAngles({0, 0, 90});
+    }
+    if (k.spoiler)
+        part(engine, body, "Spoiler", eng::MeshKind::Box, {0, base + k.height + 0.3f, -k.length / 2 + 0.2f},
+             {k.width * 0.9f, 0.08f, 0.4f}, k.trim);
+    part(engine, body, "Lights", eng::MeshKind::Box, {0, base + k.height * 0.6f, k.length / 2},
+         {k.width * 0.7f, 0.12f, 0.05f}, eng::Color{1, 0.95f, 0.7f, 1})
+        .emissive = 1;
+    return body;
+}
+
+}  // namespace content

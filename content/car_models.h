@@ -1,0 +1,48 @@
+#pragma once
+// The car models of the garage, from assets/cars.json: name, look and handling per model index.
+// A file that does not fit is refused with one log line (path, field, reason) and the game goes on
+// with built-in models, so a broken data file never stops a level run.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace content {
+
+inline constexpr int kCarModelCount = 26;  ///< garage models 0..25 ("car26" has a key but no model)
+
+struct CarLook {
+    eng::Color body{0.9f, 0.2f, 0.2f, 1};
+    eng::Color trim{0.15f, 0.15f, 0.2f, 1};
+    float length = 4.0f;       ///< m, body length
+    float width = 1.8f;        ///< m
+    float height = 0.6f;       ///< m, lower body
+    float cabin = 0.45f;       ///< m, cabin height above the lower body
+    float wheelRadius = 0.4f;  ///< m
+    bool spoiler = false;
+};
+
+struct CarModel {
+    int index = 0;
+    std::string name = "Rookie";
+    CarLook look;
+    nlohmann::json tuning = nlohmann::json::object();  ///< the vehicle kit's tuning fields, read by the kit
+};
+
+/// Where the game's car data lives.
+std::filesystem::path carModelsPath();
+
+/// Reads `file`; on any error logs "<file>: <field>: <reason>" once and returns the built-in models.
+/// Always returns kCarModelCount models, index i at position i.
+std::vector<CarModel> loadCarModels(const std::filesystem::path& file, eng::Log& log);
+
+/// The models of assets/cars.json, read once per process (the data does not change during a run).
+const std::vector<CarModel>& carModels(eng::Log& log);
+
+/// The body of model `model` (boxes, cabin, wheels, optional spoiler) as a child "Body" of `parent`,
+/// centred on the parent with the wheels touching y = 0. Only MeshRenderers: no physics.
+eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model);
+
+}  // namespace content
