@@ -1,0 +1,110 @@
+#pragma once
+// Colliders: box, sphere, capsule and static triangle mesh. A collider on an object with a Rigidbody
+// (or under one) moves with that body; otherwise it is static and follows its transform. Any
+// collider can be a trigger: it reports overlaps and pushes nothing; triggers never see each other.
+#include <memory>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/core/object.h"
+
+class btCollisionShape;
+
+namespace eng {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vec3 center{0, 0, 0};  ///< m, offset in the object's local axes
+
+    Collider();
+    Collider(const Collider& o);
+    ~Collider() override;
+
+    void describe(Describer& d) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    /// The rigid body this collider moves with (own object or nearest parent), or null when static.
+    Rigidbody* attachedRigidbody() const;
+    /// In the physics world now.
+    bool inWorld() const;
+    /// Order of creation; contacts are dispatched in this order.
+    std::uint64_t serial() const { return serial_; }
+
+    /// Shape in the object's local axes, world scale applied; owned by the caller.
+    virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
+
+    struct State;
+
+private:
+    struct Holder {
+        std::unique_ptr<State> s;
+        Holder();
+        Holder(const Holder&);
+        Holder& operator=(const Holder&) { return *this; }
+        ~Holder();
+    };
+    Holder h_;
+    std::uint64_t serial_;
+    friend class PhysicsWorld;
+};
+
+/// Gives a concrete collider its class name and copy.
+template <class D>
+class ColliderOf : public Collider {
+public:
+    const char* className() const override { return D::kName; }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<D>(static_cast<const D&>(*this));
+    }
+};
+
+class BoxCollider : public ColliderOf<BoxCollider> {
+public:
+    static constexpr const char* kName = "BoxCollider";
+    Vec3 size{1, 1, 1};  ///< m, full edge lengths before the object's scale
+    void describe(Describer& d) override;
+    std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+};
+
+class SphereCollider : public ColliderOf<SphereCollider> {
+public:
+    static constexpr const char* kName = "SphereCollider";
+    float radius = 0.5f;  ///< m, scaled by the largest axis of the object's scale
+    void describe(Describer& d) override;
+    std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+};
+
+/// Capsule along its local axis (0 x, 1 y, 2 z); height is end to end, caps included.
+class CapsuleCollider : public ColliderOf<CapsuleCollider> {
+public:
+    static constexpr const char* kName = "CapsuleCollider";
+    float radius = 0.5f;  ///< m
+    float height = 2.0f;  ///< m, at least 2 × radius
+    int direction = 1;
+    void describe(Describer& d) override;
+    std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+};
+
+/// Triangle mesh for static scenery (ramps, track pieces). On a dynamic body it is refused and logged.
+class MeshCollider : public ColliderOf<MeshCollider> {
+public:
+    static constexpr const char* kName = "MeshCollider";
+    std::vector<Vec3> vertices;  ///< m, local
+    std::vector<int> indices;    ///< three per triangle
+    MeshCollider();
+    MeshCollider(const MeshCollider& o);
+    ~MeshCollider() override;
+    void describe(Describer& d) override;
+    std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+
+private:
+    struct MeshData;
+    mutable std::shared_ptr<MeshData> mesh_;  // keeps Bullet's triangle arrays alive with the shape
+};
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#pragma once
+// The Bullet world behind the engine's physics hook. It installs itself the first time a collider or
+// rigid body is enabled (PhysicsWorld::of), is stepped once per fixed step and cleared with the scene.
+//
+// One step:
+//   1. kinematic bodies and static colliders take their pose from their transforms; a dynamic body
+//      whose transform was written since the last step (a teleport) is moved there;
+//   2. forces added since the last step are applied, frozen axes are zeroed, drag is applied
+//      (v *= 1 / (1 + drag * step));
+//   3. Bullet steps once (fixed 0.02 s, no substeps), then dynamic bodies write their transforms;
+//   4. contacts are gathered once per collider pair and compared with the previous step's set;
+//   5. dispatch, in this order: trigger exits, collision enters, trigger enters, trigger stays (a
+//      pair entered in this step also gets its stay). Within each group pairs go in collider
+//      creation order; in a pair the older collider's side is called first. Each side's receivers
+//      are the components of the collider's object, then those of its rigid body's object when
+//      that is another object, in attach order.
+// A collider or body that leaves the world (its object is deactivated or destroyed, or it is
+// disabled) leaves at once; its pairs are dropped without an exit, and events of this step not yet
+// delivered that involve it are skipped. Callbacks may hide, show or destroy anything.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/contact.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public PhysicsHook {
+public:
+    /// Bullet collision groups: solid shapes, triggers (which skip each other) and ray-only probes.
+    static constexpr int kSolidGroup = 1;
+    static constexpr int kTriggerGroup = 2;
+
+    explicit PhysicsWorld(Engine& e);
+    ~PhysicsWorld() override;
+
+    /// The world installed on `e`, made and installed on first use.
+    static PhysicsWorld& of(Engine& e);
+
+    void step(float dt) override;
+    void clear() override;
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+
+    /// Closest hit along the ray within `maxDistance`; triggers only when asked. `ignore` is skipped.
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 bool hitTriggers = false, const Rigidbody* ignore = nullptr) const;
+
+    btDiscreteDynamicsWorld& bullet();
+    Engine& engine() const { return *engine_; }
+    std::uint64_t steps() const { return steps_; }
+
+    // Called by the components.
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Rigidbody& b);
+
+    struct Impl;
+
+private:
+    Engine* engine_;
+    std::unique_ptr<Impl> impl_;
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace eng

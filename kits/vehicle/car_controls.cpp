@@ -1,0 +1,68 @@
+#include "kits/vehicle/car_controls.h"
+
+#include "engine/core/engine.h"
+#include "engine/settings/settings.h"
+#include "kits/vehicle/follow_camera.h"
+
+namespace kits {
+
+void CarControls::describe(eng::Describer& d) {
+    d.field("typeButtons", typeButtons);
+    d.field("typePanels", typePanels);
+    d.field("cameraButtons", cameraButtons);
+    d.field("camera", camera);
+    d.field("firstControllerKey", firstControllerKey);
+    d.field("controlTypeKey", controlTypeKey);
+    d.field("controlType", controlType);
+    d.handler("chooseControlType", std::function<void(int)>([this](int t) { chooseControlType(t); }));
+    d.handler("chooseCamera", std::function<void(int)>([this](int v) { chooseCamera(v); }));
+}
+
+void CarControls::start() {
+    if (!wired_) {
+        wired_ = true;
+        for (std::size_t i = 0; i < typeButtons.size(); ++i)
+            if (typeButtons[i])
+                typeButtons[i]->addListener("CarControls.chooseControlType",
+                                            [this, i] { chooseControlType(static_cast<int>(i)); });
+        for (std::size_t i = 0; i < cameraButtons.size(); ++i)
+            if (cameraButtons[i])
+                cameraButtons[i]->addListener("CarControls.chooseCamera",
+                                              [this, i] { chooseCamera(static_cast<int>(i)); });
+    }
+    eng::Settings& s = engine().settings();
+    int type = 0;
+    if (s.getInt(firstControllerKey) == 0) {
+        s.setInt(controlTypeKey, 0);
+        s.setInt(firstControllerKey, 1);
+    } else {
+        type = s.getInt(controlTypeKey);
+        if (type < 0 || type >= kControlTypes) {
+            engine().log().info("stored control type " + std::to_string(type) + " is out of range; using 0");
+            type = 0;
+        }
+    }
+    applyType(type);
+}
+
+void CarControls::chooseControlType(int type) {
+    if (type < 0 || type >= kControlTypes) return;
+    applyType(type);
+    engine().settings().setInt(controlTypeKey, type);
+    if (onOptionChosen) onOptionChosen();
+}
+
+void CarControls::chooseCamera(int view) {
+    if (view < 0) return;
+    camera->viewIndex = view;
+    camera->snap();
+    if (onOptionChosen) onOptionChosen();
+}
+
+void CarControls::applyType(int type) {
+    controlType = type;
+    for (std::size_t i = 0; i < typePanels.size(); ++i)
+        if (typePanels[i]) typePanels[i]->setActive(static_cast<int>(i) == type);
+}
+
+}  // namespace kits
