@@ -14,8 +14,8 @@ std::filesystem::path assetsDir() {
 
 std::filesystem::path carModelsPath() { return assetsDir() / "cars.json"; }
 
-// Stand-ins when the data file is broken: every model drivable, looks and handling rising with the
-// index like the shipped file.
+// Stand-ins when the data file is broken: every model drivable, handling rising with the index like
+// the shipped file.
 static std::vector<CarModel> builtInModels() {
     std::vector<CarModel> out;
     for (int i = 0; i < kCarModelCount; ++i) {
@@ -24,10 +24,10 @@ static std::vector<CarModel> builtInModels() {
         m.name = "Car " + std::to_string(i);
         float t = static_cast<float>(i) / (kCarModelCount - 1);
         m.look.body = eng::Color{0.3f + 0.7f * t, 0.8f - 0.5f * t, 0.3f, 1};
-        m.tuning = {{"mass", 1200 + 200 * t},        {"motorTorque", 1600 + 2400 * t},
-                    {"maxSpeed", 45 + 45 * t},       {"brakeTorque", 3000 + 2000 * t},
-                    {"maxSteerAngle", 30 + 6 * t},   {"grip", 1.0 + 0.6 * t},
-                    {"nitroForce", 6000 + 8000 * t}, {"downforce", 2 + 6 * t}};
+        m.tuning.chassisSize = {m.look.width, m.look.height, m.look.length};
+        m.tuning.engineForce = 5500 + 5500 * t;
+        m.tuning.topSpeed = 120 + 80 * t;
+        m.tuning.grip = 2.2f + 1.3f * t;
         out.push_back(std::move(m));
     }
     return out;
@@ -47,10 +47,12 @@ static CarModel readModel(const Node& n, int expectIndex) {
     m.look.width = l.number("width", {}, 1.2f, 3);
     m.look.height = l.number("height", {}, 0.3f, 1.5f);
     m.look.cabin = l.number("cabin", {}, 0.2f, 1.2f);
-    m.look.wheelRadius = l.number("wheelRadius", {}, 0.2f, 0.8f);
     m.look.spoiler = l.integer("spoiler", 0, 0, 1) == 1;
-    if (!n.has("tuning") || !n.json()["tuning"].is_object()) n.fail("tuning", "must be an object");
-    m.tuning = n.json()["tuning"];
+    Node t = n.object("tuning");
+    std::string why;
+    auto tuning = kits::VehicleTuning::fromJson(t.json(), why);
+    if (!tuning) t.fail("", why);
+    m.tuning = *tuning;
     return m;
 }
 
@@ -79,6 +81,11 @@ const std::vector<CarModel>& carModels(eng::Log& log) {
     return models;
 }
 
+static const CarModel& modelOf(eng::Log& log, int model) {
+    const auto& all = carModels(log);
+    return all[model >= 0 && model < kCarModelCount ? static_cast<std::size_t>(model) : 0];
+}
+
 static eng::MeshRenderer& part(eng::Engine& e, eng::GameObject& parent, const char* name, eng::MeshKind kind,
                                eng::Vec3 pos, eng::Vec3 size, eng::Color c) {
     auto& g = e.create(name, &parent);
@@ -90,28 +97,35 @@ static eng::MeshRenderer& part(eng::Engine& e, eng::GameObject& parent, const ch
     return r;
 }
 
+// Wheel centre below the chassis centre when the suspension is at rest.
+static float wheelCentreY(const kits::VehicleTuning& t) { return t.wheelHeight - t.suspensionRestLength; }
+
+float bodyGroundOffset(int model) {
+    static eng::Log quiet;
+    const auto& t = modelOf(quiet, model).tuning;
+    return -(wheelCentreY(t) - t.wheelRadius);
+}
+
 eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model) {
-    const auto& all = carModels(engine.log());
-    const CarLook& k = all[model >= 0 && model < kCarModelCount ? model : 0].look;
+    const CarModel& m = modelOf(engine.log(), model);
+    const CarLook& k = m.look;
+    const kits::VehicleTuning& t = m.tuning;
     auto& body = engine.create("Body", &parent);
-    float w = k.wheelRadius, base = w * 0.9f;
-    part(engine, body, "Chassis", eng::MeshKind::Box, {0, base + k.height / 2, 0},
-         {k.width, k.height, k.length}, k.body);
-    part(engine, body, "Cabin", eng::MeshKind::Box, {0, base + k.height + k.cabin / 2, -k.length * 0.08f},
+    part(engine, body, "Chassis", eng::MeshKind::Box, {0, 0, 0}, {k.width, k.height, k.length}, k.body);
+    part(engine, body, "Cabin", eng::MeshKind::Box, {0, k.height / 2 + k.cabin / 2, -k.length * 0.08f},
          {k.width * 0.8f, k.cabin, k.length * 0.45f}, k.trim);
     const eng::Color tyre{0.08f, 0.08f, 0.09f, 1};
-    const float wx = k.width / 2, wz = k.length * 0.34f;
+    const float wx = t.trackWidth / 2, wz = t.wheelBase / 2, wy = wheelCentreY(t), d = t.wheelRadius * 2;
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         auto& r = part(engine, body, names[i], eng::MeshKind::Cylinder,
-                       {i % 2 ? wx : -wx, w, i < 2 ? wz : -wz}, {w * 2, 0.3f, w * 2}, tyre);
-        // Cylinders stand along y; the wheel's axle runs along x.
-        r.transform().setLocalEulerAngles({0, 0, 90});
+                       {i % 2 ? wx : -wx, wy, i < 2 ? wz : -wz}, {d, t.wheelWidth, d}, tyre);
+        r.transform().setLocalEulerAngles({0, 0, 90});  // cylinders stand along y; the axle runs along x
     }
     if (k.spoiler)
-        part(engine, body, "Spoiler", eng::MeshKind::Box, {0, base + k.height + 0.3f, -k.length / 2 + 0.2f},
+        part(engine, body, "Spoiler", eng::MeshKind::Box, {0, k.height / 2 + 0.3f, -k.length / 2 + 0.2f},
              {k.width * 0.9f, 0.08f, 0.4f}, k.trim);
-    part(engine, body, "Lights", eng::MeshKind::Box, {0, base + k.height * 0.6f, k.length / 2},
+    part(engine, body, "Lights", eng::MeshKind::Box, {0, k.height * 0.1f, k.length / 2},
          {k.width * 0.7f, 0.12f, 0.05f}, eng::Color{1, 0.95f, 0.7f, 1})
         .emissive = 1;
     return body;

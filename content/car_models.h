@@ -3,11 +3,11 @@
 // A file that does not fit is refused with one log line (path, field, reason) and the game goes on
 // with built-in models, so a broken data file never stops a level run.
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "kits/vehicle/vehicle_tuning.h"
 
 namespace content {
 
@@ -16,11 +16,10 @@ inline constexpr int kCarModelCount = 26;  ///< garage models 0..25 ("car26" has
 struct CarLook {
     eng::Color body{0.9f, 0.2f, 0.2f, 1};
     eng::Color trim{0.15f, 0.15f, 0.2f, 1};
-    float length = 4.0f;       ///< m, body length
-    float width = 1.8f;        ///< m
-    float height = 0.6f;       ///< m, lower body
-    float cabin = 0.45f;       ///< m, cabin height above the lower body
-    float wheelRadius = 0.4f;  ///< m
+    float length = 4.0f;  ///< m, body length
+    float width = 1.8f;   ///< m
+    float height = 0.6f;  ///< m, lower body
+    float cabin = 0.45f;  ///< m, cabin height above the lower body
     bool spoiler = false;
 };
 
@@ -28,7 +27,7 @@ struct CarModel {
     int index = 0;
     std::string name = "Rookie";
     CarLook look;
-    nlohmann::json tuning = nlohmann::json::object();  ///< the vehicle kit's tuning fields, read by the kit
+    kits::VehicleTuning tuning;  ///< handling; better with the price
 };
 
 /// Where the game's car data lives.
@@ -41,8 +40,13 @@ std::vector<CarModel> loadCarModels(const std::filesystem::path& file, eng::Log&
 /// The models of assets/cars.json, read once per process (the data does not change during a run).
 const std::vector<CarModel>& carModels(eng::Log& log);
 
-/// The body of model `model` (boxes, cabin, wheels, optional spoiler) as a child "Body" of `parent`,
-/// centred on the parent with the wheels touching y = 0. Only MeshRenderers: no physics.
+/// The body of model `model` (boxes, cabin, wheels, optional spoiler) as a child "Body" of `parent`.
+/// The lower body is centred on the parent, as the vehicle kit centres its chassis box; the wheels
+/// hang where the suspension puts them at rest, their bottoms bodyGroundOffset(model) below the
+/// parent's origin. Only MeshRenderers: no physics.
 eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model);
+
+/// m from the parent's origin down to the bottom of the wheels at rest (to stand a body on a floor).
+float bodyGroundOffset(int model);
 
 }  // namespace content

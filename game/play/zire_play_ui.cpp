@@ -1,0 +1,209 @@
+#include "game/play/zire_play_ui.h"
+
+#include "engine/settings/settings.h"
+#include "game/bikes/bike_switch.h"
+#include "game/keys.h"
+#include "game/play/list_entry.h"
+#include "services/hub.h"
+
+void ZirePlayUI::describe(eng::Describer& d) {
+    d.field("instance", instance);
+    d.field("inst", inst);
+    d.field("isnextClick", isnextClick);
+    d.field("tfunction", tfunction);
+    d.field("doublecoinbool", doublecoinbool);
+
+    d.field("carCanvas", carCanvas);
+    d.field("carControlsPanel", carControlsPanel);
+    d.field("PausePanel", PausePanel);
+    d.field("cash", cash);
+    d.field("coins", coins);
+    d.field("coinsfinal", coinsfinal);
+    d.field("t1", t1);
+    d.field("t2", t2);
+    d.field("uianim", uianim);
+    d.field("gpsound", gpsound);
+    d.field("dummy", dummy);
+    d.field("CarModle", CarModle);
+    d.field("CarModle2", CarModle2);
+    d.field("levelset", levelset);
+    d.field("level_numb", level_numb);
+    d.field("env_numb", env_numb);
+    d.field("env_numb1", env_numb1);
+
+    d.field("levels", levels);
+    d.field("levels2", levels2);
+    d.field("levels3", levels3);
+    d.field("bbase", bbase);
+    d.field("wateredd", wateredd);
+    d.field("bikes", bikes);
+    d.field("bikepos", bikepos);
+    d.field("helicopterani", helicopterani);
+
+    d.field("CarSelectionPanel", CarSelectionPanel);
+    d.field("carscam", carscam);
+    d.field("carCamera", carCamera);
+    d.field("buybtn", buybtn);
+    d.field("Selectbtn", Selectbtn);
+    d.field("LockImage", LockImage);
+    d.field("CashRequired", CashRequired);
+    d.field("PurchasedText", PurchasedText);
+    d.field("LowCashText", LowCashText);
+    d.field("helicopter", helicopter);
+
+    d.field("position", position);
+    d.field("rslider", rslider);
+    d.field("fail", fail);
+    d.field("revie1", revie1);
+    d.field("revie2", revie2);
+    d.field("revievetxt", revievetxt);
+    d.field("ModleNum", ModleNum);
+
+    d.handler("OnPause", [this] { OnPause(); });
+    d.handler("OnResume", [this] { OnResume(); });
+    d.handler("OnRestart", [this] { OnRestart(); });
+    d.handler("OnCompleteRestart", [this] { OnCompleteRestart(); });
+    d.handler("OnNext", [this] { OnNext(); });
+    d.handler("OnHome", [this] { OnHome(); });
+    d.handler("toglee", [this] { toglee(); });
+    d.handler("doubleupCoin", [this] { doubleupCoin(); });
+    d.handler("cashupdate", [this] { cashupdate(); });
+    d.handler("startgpsound", [this] { startgpsound(); });
+    d.handler("cointextupdate", [this] { cointextupdate(); });
+    d.handler("Reset", [this] { Reset(); });
+    d.handler("MegaRampsLvls", [this] { MegaRampsLvls(); });
+    d.handler("ImposibleTrackslvls", [this] { ImposibleTrackslvls(); });
+    d.handler("deadlytrackslvl", [this] { deadlytrackslvl(); });
+    d.handler("bikeposset", [this] { bikeposset(); });
+    d.handler("CarCheck", [this] { CarCheck(); });
+    d.handler("NextModleBtn", [this] { NextModleBtn(); });
+    d.handler("PreviousModleBtn", [this] { PreviousModleBtn(); });
+    d.handler("buyCars", [this] { buyCars(); });
+    d.handler("textoff", [this] { textoff(); });
+    d.handler("ModleSelctionBtn", [this] { ModleSelctionBtn(); });
+    d.handler("cameraReverse", [this] { cameraReverse(); });
+}
+
+// Creation: the overrides go in before the start step reads the keys.
+void ZirePlayUI::awake() {
+    instance = this;
+    if (levelset) engine().settings().setInt(keys::level_number, level_numb);
+    if (env_numb) engine().settings().setInt(keys::mode, env_numb1);
+    inst = this;
+    doublecoinbool = false;
+}
+
+void ZirePlayUI::onEnable() { carCanvas->setActive(true); }
+
+void ZirePlayUI::start() {
+    auto& s = engine().settings();
+    engine().setTimeScale(1);
+    engine().audio().setListenerVolume(1);  // every run starts audible, whatever the menu's switch says
+    ModleNum = s.getInt(keys::MNum);
+    if (ModleNum < 0 || ModleNum >= static_cast<int>(CarModle.size())) {
+        // A stored model that is not in the scene would leave nothing to drive: fall back to model 0.
+        engine().log().warn("MNum " + std::to_string(ModleNum) + " names no car model; showing model 0");
+        ModleNum = 0;
+    }
+    play::entry(CarModle, ModleNum, "CarModle").setActive(true);
+    cash->text = " " + std::to_string(s.getInt(keys::cashin));
+    switch (s.getInt(keys::mode)) {
+        case 0:
+            MegaRampsLvls();
+            break;
+        case 1:
+            ImposibleTrackslvls();
+            break;
+        case 2:
+            deadlytrackslvl();
+            break;
+        default:
+            break;  // an unknown mode lays out nothing
+    }
+}
+
+void ZirePlayUI::OnPause() {
+    carControlsPanel->setActive(false);
+    PausePanel->setActive(true);
+    engine().audio().setListenerVolume(0);
+    // Not 0: scaled waits still move, a thousand times slower.
+    engine().setTimeScale(0.001f);
+}
+
+void ZirePlayUI::OnResume() {
+    carControlsPanel->setActive(true);
+    PausePanel->setActive(false);
+    engine().setTimeScale(1);
+    engine().audio().setListenerVolume(1);
+}
+
+void ZirePlayUI::OnRestart() { restartWith(0); }
+void ZirePlayUI::OnCompleteRestart() { restartWith(-1); }
+
+void ZirePlayUI::OnNext() {
+    isnextClick = true;
+    restartWith(0);
+}
+
+void ZirePlayUI::OnHome() {
+    isnextClick = false;
+    engine().loadScene("User");
+}
+
+// The reload takes effect after the handler, so the report below still runs.
+void ZirePlayUI::restartWith(int analyticsOffset) {
+    engine().loadScene("PlayMenu");
+    auto& s = engine().settings();
+    int mode = s.getInt(keys::mode);
+    if (mode != 0 && mode != 1) return;
+    int v = s.getInt(keys::level_number_ab);
+    if (auto* a = services::hub().analytics)
+        a->levelStarted("level_select", std::to_string(v + analyticsOffset));
+    engine().log().info("level number" + std::to_string(v));
+}
+
+void ZirePlayUI::toglee() {
+    if (tfunction) {
+        tfunction = false;
+        uianim->setBool("Open", false);
+    } else {
+        uianim->setBool("Open", true);
+        tfunction = true;
+    }
+}
+
+void ZirePlayUI::doubleupCoin() {
+    if (auto* ads = services::hub().ads) ads->showRewardedVideo(6);
+    doublecoinbool = true;
+}
+
+void ZirePlayUI::cashupdate() {
+    std::string v = "2x " + std::to_string(engine().settings().getInt(keys::cashearned1));
+    t1->text = v;
+    t2->text = v;
+}
+
+void ZirePlayUI::startgpsound() { startRoutine(gpsoundRoutine()); }
+
+eng::Routine ZirePlayUI::gpsoundRoutine() {
+    co_await eng::WaitRealSeconds{2};
+    gpsound->setActive(true);
+}
+
+void ZirePlayUI::cointextupdate() {
+    std::string v = std::to_string(engine().settings().getInt(keys::coins));
+    coins->text = v;
+    coinsfinal->text = v;
+}
+
+eng::GameObject& ZirePlayUI::currentCar() {
+    int mode = engine().settings().getInt(keys::mode);
+    if (mode == 1 || mode == 2) return play::entry(CarModle2, ModleNum, "CarModle2");
+    return play::entry(CarModle, ModleNum, "CarModle");
+}
+
+void ZirePlayUI::Reset() {
+    eng::Transform& car = currentCar().transform();
+    car.setPosition(dummy->transform().position());
+    car.setEulerAngles(dummy->transform().eulerAngles());
+}
