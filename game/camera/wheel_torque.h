@@ -1,6 +1,6 @@
 #pragma once
 // A driven wheel of a scripted scenery car: it holds the motor torque it is given and turns its
-// object about its own x axis in proportion, so a started car visibly rolls its wheels.
+// object about its own y axis (a wheel cylinder's axle) in proportion, so a started car visibly rolls its wheels.
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
 
@@ -15,6 +15,6 @@ public:
     void describe(eng::Describer& d) override { d.field("motorTorque", motorTorque); }
     void update() override {
         if (motorTorque != 0)
-            transform().rotate(eng::kRight, motorTorque * kSpinPerTorque * engine().time().deltaTime);
+            transform().rotate(eng::kUp, motorTorque * kSpinPerTorque * engine().time().deltaTime);
     }
 };

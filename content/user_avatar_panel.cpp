@@ -1,0 +1,32 @@
+// The name and avatar panel: eight icons to pick from, the name entry and its confirm button.
+#include "content/user_parts.h"
+
+namespace content::user {
+
+using ui::Place;
+
+void buildAvatarPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avatar& av) {
+    auto& panel = ui::panel(e, canvas, "AvatarPanel", Place{{0.5f, 0.5f}, {0, 20}, {760, 520}},
+                            ui::colors::panel, false);
+    // The first start shows it through the menu; confirming the name hides it.
+    hci.avatar = panel;
+    av.avatar12 = panel;
+    ui::text(e, panel, "Title", "Who's driving?", Place{{0.5f, 0}, {0, 50}, {700, 60}}, 40, ui::colors::gold);
+    auto& grid =
+        ui::panel(e, panel, "Icons", Place{{0.5f, 0.42f}, {0, 0}, {640, 240}}, eng::Color{0, 0, 0, 0});
+    for (int i = 0; i < kAvatarIcons; ++i) {
+        float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
+        auto& b = ui::button(e, grid, "Icon" + std::to_string(i), "",
+                             Place{{0.125f + 0.25f * col, 0.25f + 0.5f * row}, {0, 0}, {110, 110}},
+                             eng::WidgetStyle::Icon, "avatar.iconon(" + std::to_string(i) + ")",
+                             [&av, i] { av.iconon(i); });
+        ui::image(e, b.gameObject(), "Picture", avatarPicture(i), Place{{0.5f, 0.5f}, {0, 0}, {96, 96}});
+    }
+    auto& field = ui::input(e, panel, "NameField", "Your name", Place{{0.5f, 1}, {-90, -70}, {420, 64}});
+    field.characterLimit = 20;
+    av.Username_field = field.textComponent;
+    ui::button(e, panel, "Confirm", "OK", Place{{0.5f, 1}, {220, -70}, {160, 64}}, eng::WidgetStyle::Primary,
+               "avatar.username", [&av] { av.username(); });
+}
+
+}  // namespace content::user

@@ -1,0 +1,160 @@
+// The menu's panels: main panel, mode selection, the three level panels, loading and quit.
+#include "content/user_parts.h"
+#include "engine/settings/settings.h"
+#include "game/keys.h"
+
+namespace content::user {
+
+using eng::WidgetStyle;
+using ui::Place;
+
+namespace {
+
+constexpr eng::Color kClear{0, 0, 0, 0};
+
+/// Ten level buttons in two rows, each locked under a lock picture until the menu opens it.
+eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, const std::string& name,
+                            const std::string& title, std::vector<eng::Ref<eng::Button>>& buttons,
+                            std::vector<eng::Ref<eng::GameObject>>& locks) {
+    auto& panel =
+        ui::panel(e, canvas, name, Place{{0.5f, 0.5f}, {0, 10}, {900, 500}}, ui::colors::panel, false);
+    ui::text(e, panel, "Title", title, Place{{0.5f, 0}, {0, 50}, {800, 60}}, 40, ui::colors::gold);
+    auto& grid = ui::panel(e, panel, "Levels", Place{{0.5f, 0.5f}, {0, 10}, {800, 300}}, kClear);
+    for (int i = 0; i < kLevelsPerMode; ++i) {
+        float col = static_cast<float>(i % 5), row = static_cast<float>(i / 5);
+        auto& b = ui::button(e, grid, "Level" + std::to_string(i + 1), std::to_string(i + 1),
+                             Place{{0.1f + 0.2f * col, 0.25f + 0.5f * row}, {0, 0}, {120, 120}},
+                             WidgetStyle::Normal, "ZireHCI.LevelSelection(" + std::to_string(i) + ")",
+                             [&hci, i] { hci.LevelSelection(i); });
+        b.interactable = false;
+        buttons.push_back(b);
+        auto& lock = ui::image(e, b.gameObject(), "Lock", "lock", Place{{1, 0}, {-24, 24}, {40, 40}});
+        locks.push_back(lock.gameObject());
+    }
+    ui::button(e, panel, "Back", "Back", Place{{0, 1}, {110, -50}, {170, 60}}, WidgetStyle::Flat,
+               "ZireHCI.LevelBackbtn", [&hci] { hci.LevelBackbtn(); });
+    return panel;
+}
+
+/// A mode card; a locked one starts non-interactable under its caption.
+eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string& name,
+                      const std::string& label, float x, eng::Color color, const std::string& handler,
+                      std::function<void()> fn, const std::string& lockCaption,
+                      eng::Ref<eng::GameObject>* caption) {
+    auto& b = ui::button(e, parent, name, label, Place{{x, 0.5f}, {0, 0}, {300, 260}}, WidgetStyle::Primary,
+                         handler, std::move(fn));
+    ui::image(e, b.gameObject(), "Stripe", "", Place{{0.5f, 1}, {0, -14}, {260, 12}}, color);
+    if (caption) {
+        b.interactable = false;
+        auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}},
+                              eng::Color{0, 0, 0, 0.6f});
+        ui::image(e, cap, "Lock", "lock", Place{{0.5f, 0.35f}, {0, 0}, {64, 64}});
+        ui::text(e, cap, "Caption", lockCaption, Place{{0.5f, 0.75f}, {0, 0}, {280, 60}}, 22);
+        *caption = cap;
+    }
+    return b;
+}
+
+}  // namespace
+
+void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avatar& av) {
+    // Main panel: no backdrop, so the showroom shows through.
+    auto& main = ui::panel(e, canvas, "MainPanel", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kClear);
+    hci.MainPanel = main;
+    ui::text(e, main, "Title", "SKYWAY STUNTS", Place{{0.5f, 0}, {0, 70}, {700, 80}}, 60,
+             ui::colors::primary);
+    profileBadge(e, main, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons, av.nameset);
+    ui::button(e, *main.findChild("Profile"), "Edit", "Edit", Place{{1, 0.5f}, {-45, 0}, {70, 44}},
+               WidgetStyle::Flat, "avatar.open", [&hci] { hci.avatar->setActive(true); });
+
+    auto& cash = ui::panel(e, main, "Cash", Place{{1, 0}, {-150, 60}, {240, 70}});
+    ui::image(e, cash, "Coin", "coin", Place{{0, 0.5f}, {40, 0}, {48, 48}}, ui::colors::gold);
+    hci.Cashin =
+        ui::text(e, cash, "Cashin", "0", Place{{0.5f, 0.5f}, {25, 0}, {160, 60}}, 34, ui::colors::gold);
+
+    ui::button(e, main, "Play", "PLAY", Place{{0.5f, 1}, {0, -110}, {320, 100}}, WidgetStyle::Primary,
+               "ZireHCI.OnPlay", [&hci] { hci.OnPlay(); });
+    ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
+               "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
+    ui::button(e, main, "RateUs", "Rate us", Place{{1, 0.5f}, {-110, -45}, {190, 64}}, WidgetStyle::Normal,
+               "ZireHCI.rateUs", [&hci] { hci.rateUs(); });
+    ui::button(e, main, "MoreApps", "More games", Place{{1, 0.5f}, {-110, 35}, {190, 64}},
+               WidgetStyle::Normal, "ZireHCI.moreApps", [&hci] { hci.moreApps(); });
+    // The menu leaves the two sound buttons as the scene shows them, so the scene shows the
+    // stored switch (on at the very first start, which turns sound on).
+    auto& s = e.settings();
+    bool soundOn = s.getInt(keys::First) == 0 || s.getFloat(keys::sound) != 0.0f;
+    auto& off = ui::button(e, main, "SoundOff", "Sound: on", Place{{1, 1}, {-110, -60}, {190, 64}},
+                           WidgetStyle::Normal, "ZireHCI.soundfun", [&hci] { hci.soundfun(); });
+    auto& on = ui::button(e, main, "SoundOn", "Sound: off", Place{{1, 1}, {-110, -60}, {190, 64}},
+                          WidgetStyle::Flat, "ZireHCI.soundfun", [&hci] { hci.soundfun(); });
+    off.gameObject().setActive(soundOn);
+    on.gameObject().setActive(!soundOn);
+    hci.soundoffbtn = off.gameObject();
+    hci.soundonbtnb = on.gameObject();
+
+    // Mode selection.
+    auto& modes = ui::panel(e, canvas, "modeSelection", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}},
+                            eng::Color{0.02f, 0.04f, 0.1f, 0.55f}, false);
+    hci.modeSelection = modes;
+    ui::text(e, modes, "Title", "Choose your tracks", Place{{0.5f, 0}, {0, 80}, {800, 70}}, 46,
+             ui::colors::gold);
+    profileBadge(e, modes, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons1, av.nameset1);
+    modeCard(
+        e, modes, "DudaDera", "Duda Dera tracks", 0.22f, ui::colors::primary, "ZireHCI.Rampstracks",
+        [&hci] { hci.Rampstracks(); }, "", nullptr);
+    hci.modeimpossible = modeCard(
+        e, modes, "Impossible", "Impossible tracks", 0.5f, ui::colors::accent, "ZireHCI.Impossibletracks",
+        [&hci] { hci.Impossibletracks(); }, "Finish 5 Duda Dera levels", &hci.textimpossible);
+    hci.modedeadly = modeCard(
+        e, modes, "Deadly", "Deadly tracks", 0.78f, ui::colors::danger, "ZireHCI.deadlyTracks",
+        [&hci] { hci.deadlyTracks(); }, "Finish 5 Impossible levels", &hci.textdeadly);
+    ui::button(e, modes, "Back", "Back", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Flat,
+               "ZireHCI.modebackbtn", [&hci] { hci.modebackbtn(); });
+
+    hci.Ramptrack =
+        levelPanel(e, canvas, hci, "Ramptrack", "Duda Dera tracks", hci.LevelNum, hci.Rampslevelsimg);
+    hci.Impossibletrack =
+        levelPanel(e, canvas, hci, "Impossibletrack", "Impossible tracks", hci.levelnum2, hci.stuntsimg);
+    hci.deadlylvlpanel =
+        levelPanel(e, canvas, hci, "deadlylvlpanel", "Deadly tracks", hci.levelnum3, hci.deadlyimg);
+
+    // Loading.
+    auto& loading = ui::panel(e, canvas, "LoadingPanel", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}},
+                              eng::Color{0.02f, 0.04f, 0.1f, 0.95f}, false);
+    hci.LoadingPanel = loading;
+    ui::text(e, loading, "Title", "Loading...", Place{{0.5f, 0.5f}, {0, -60}, {600, 70}}, 44,
+             ui::colors::gold);
+    auto& bar = ui::slider(e, loading, "LoadingBar", kLoadingStart, ZireHCI::kLoadingFull, kLoadingStart,
+                           Place{{0.5f, 0.5f}, {0, 30}, {700, 36}});
+    bar.interactable = false;
+    hci.loadingbar = bar;
+
+    // Quit confirmation.
+    auto& quit =
+        ui::panel(e, canvas, "QuitPanel", Place{{0.5f, 0.5f}, {0, 0}, {560, 280}}, ui::colors::panel, false);
+    hci.QuitPanel = quit;
+    ui::text(e, quit, "Question", "Leave the game?", Place{{0.5f, 0.3f}, {0, 0}, {500, 60}}, 36);
+    ui::button(e, quit, "Yes", "Yes", Place{{0.3f, 0.75f}, {0, 0}, {180, 64}}, WidgetStyle::Danger,
+               "ZireHCI.OnQuitYes", [&hci] { hci.OnQuitYes(); });
+    ui::button(e, quit, "No", "No", Place{{0.7f, 0.75f}, {0, 0}, {180, 64}}, WidgetStyle::Primary,
+               "ZireHCI.OnQuitNo", [&hci] { hci.OnQuitNo(); });
+}
+
+void profileBadge(eng::Engine& e, eng::GameObject& parent, const std::string& name, Place p,
+                  std::vector<eng::Ref<eng::GameObject>>& icons, eng::Ref<eng::Text>& nameText) {
+    auto& badge = ui::panel(e, parent, name, p);
+    auto& holder = ui::panel(e, badge, "Icons", Place{{0, 0.5f}, {48, 0}, {72, 72}}, kClear);
+    for (int i = 0; i < kAvatarIcons; ++i) {
+        auto& img = ui::image(e, holder, "Avatar" + std::to_string(i), avatarPicture(i),
+                              Place{{0.5f, 0.5f}, {0, 0}, {72, 72}});
+        icons.push_back(img.gameObject());
+    }
+    auto& t = ui::text(e, badge, "Name", "", Place{{0.5f, 0.5f}, {20, 0}, {170, 50}}, 28);
+    t.align = eng::Text::Align::Left;
+    nameText = t;
+}
+
+std::string avatarPicture(int i) { return "avatar" + std::to_string(i); }
+
+}  // namespace content::user
