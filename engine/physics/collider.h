@@ -39,6 +39,8 @@ public:
     virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
 
     struct State;
+    /// The bridge's runtime state (defined inside engine/physics only).
+    State& physicsState() const { return *h_.s; }
 
 private:
     struct Holder {
@@ -96,15 +98,9 @@ public:
     static constexpr const char* kName = "MeshCollider";
     std::vector<Vec3> vertices;  ///< m, local
     std::vector<int> indices;    ///< three per triangle
-    MeshCollider();
-    MeshCollider(const MeshCollider& o);
-    ~MeshCollider() override;
     void describe(Describer& d) override;
+    /// Null when the indices are empty or point outside the vertices.
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
-
-private:
-    struct MeshData;
-    mutable std::shared_ptr<MeshData> mesh_;  // keeps Bullet's triangle arrays alive with the shape
 };
 
 }  // namespace eng

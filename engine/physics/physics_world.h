@@ -33,10 +33,6 @@ class Rigidbody;
 
 class PhysicsWorld : public PhysicsHook {
 public:
-    /// Bullet collision groups: solid shapes, triggers (which skip each other) and ray-only probes.
-    static constexpr int kSolidGroup = 1;
-    static constexpr int kTriggerGroup = 2;
-
     explicit PhysicsWorld(Engine& e);
     ~PhysicsWorld() override;
 
@@ -62,10 +58,15 @@ public:
     void remove(Collider& c);
     void add(Rigidbody& b);
     void remove(Rigidbody& b);
+    /// Moves the Bullet body to its transform when that was written since the last sync (or always).
+    void syncBody(Rigidbody& b, bool always);
 
     struct Impl;
 
 private:
+    void flush();
+    void build(Rigidbody& b);
+    void build(Collider& c);
     Engine* engine_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t steps_ = 0;

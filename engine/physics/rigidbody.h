@@ -76,6 +76,8 @@ public:
     PhysicsWorld* world() const;
 
     struct State;
+    /// The bridge's runtime state (defined inside engine/physics only).
+    State& physicsState() const { return *h_.s; }
 
 private:
     /// Runtime state; a copy of the component starts without one.

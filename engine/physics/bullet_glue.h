@@ -1,0 +1,61 @@
+#pragma once
+// Inside the physics bridge only: the runtime state each component keeps and the conversions.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace eng {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+/// What a Bullet object's user index says its user pointer is.
+enum OwnerKind : int { kOwnerNone = 0, kOwnerCollider = 1, kOwnerBody = 2 };
+
+/// Bullet collision groups: bodies' solid shapes, static solids, static triggers, triggers that ride
+/// on a body. Static things never pair with static things, and triggers never with triggers.
+namespace group {
+inline constexpr int kBody = 1, kStatic = 2, kTrigger = 4, kMovingTrigger = 8;
+inline constexpr int kBodyMask = kBody | kStatic | kTrigger | kMovingTrigger;
+inline constexpr int kStaticMask = kBody | kMovingTrigger;
+inline constexpr int kTriggerMask = kBody;
+inline constexpr int kMovingTriggerMask = kBody | kStatic;
+}  // namespace group
+
+struct Rigidbody::State {
+    PhysicsWorld* world = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCollisionShape> shape;  // compound of the colliders, or empty
+    std::vector<Collider*> colliders;         // compound children, in child order
+    Vec3 force{0}, accel{0}, impulse{0}, dvel{0};
+    Vec3 torque{0}, angAccel{0}, angImpulse{0}, dang{0};
+    Vec3 pendingVel{0}, pendingAng{0};  // set while out of the world
+    Vec3 syncedPos{0};
+    Quat syncedRot{1, 0, 0, 0};
+    Vec3 preStepVel{0};
+    bool appliedKinematic = false;
+    bool appliedGravity = true;
+    float appliedMass = -1;
+    unsigned appliedConstraints = ~0u;
+};
+
+struct Collider::State {
+    PhysicsWorld* world = nullptr;
+    Rigidbody* body = nullptr;  // the body this is a compound child of (solid) or rides on (trigger)
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> object;  // own Bullet object when not a compound child
+    Vec3 syncedPos{0};
+    Quat syncedRot{1, 0, 0, 0};
+    bool appliedTrigger = false;
+};
+
+/// World scale of an object: lengths of its local-to-world axes.
+Vec3 worldScale(const Transform& t);
+
+}  // namespace eng

@@ -1,0 +1,614 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_glue.h"
+
+namespace eng {
+
+namespace {
+
+struct Side {
+    Collider* c = nullptr;
+    TokenPtr token;
+};
+
+/// One touching collider pair; a is the older collider.
+struct Pair {
+    Side a, b;
+    bool trigger = false;
+    Vec3 point{0}, normalOnB{0};
+};
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+bool hasBody(const Collider& c) { return c.attachedRigidbody() != nullptr; }
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::set<Rigidbody*> bodies;
+    std::set<Collider*> standalone;  // static solids and triggers: their own Bullet object
+    std::map<PairKey, Pair> pairs;   // touching at the last step
+    std::vector<Rigidbody*> order;   // bodies, stable for the step
+    // Joined since the last step; built at the next step (or ray cast) so that fields set right
+    // after addComponent count, and bodies exist before the colliders that ride on them.
+    std::vector<Rigidbody*> pendingBodies;
+    std::vector<Collider*> pendingColliders;
+    Impl() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Static objects only need their bounds refreshed when they move; we do that ourselves.
+        world.setForceUpdateAllAabbs(false);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& e) : engine_(&e), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() { clear(); }
+
+PhysicsWorld& PhysicsWorld::of(Engine& e) {
+    if (auto* w = dynamic_cast<PhysicsWorld*>(e.physics())) return *w;
+    if (e.physics()) throw std::logic_error("another physics hook is installed");
+    auto w = std::make_unique<PhysicsWorld>(e);
+    PhysicsWorld& ref = *w;
+    e.setPhysics(std::move(w));
+    return ref;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->world.setGravity(toBt(g));
+    for (Rigidbody* b : impl_->bodies)
+        b->physicsState().appliedGravity = !b->useGravity;  // re-applied next step
+}
+
+void PhysicsWorld::clear() {
+    // Normally every component has left already (the scene's onDisable runs first).
+    while (!impl_->pendingBodies.empty()) remove(*impl_->pendingBodies.back());
+    while (!impl_->pendingColliders.empty()) remove(*impl_->pendingColliders.back());
+    while (!impl_->bodies.empty()) remove(**impl_->bodies.begin());
+    while (!impl_->pendingColliders.empty())
+        remove(*impl_->pendingColliders.back());  // riders re-queued above
+    while (!impl_->standalone.empty()) remove(**impl_->standalone.begin());
+    impl_->pairs.clear();
+}
+
+// Poses ---------------------------------------------------------------------------------------------
+
+namespace {
+
+/// World pose of a collider's shape centre.
+btTransform colliderPose(const Collider& c, Vec3* posOut = nullptr, Quat* rotOut = nullptr) {
+    const Transform& t = c.gameObject().transform();
+    Vec3 p = t.position();
+    Quat r = t.rotation();
+    if (posOut) *posOut = p;
+    if (rotOut) *rotOut = r;
+    Vec3 centre = p + r * (c.center * worldScale(t));
+    return btTransform(toBt(r), toBt(centre));
+}
+
+btTransform bodyPose(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+
+}  // namespace
+
+// Membership --------------------------------------------------------------------------------------
+
+namespace {
+
+void rebuildShape(Rigidbody& b, Rigidbody::State& s) {
+    auto compound = std::make_unique<btCompoundShape>();
+    const Transform& bt = b.gameObject().transform();
+    Vec3 bp = bt.position();
+    Quat inv = glm::inverse(bt.rotation());
+    for (Collider* c : s.colliders) {
+        Collider::State& cs = c->physicsState();
+        const Transform& ct = c->gameObject().transform();
+        Vec3 centre = ct.position() + ct.rotation() * (c->center * worldScale(ct));
+        btTransform local(toBt(inv * ct.rotation()), toBt(inv * (centre - bp)));
+        compound->addChildShape(local, cs.shape.get());
+    }
+    s.shape = std::move(compound);
+    s.body->setCollisionShape(s.shape.get());
+    s.appliedMass = -1;  // inertia follows the new shape
+}
+
+}  // namespace
+
+void PhysicsWorld::add(Rigidbody& b) {
+    Rigidbody::State& s = b.physicsState();
+    if (s.world) return;
+    s.world = this;
+    impl_->pendingBodies.push_back(&b);
+}
+
+void PhysicsWorld::add(Collider& c) {
+    Collider::State& s = c.physicsState();
+    if (s.world) return;
+    s.world = this;
+    impl_->pendingColliders.push_back(&c);
+}
+
+void PhysicsWorld::flush() {
+    Impl& w = *impl_;
+    while (!w.pendingBodies.empty() || !w.pendingColliders.empty()) {
+        std::vector<Rigidbody*> bodies;
+        bodies.swap(w.pendingBodies);
+        for (Rigidbody* b : bodies) build(*b);
+        std::vector<Collider*> colliders;
+        colliders.swap(w.pendingColliders);
+        for (Collider* c : colliders) build(*c);
+    }
+}
+
+void PhysicsWorld::build(Rigidbody& b) {
+    Rigidbody::State& s = b.physicsState();
+    s.shape = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, s.shape.get());
+    s.body = std::make_unique<btRigidBody>(info);
+    s.body->setUserPointer(&b);
+    s.body->setUserIndex(kOwnerBody);
+    s.body->setWorldTransform(bodyPose(b.transform()));
+    s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
+    s.body->setLinearVelocity(toBt(s.pendingVel));
+    s.body->setAngularVelocity(toBt(s.pendingAng));
+    s.body->setDamping(0, 0);  // drag is ours: v *= 1 / (1 + drag * step)
+    s.body->setSleepingThresholds(0.05f, 0.05f);
+    s.syncedPos = b.transform().position();
+    s.syncedRot = b.transform().rotation();
+    s.appliedMass = -1;
+    s.appliedKinematic = b.isKinematic;
+    s.appliedConstraints = ~0u;
+    s.appliedGravity = !b.useGravity;
+    if (b.isKinematic) {
+        s.body->setCollisionFlags(s.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        s.body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    impl_->world.addRigidBody(s.body.get(), group::kBody, group::kBodyMask);
+    impl_->bodies.insert(&b);
+    // Colliders that were enabled before this body now ride on it.
+    for (Collider* c : b.gameObject().getComponentsInChildren<Collider>(false))
+        if (c->inWorld() && c->attachedRigidbody() == &b) {
+            remove(*c);
+            add(*c);
+        }
+}
+
+void PhysicsWorld::remove(Rigidbody& b) {
+    Rigidbody::State& s = b.physicsState();
+    if (!s.world) return;
+    if (!s.body) {  // never built
+        std::erase(impl_->pendingBodies, &b);
+        s.world = nullptr;
+        return;
+    }
+    s.pendingVel = fromBt(s.body->getLinearVelocity());
+    s.pendingAng = fromBt(s.body->getAngularVelocity());
+    impl_->world.removeRigidBody(s.body.get());
+    impl_->bodies.erase(&b);
+    std::vector<Collider*> riders = s.colliders;
+    for (Collider* c : impl_->standalone)
+        if (c->physicsState().body == &b) riders.push_back(c);
+    s.colliders.clear();
+    s.body.reset();
+    s.shape.reset();
+    s.world = nullptr;
+    // Its colliders stay in the world as statics (or move to a body above), unless they are leaving too.
+    for (Collider* c : riders) {
+        remove(*c);
+        if (c->isActiveAndEnabled() && b.gameObject().activeInHierarchy()) add(*c);
+    }
+}
+
+void PhysicsWorld::build(Collider& c) {
+    Collider::State& s = c.physicsState();
+    Vec3 scale = worldScale(c.gameObject().transform());
+    s.shape = c.makeShape(scale);
+    if (!s.shape) {
+        engine_->log().warn(c.gameObject().path() + ": " + c.className() + " has no usable shape; left out");
+        s.world = nullptr;
+        return;
+    }
+    Rigidbody* rb = c.attachedRigidbody();
+    if (rb && !rb->physicsState().body) rb = nullptr;
+    if (rb && !c.isTrigger && s.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        engine_->log().warn(c.gameObject().path() + ": a mesh collider cannot move with a body; left out");
+        s.shape.reset();
+        s.world = nullptr;
+        return;
+    }
+    s.body = rb;
+    s.appliedTrigger = c.isTrigger;
+    if (rb && !c.isTrigger) {
+        Rigidbody::State& bs = rb->physicsState();
+        bs.colliders.push_back(&c);
+        impl_->world.removeRigidBody(bs.body.get());
+        rebuildShape(*rb, bs);
+        impl_->world.addRigidBody(bs.body.get(), group::kBody, group::kBodyMask);
+        bs.appliedKinematic = !rb->isKinematic;  // flags and mass re-applied at the next step
+        return;
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, s.shape.get());
+    s.object = std::make_unique<btRigidBody>(info);
+    s.object->setUserPointer(&c);
+    s.object->setUserIndex(kOwnerCollider);
+    s.object->setWorldTransform(colliderPose(c, &s.syncedPos, &s.syncedRot));
+    int grp = group::kStatic, mask = group::kStaticMask;
+    if (c.isTrigger) {
+        s.object->setCollisionFlags(s.object->getCollisionFlags() |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        grp = rb ? group::kMovingTrigger : group::kTrigger;
+        mask = rb ? group::kMovingTriggerMask : group::kTriggerMask;
+        if (rb) {
+            s.object->setCollisionFlags(s.object->getCollisionFlags() |
+                                        btCollisionObject::CF_KINEMATIC_OBJECT);
+            s.object->setActivationState(DISABLE_DEACTIVATION);
+            s.object->setIgnoreCollisionCheck(rb->physicsState().body.get(), true);
+        }
+    }
+    impl_->world.addRigidBody(s.object.get(), grp, mask);
+    if (!rb) s.object->setActivationState(ISLAND_SLEEPING);
+    impl_->standalone.insert(&c);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    Collider::State& s = c.physicsState();
+    if (!s.world) return;
+    if (!s.shape) {  // never built
+        std::erase(impl_->pendingColliders, &c);
+        s.world = nullptr;
+        return;
+    }
+    if (s.object) {
+        impl_->world.removeRigidBody(s.object.get());
+        impl_->standalone.erase(&c);
+        s.object.reset();
+    } else if (s.body) {
+        Rigidbody& rb = *s.body;
+        Rigidbody::State& bs = rb.physicsState();
+        std::erase(bs.colliders, &c);
+        if (bs.body) {
+            impl_->world.removeRigidBody(bs.body.get());
+            rebuildShape(rb, bs);
+            impl_->world.addRigidBody(bs.body.get(), group::kBody, group::kBodyMask);
+            bs.appliedKinematic = !rb.isKinematic;
+        }
+    }
+    // Its pairs end silently: a collider that leaves sends no exit.
+    std::erase_if(impl_->pairs, [&](const auto& kv) { return kv.second.a.c == &c || kv.second.b.c == &c; });
+    s.shape.reset();
+    s.body = nullptr;
+    s.world = nullptr;
+}
+
+// Step --------------------------------------------------------------------------------------------
+
+namespace {
+
+/// Puts a body's flags, mass and freezes in line with its fields.
+void applySettings(btDiscreteDynamicsWorld& world, Rigidbody& b, Rigidbody::State& s) {
+    btRigidBody& body = *s.body;
+    bool readd = false;
+    if (s.appliedKinematic != b.isKinematic) {
+        int flags = body.getCollisionFlags();
+        if (b.isKinematic) {
+            body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setActivationState(DISABLE_DEACTIVATION);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+            body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.forceActivationState(ACTIVE_TAG);
+        }
+        s.appliedKinematic = b.isKinematic;
+        s.appliedMass = -1;
+        readd = true;
+    }
+    float mass = b.isKinematic ? 0.0f : std::max(1e-4f, b.mass);
+    if (s.appliedMass != mass) {
+        btVector3 inertia(0, 0, 0);
+        auto* compound = static_cast<btCompoundShape*>(s.shape.get());
+        if (mass > 0) {
+            if (compound->getNumChildShapes() > 0)
+                compound->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(1, 1, 1) * (0.1f * mass);  // no shape: a half-metre ball
+        }
+        body.setMassProps(mass, inertia);
+        body.updateInertiaTensor();
+        s.appliedMass = mass;
+        s.appliedGravity = !b.useGravity;
+    }
+    if (s.appliedGravity != b.useGravity) {
+        body.setFlags(b.useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                   : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(b.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+        s.appliedGravity = b.useGravity;
+    }
+    if (s.appliedConstraints != b.constraints) {
+        unsigned c = b.constraints;
+        body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1,
+                                       c & kFreezePositionZ ? 0 : 1));
+        body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
+                                        c & kFreezeRotationZ ? 0 : 1));
+        s.appliedConstraints = c;
+        body.activate(true);
+    }
+    if (readd) {
+        world.removeRigidBody(&body);
+        world.addRigidBody(&body, group::kBody, group::kBodyMask);
+    }
+}
+
+btVector3 freeze(btVector3 v, unsigned c, unsigned fx, unsigned fy, unsigned fz) {
+    if (c & fx) v.setX(0);
+    if (c & fy) v.setY(0);
+    if (c & fz) v.setZ(0);
+    return v;
+}
+
+}  // namespace
+
+void PhysicsWorld::syncBody(Rigidbody& b, bool always) {
+    Rigidbody::State& s = b.physicsState();
+    if (!s.body) return;
+    const Transform& t = b.transform();
+    Vec3 p = t.position();
+    Quat r = t.rotation();
+    if (!always && p == s.syncedPos && r == s.syncedRot) return;
+    btTransform pose(toBt(r), toBt(p));
+    s.body->setWorldTransform(pose);
+    s.body->setInterpolationWorldTransform(pose);
+    s.body->activate(true);
+    impl_->world.updateSingleAabb(s.body.get());
+    s.syncedPos = p;
+    s.syncedRot = r;
+}
+
+void PhysicsWorld::step(float dt) {
+    Impl& w = *impl_;
+    ++steps_;
+    // A collider turned into a trigger (or back) since the last step joins again as the other kind.
+    std::vector<Collider*> changed;
+    for (Collider* c : w.standalone)
+        if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
+    for (Rigidbody* b : w.bodies)
+        for (Collider* c : b->physicsState().colliders)
+            if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
+    for (Collider* c : changed) {
+        remove(*c);
+        add(*c);
+    }
+    flush();
+    // 1. Poses from transforms.
+    for (Collider* c : w.standalone) {
+        Collider::State& s = c->physicsState();
+        if (s.body) continue;  // rides on a body: placed below
+        const Transform& t = c->gameObject().transform();
+        Vec3 p = t.position();
+        Quat r = t.rotation();
+        if (p == s.syncedPos && r == s.syncedRot) continue;
+        s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
+        s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
+        w.world.updateSingleAabb(s.object.get());
+    }
+    w.order.assign(w.bodies.begin(), w.bodies.end());
+    for (Rigidbody* b : w.order) {
+        Rigidbody::State& s = b->physicsState();
+        applySettings(w.world, *b, s);
+        btRigidBody& body = *s.body;
+        if (b->isKinematic) {
+            // Bullet works out the speed it pushes with from the old pose (interpolation) to the new.
+            const Transform& t = b->transform();
+            s.syncedPos = t.position();
+            s.syncedRot = t.rotation();
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            body.setWorldTransform(btTransform(toBt(s.syncedRot), toBt(s.syncedPos)));
+            w.world.updateSingleAabb(&body);
+        } else {
+            syncBody(*b, false);
+            // 2. Forces, freezes, drag.
+            float inv = s.appliedMass > 0 ? 1.0f / s.appliedMass : 0.0f;
+            Vec3 dv = s.force * (inv * dt) + s.accel * dt + s.impulse * inv + s.dvel;
+            btVector3 v = body.getLinearVelocity() + toBt(dv);
+            btVector3 dw = body.getInvInertiaTensorWorld() * toBt(s.torque * dt + s.angImpulse) +
+                           toBt(s.angAccel * dt + s.dang);
+            btVector3 av = body.getAngularVelocity() + dw;
+            unsigned c = b->constraints;
+            v = freeze(v, c, kFreezePositionX, kFreezePositionY, kFreezePositionZ);
+            av = freeze(av, c, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ);
+            v *= 1.0f / (1.0f + std::max(0.0f, b->drag) * dt);
+            av *= 1.0f / (1.0f + std::max(0.0f, b->angularDrag) * dt);
+            if (dv != Vec3(0) || dw.length2() > 0) body.activate(true);
+            body.setLinearVelocity(v);
+            body.setAngularVelocity(av);
+        }
+        s.preStepVel = fromBt(body.getLinearVelocity());
+        s.force = s.accel = s.impulse = s.dvel = Vec3(0);
+        s.torque = s.angAccel = s.angImpulse = s.dang = Vec3(0);
+    }
+    // Triggers riding on bodies go where their body is now.
+    for (Collider* c : w.standalone) {
+        Collider::State& s = c->physicsState();
+        if (!s.body) continue;
+        s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
+        w.world.updateSingleAabb(s.object.get());
+    }
+
+    // 3. Bullet, then transforms from dynamic bodies.
+    w.world.stepSimulation(dt, 0, dt);
+    for (Rigidbody* b : w.order) {
+        Rigidbody::State& s = b->physicsState();
+        if (b->isKinematic || !s.body) continue;
+        unsigned c = b->constraints;
+        if (c & kFreezeAll) {
+            // Bullet's factors stop forces; also pin what the solver may have nudged.
+            btRigidBody& body = *s.body;
+            body.setLinearVelocity(
+                freeze(body.getLinearVelocity(), c, kFreezePositionX, kFreezePositionY, kFreezePositionZ));
+            body.setAngularVelocity(
+                freeze(body.getAngularVelocity(), c, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ));
+        }
+        const btTransform& pose = s.body->getWorldTransform();
+        Transform& t = b->transform();
+        Vec3 p = fromBt(pose.getOrigin());
+        Quat r = fromBt(pose.getRotation());
+        if (c & kFreezePosition) {
+            Vec3 old = s.syncedPos;
+            if (c & kFreezePositionX) p.x = old.x;
+            if (c & kFreezePositionY) p.y = old.y;
+            if (c & kFreezePositionZ) p.z = old.z;
+        }
+        if ((c & kFreezeRotation) == kFreezeRotation) r = s.syncedRot;
+        if (p != fromBt(pose.getOrigin()) || r != fromBt(pose.getRotation())) {
+            btTransform fixed(toBt(r), toBt(p));
+            s.body->setWorldTransform(fixed);
+        }
+        t.setPositionAndRotation(p, r);
+        s.syncedPos = t.position();
+        s.syncedRot = t.rotation();
+    }
+
+    // 4. Gather touching pairs.
+    std::map<PairKey, Pair> now;
+    auto colliderOf = [](const btCollisionObject* o, int index) -> Collider* {
+        if (o->getUserIndex() == kOwnerCollider) return static_cast<Collider*>(o->getUserPointer());
+        if (o->getUserIndex() != kOwnerBody) return nullptr;
+        auto& cs = static_cast<Rigidbody*>(o->getUserPointer())->physicsState().colliders;
+        if (cs.empty()) return nullptr;
+        return cs[index >= 0 && static_cast<std::size_t>(index) < cs.size() ? index : 0];
+    };
+    int n = w.dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > 0.0f) continue;
+            Collider* c0 = colliderOf(o0, pt.m_index0);
+            Collider* c1 = colliderOf(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool flip = c1->serial() < c0->serial();
+            Collider* a = flip ? c1 : c0;
+            Collider* b = flip ? c0 : c1;
+            PairKey key{a->serial(), b->serial()};
+            if (now.count(key)) continue;
+            Pair p;
+            p.a = {a, a->token()};
+            p.b = {b, b->token()};
+            p.trigger = a->isTrigger || b->isTrigger;
+            p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            p.normalOnB = fromBt(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
+            now.emplace(key, p);
+        }
+    }
+
+    // 5. Dispatch against the previous set.
+    std::vector<Pair> exits, enters, stays, hits;
+    for (auto& [k, p] : w.pairs)
+        if (p.trigger && !now.count(k)) exits.push_back(p);
+    for (auto& [k, p] : now) {
+        bool fresh = !w.pairs.count(k);
+        if (p.trigger) {
+            if (fresh) enters.push_back(p);
+            stays.push_back(p);
+        } else if (fresh && (hasBody(*p.a.c) || hasBody(*p.b.c))) {
+            hits.push_back(p);
+        }
+    }
+    w.pairs = std::move(now);
+
+    auto live = [](const Side& s) { return s.token.alive() && s.c->inWorld(); };
+    // Receivers of one side: its object's components, then its body's object's when that differs.
+    auto deliver = [&](Collider& self, const char* what, const std::function<void(Component&)>& call) {
+        std::vector<GameObject*> objs{&self.gameObject()};
+        if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objs[0])
+            objs.push_back(&rb->gameObject());
+        for (GameObject* g : objs) {
+            std::vector<std::pair<Component*, TokenPtr>> snap;
+            for (auto& c : g->components()) snap.emplace_back(c.get(), c->token());
+            for (auto& [c, tok] : snap)
+                if (tok.alive() && c->isActiveAndEnabled()) engine_->guard(c, what, [&] { call(*c); });
+        }
+    };
+    auto triggerEvents = [&](std::vector<Pair>& list, const char* what, void (Component::*fn)(Collider&)) {
+        for (Pair& p : list) {
+            if (!live(p.a) || !live(p.b)) continue;
+            deliver(*p.a.c, what, [&](Component& c) { (c.*fn)(*p.b.c); });
+            if (!live(p.a) || !live(p.b)) continue;
+            deliver(*p.b.c, what, [&](Component& c) { (c.*fn)(*p.a.c); });
+        }
+    };
+    // Exits are sent for colliders still in the world only.
+    triggerEvents(exits, "OnTriggerExit", &Component::onTriggerExit);
+    auto velOf = [](Collider& c) {
+        Rigidbody* rb = c.attachedRigidbody();
+        return rb && rb->physicsState().body ? rb->physicsState().preStepVel : Vec3(0);
+    };
+    for (Pair& p : hits) {
+        if (!live(p.a) || !live(p.b)) continue;
+        Vec3 va = velOf(*p.a.c), vb = velOf(*p.b.c);
+        Collision ca{p.b.c, &p.b.c->gameObject(), vb - va, p.point, p.normalOnB};
+        deliver(*p.a.c, "OnCollisionEnter", [&](Component& c) { c.onCollisionEnter(ca); });
+        if (!live(p.a) || !live(p.b)) continue;
+        Collision cb{p.a.c, &p.a.c->gameObject(), va - vb, p.point, -p.normalOnB};
+        deliver(*p.b.c, "OnCollisionEnter", [&](Component& c) { c.onCollisionEnter(cb); });
+    }
+    triggerEvents(enters, "OnTriggerEnter", &Component::onTriggerEnter);
+    triggerEvents(stays, "OnTriggerStay", &Component::onTriggerStay);
+}
+
+// Ray casts ---------------------------------------------------------------------------------------
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers, const Rigidbody* ignore) const {
+    const_cast<PhysicsWorld*>(this)->flush();
+    float len = glm::length(direction);
+    if (len < 1e-6f || !(maxDistance > 0)) return false;
+    Vec3 dir = direction / len;
+    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        const btCollisionObject* skip = nullptr;
+        int child = -1;
+        Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (proxy->m_clientObject == skip) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        }
+    } cb(from, to);
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask =
+        group::kBody | group::kStatic | (hitTriggers ? group::kTrigger | group::kMovingTrigger : 0);
+    if (ignore && ignore->physicsState().body) cb.skip = ignore->physicsState().body.get();
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    const btCollisionObject* o = cb.m_collisionObject;
+    hit.collider = nullptr;
+    if (o->getUserIndex() == kOwnerCollider) {
+        hit.collider = static_cast<Collider*>(o->getUserPointer());
+    } else if (o->getUserIndex() == kOwnerBody) {
+        auto& cs = static_cast<Rigidbody*>(o->getUserPointer())->physicsState().colliders;
+        if (!cs.empty())
+            hit.collider = cs[cb.child >= 0 && static_cast<std::size_t>(cb.child) < cs.size() ? cb.child : 0];
+    }
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(fromBt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,127 @@
+#include "engine/physics/rigidbody.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/bullet_glue.h"
+#include "engine/physics/physics_world.h"
+
+namespace eng {
+
+Rigidbody::Holder::Holder() : s(std::make_unique<State>()) {}
+Rigidbody::Holder::Holder(const Holder&) : Holder() {}
+Rigidbody::Holder::~Holder() = default;
+
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : Behaviour(o),
+      mass(o.mass),
+      drag(o.drag),
+      angularDrag(o.angularDrag),
+      useGravity(o.useGravity),
+      isKinematic(o.isKinematic),
+      constraints(o.constraints) {}
+
+Rigidbody::~Rigidbody() {
+    if (h_.s->world) h_.s->world->remove(*this);
+}
+
+void Rigidbody::describe(Describer& d) {
+    d.field("mass", mass);
+    d.field("drag", drag);
+    d.field("angularDrag", angularDrag);
+    d.field("useGravity", useGravity);
+    d.field("isKinematic", isKinematic);
+    int c = static_cast<int>(constraints);
+    d.field("constraints", c);
+    constraints = static_cast<unsigned>(c);
+}
+
+void Rigidbody::onEnable() { PhysicsWorld::of(engine()).add(*this); }
+
+void Rigidbody::onDisable() {
+    if (h_.s->world) h_.s->world->remove(*this);
+}
+
+Vec3 Rigidbody::velocity() const {
+    const State& s = *h_.s;
+    return s.body ? fromBt(s.body->getLinearVelocity()) : s.pendingVel;
+}
+
+void Rigidbody::setVelocity(const Vec3& v) {
+    State& s = *h_.s;
+    if (!s.body) {
+        s.pendingVel = v;
+        return;
+    }
+    s.body->setLinearVelocity(toBt(v));
+    s.body->activate(true);
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    const State& s = *h_.s;
+    return s.body ? fromBt(s.body->getAngularVelocity()) : s.pendingAng;
+}
+
+void Rigidbody::setAngularVelocity(const Vec3& w) {
+    State& s = *h_.s;
+    if (!s.body) {
+        s.pendingAng = w;
+        return;
+    }
+    s.body->setAngularVelocity(toBt(w));
+    s.body->activate(true);
+}
+
+void Rigidbody::addForce(const Vec3& v, ForceMode mode) {
+    State& s = *h_.s;
+    switch (mode) {
+        case ForceMode::Force:
+            s.force += v;
+            break;
+        case ForceMode::Acceleration:
+            s.accel += v;
+            break;
+        case ForceMode::Impulse:
+            s.impulse += v;
+            break;
+        case ForceMode::VelocityChange:
+            s.dvel += v;
+            break;
+    }
+}
+
+void Rigidbody::addTorque(const Vec3& v, ForceMode mode) {
+    State& s = *h_.s;
+    switch (mode) {
+        case ForceMode::Force:
+            s.torque += v;
+            break;
+        case ForceMode::Acceleration:
+            s.angAccel += v;
+            break;
+        case ForceMode::Impulse:
+            s.angImpulse += v;
+            break;
+        case ForceMode::VelocityChange:
+            s.dang += v;
+            break;
+    }
+}
+
+void Rigidbody::addForceAtPosition(const Vec3& v, const Vec3& worldPoint, ForceMode mode) {
+    addForce(v, mode);
+    addTorque(glm::cross(worldPoint - transform().position(), v), mode);
+}
+
+void Rigidbody::teleport(const Vec3& position, const Quat& rotation) {
+    transform().setPositionAndRotation(position, rotation);
+    if (h_.s->world) h_.s->world->syncBody(*this, true);
+}
+
+void Rigidbody::stop() {
+    setVelocity(Vec3(0));
+    setAngularVelocity(Vec3(0));
+}
+
+btRigidBody* Rigidbody::btBody() const { return h_.s->body.get(); }
+PhysicsWorld* Rigidbody::world() const { return h_.s->world; }
+
+}  // namespace eng

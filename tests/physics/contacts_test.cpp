@@ -1,0 +1,142 @@
+// Trigger and collision contacts: enter, stay, exit across a pass, the receivers and their order,
+// deactivation inside a callback, and triggers that ignore each other.
+#include "tests/physics/physics_fixture.h"
+
+namespace phystest {
+namespace {
+
+using eng::Vec3;
+
+struct ContactsTest : PhysicsFixture {
+    /// A ball sliding along x through a 2 m trigger box at the origin at 10 m/s.
+    eng::Rigidbody& ballThrough(const std::string& name = "Ball", float startX = -3) {
+        auto& g = object(name, {startX, 0, 0});
+        auto& rb = body(g, 1, false);
+        g.addComponent<eng::SphereCollider>().radius = 0.5f;
+        rb.setVelocity({10, 0, 0});
+        return rb;
+    }
+};
+
+TEST_F(ContactsTest, PassThroughATriggerGivesOneEnterStaysEachStepAndOneExit) {
+    auto& zone = object("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    probe(zone, "zone");
+    auto& ball = ballThrough();
+    probe(ball.gameObject(), "ball");
+    steps(60);  // 1.2 s: well past the far side
+    EXPECT_EQ(count("ball:Enter:Zone"), 1);
+    EXPECT_EQ(count("ball:Exit:Zone"), 1);
+    EXPECT_EQ(count("zone:Enter:Ball"), 1);
+    EXPECT_EQ(count("zone:Exit:Ball"), 1);
+    // Overlap spans 3 m (1 m box half + 0.5 m radius each side) at 0.2 m per step.
+    int stays = count("ball:Stay:Zone");
+    EXPECT_GE(stays, 14);
+    EXPECT_LE(stays, 16);
+    EXPECT_EQ(stays, count("zone:Stay:Ball"));
+    // The first stay comes in the enter's own step, right after it; the zone (older) is called first.
+    auto at = [&](const std::string& s) {
+        return std::find(events.begin(), events.end(), s) - events.begin();
+    };
+    EXPECT_EQ(at("zone:Enter:Ball") + 1, at("ball:Enter:Zone"));
+    EXPECT_EQ(at("ball:Enter:Zone") + 1, at("zone:Stay:Ball"));
+    EXPECT_LT(at("ball:Stay:Zone"), at("ball:Exit:Zone"));
+    EXPECT_EQ(events.back(), "ball:Exit:Zone");
+}
+
+TEST_F(ContactsTest, BodyObjectAndColliderObjectBothHearInAttachOrder) {
+    auto& zone = object("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    auto& car = object("Car", {-3, 0, 0});
+    auto& rb = body(car, 1, false);
+    auto& hull = object("Hull", {-3, 0, 0}, &car);
+    box(hull, {1, 1, 1});
+    probe(hull, "hull");
+    probe(car, "car");
+    probe(car, "car2");
+    rb.setVelocity({10, 0, 0});
+    steps(15);
+    std::vector<std::string> enters;
+    for (auto& s : events)
+        if (s.find(":Enter:") != std::string::npos) enters.push_back(s);
+    EXPECT_EQ(enters, (std::vector<std::string>{"hull:Enter:Zone", "car:Enter:Zone", "car2:Enter:Zone"}));
+}
+
+TEST_F(ContactsTest, CoinHiddenInItsOwnStayIsTakenOnceAndSendsNoExit) {
+    auto& coin = object("Coin", {0, 0, 0});
+    box(coin, {1, 1, 1}, true);
+    auto& p = probe(coin, "coin");
+    auto& ball = ballThrough();
+    probe(ball.gameObject(), "ball");
+    p.react = [&](const std::string& ev, eng::Collider&) {
+        if (ev == "Stay") coin.setActive(false);
+    };
+    steps(60);
+    EXPECT_EQ(count("coin:Stay:Ball"), 1);
+    // The ball's side of the same stay is skipped: the coin had already left.
+    EXPECT_EQ(count("ball:Stay:Coin"), 0);
+    EXPECT_EQ(count("ball:Exit:Coin"), 0);
+    EXPECT_EQ(count("coin:Exit:Ball"), 0);
+    EXPECT_FALSE(coin.getComponent<eng::BoxCollider>()->inWorld());
+
+    // Shown again where the ball is now, it is met afresh.
+    coin.transform().setPosition(ball.transform().position());
+    coin.setActive(true);
+    steps(1);
+    EXPECT_EQ(count("ball:Enter:Coin"), 2);
+}
+
+TEST_F(ContactsTest, DeactivatedBodyLeavesAtOnce) {
+    auto& zone = object("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    probe(zone, "zone");
+    auto& ball = ballThrough("Ball", -0.5f);
+    steps(2);
+    ASSERT_EQ(count("zone:Enter:Ball"), 1);
+    ball.gameObject().setActive(false);
+    eng::RaycastHit hit;
+    EXPECT_FALSE(world().raycast({ball.transform().position().x, 5, 0}, {0, -1, 0}, 10, hit));
+    steps(5);
+    EXPECT_EQ(count("zone:Exit:Ball"), 0);
+    EXPECT_EQ(count("zone:Stay:Ball"), 2);
+    // Back on, it carries on where it was, with its speed, and enters again.
+    ball.gameObject().setActive(true);
+    steps(1);
+    EXPECT_EQ(count("zone:Enter:Ball"), 2);
+    EXPECT_NEAR(ball.velocity().x, 10.0f, 1e-3f);
+}
+
+TEST_F(ContactsTest, TriggersIgnoreTriggers) {
+    auto& zone = object("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    probe(zone, "zone");
+    auto& sensor = object("Sensor", {-3, 0, 0});
+    body(sensor, 1, false).setVelocity({10, 0, 0});
+    box(sensor, {1, 1, 1}, true);
+    probe(sensor, "sensor");
+    steps(60);
+    EXPECT_TRUE(events.empty()) << events.front();
+    EXPECT_GT(sensor.transform().position().x, 3.0f);
+}
+
+TEST_F(ContactsTest, LandingReportsOneCollisionWithSpeedAndPoint) {
+    auto& floor = object("Floor", {0, 0, 0});
+    box(floor, {10, 1, 10});
+    probe(floor, "floor");
+    auto& ball = object("Ball", {0, 3, 0});
+    body(ball, 1);
+    ball.addComponent<eng::SphereCollider>().radius = 0.5f;
+    auto& p = probe(ball, "ball");
+    steps(100);
+    EXPECT_EQ(count("ball:Hit:Floor"), 1);
+    EXPECT_EQ(count("floor:Hit:Ball"), 1);
+    // Fell 2 m: about 6.3 m/s, and the floor is moving up relative to the ball.
+    EXPECT_NEAR(p.lastHit.relativeVelocity.y, 6.26f, 0.3f);
+    EXPECT_NEAR(p.lastHit.point.y, 0.5f, 0.1f);
+    EXPECT_EQ(p.lastHit.gameObject, &floor);
+    EXPECT_GT(p.lastHit.normal.y, 0.9f);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace phystest
