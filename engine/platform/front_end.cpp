@@ -1,0 +1,86 @@
+#include "engine/platform/front_end.h"
+
+#include <imgui.h>
+
+#include "engine/platform/sdl_audio.h"
+
+namespace eng::platform {
+
+std::unique_ptr<FrontEnd> FrontEnd::open(Engine& e, const Config& config, std::string* error) {
+    std::unique_ptr<FrontEnd> f(new FrontEnd(e));
+    f->window_ = Window::open(config.window, error);
+    if (!f->window_) return nullptr;
+    try {
+        f->renderer_ = std::make_unique<render::Renderer>(config.renderer);
+    } catch (const std::exception& ex) {
+        if (error) *error = std::string("cannot draw: ") + ex.what();
+        return nullptr;
+    }
+    e.setGui(&f->gui_);
+    FrontEnd* self = f.get();
+    e.drawHook = [self] {
+        self->renderer_->draw(self->engine_, self->window_->drawableWidth(), self->window_->drawableHeight());
+        self->ui_.draw(self->engine_, static_cast<float>(self->window_->width()),
+                       static_cast<float>(self->window_->height()));
+    };
+    if (config.audio) e.audio().setBackend(SdlAudio::open(e.log()));
+    return f;
+}
+
+FrontEnd::~FrontEnd() {
+    engine_.audio().setBackend(nullptr);
+    engine_.drawHook = nullptr;
+    engine_.setGui(nullptr);
+}
+
+bool FrontEnd::frame(double realDt, bool show) {
+    Input& in = engine_.input();
+    FrameEvents ev = window_->pollEvents(in, ui_.typing());
+    if (ev.quit) return false;
+    window_->beginFrame();
+
+    ImGuiIO& io = ImGui::GetIO();
+    auto w = static_cast<float>(window_->width()), h = static_cast<float>(window_->height());
+    if (ImGui::IsMousePosValid()) lastPointer_ = {io.MousePos.x, io.MousePos.y};
+    bool held = io.MouseDown[0];
+    bool overlay = overlayPointer && overlayPointer(lastPointer_, held);
+    // An ImGui tool window (the inspector) under the pointer keeps it from the game's widgets.
+    bool free = !overlay && !io.WantCaptureMouse;
+    ui_.pointer(engine_, lastPointer_, free && held, w, h);
+    in.setPointer(lastPointer_, free && held);
+
+    if (ui_.typing()) {
+        int backspaces = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace)) ? 1 : 0;
+        bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) ||
+                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+        ui_.type(utf8(io.InputQueueCharacters), backspaces, enter);
+    }
+    window_->setTextInput(ui_.typing());
+
+    gui_.setSize(window_->width(), window_->height());
+    engine_.tick(realDt);
+    if (drawOverlay) drawOverlay();
+    window_->endFrame(show);
+    return !engine_.quitRequested();
+}
+
+std::string utf8(const ImVector<ImWchar>& chars) {
+    std::string s;
+    for (ImWchar c : chars) {
+        auto u = static_cast<unsigned>(c);
+        if (u < 0x80) {
+            s += static_cast<char>(u);
+        } else if (u < 0x800) {
+            s += static_cast<char>(0xC0 | (u >> 6));
+            s += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            s += static_cast<char>(0xE0 | (u >> 12));
+            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return s;
+}
+
+}  // namespace eng::platform

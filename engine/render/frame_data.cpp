@@ -1,0 +1,104 @@
+#include "engine/render/frame_data.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace eng::render {
+
+namespace {
+float hash01(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return static_cast<float>(x & 0xffffff) / static_cast<float>(0x1000000);
+}
+
+Vec4 rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+}  // namespace
+
+std::size_t FrameData::meshCount() const {
+    std::size_t n = 0;
+    for (auto& b : opaque) n += b.instances.size();
+    for (auto& b : transparent) n += b.instances.size();
+    return n;
+}
+
+Camera* mainCamera(Engine& e) {
+    for (GameObject* g : e.findAllWithTag("MainCamera"))
+        if (auto* c = g->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+    return e.findComponent<Camera>();
+}
+
+Vec3 particleOffset(const ParticleBurst& b, int i, float t) {
+    auto k = static_cast<std::uint32_t>(i) * 3u;
+    float yaw = hash01(k) * 6.2831853f, up = 0.2f + 0.8f * hash01(k + 1), pace = 0.5f + 0.5f * hash01(k + 2);
+    float flat = std::sqrt(std::max(0.0f, 1 - up * up));
+    Vec3 dir(std::cos(yaw) * flat, up, std::sin(yaw) * flat);
+    return dir * (b.speed * pace * t) + Vec3(0, -4.9f * t * t, 0);
+}
+
+void gather(Engine& e, float aspect, FrameData& f) {
+    for (auto& b : f.opaque) b.instances.clear(), b.casters = 0;
+    for (auto& b : f.transparent) b.instances.clear(), b.casters = 0;
+    f.billboards.clear();
+
+    if (Camera* cam = mainCamera(e)) {
+        Transform& t = cam->transform();
+        f.hasCamera = true;
+        f.cameraPosition = t.position();
+        f.cameraForward = t.forward();
+        f.cameraUp = t.up();
+        f.cameraRight = t.right();
+        f.fieldOfView = cam->fieldOfView;
+        f.nearClip = cam->nearClip;
+        f.farClip = cam->farClip;
+    } else {
+        f.hasCamera = false;
+    }
+    // Our forward is +z; the view matrix looks along it with the camera's own up.
+    f.view = glm::lookAt(f.cameraPosition, f.cameraPosition + f.cameraForward, f.cameraUp);
+    f.projection =
+        glm::perspective(glm::radians(std::clamp(f.fieldOfView, 1.0f, 179.0f)), std::max(aspect, 0.01f),
+                         std::max(f.nearClip, 0.01f), std::max(f.farClip, f.nearClip + 1));
+
+    bool sun = false;
+    std::vector<MeshInstance> quiet[kMeshKinds];  // opaque meshes that cast no shadow, appended last
+    double now = e.time().unscaledTime;
+    for (Component* c : e.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+            int k = static_cast<int>(m->mesh);
+            if (k < 0 || k >= kMeshKinds) continue;
+            MeshInstance inst{m->transform().localToWorld(), rgba(m->color),
+                              std::clamp(m->emissive, 0.0f, 1.0f)};
+            if (m->color.a < 0.999f)
+                f.transparent[k].instances.push_back(inst);
+            else if (m->castShadows)
+                f.opaque[k].instances.push_back(inst);
+            else
+                quiet[k].push_back(inst);
+        } else if (auto* l = dynamic_cast<Light*>(c); l && !sun) {
+            sun = true;
+            f.toLight = -glm::normalize(l->transform().forward());
+            f.lightColor = Vec3(l->color.r, l->color.g, l->color.b) * std::max(0.0f, l->intensity);
+        } else if (auto* s = dynamic_cast<Sprite*>(c)) {
+            f.billboards.push_back({Vec4(s->transform().position(), s->size), rgba(s->color), 0});
+        } else if (auto* p = dynamic_cast<ParticleBurst*>(c)) {
+            float t = static_cast<float>(now - p->startedAt);
+            if (p->startedAt < 0 || t < 0 || t >= p->duration) continue;
+            float life = 1 - t / std::max(p->duration, 0.01f);
+            Vec3 origin = p->transform().position();
+            Vec4 col = rgba(p->color);
+            col.a *= life;
+            for (int i = 0; i < std::min(p->count, 2000); ++i)
+                f.billboards.push_back({Vec4(origin + particleOffset(*p, i, t), 0.1f + 0.3f * life), col, 1});
+        }
+    }
+    for (int k = 0; k < kMeshKinds; ++k) {
+        f.opaque[k].casters = f.opaque[k].instances.size();
+        f.opaque[k].instances.insert(f.opaque[k].instances.end(), quiet[k].begin(), quiet[k].end());
+    }
+}
+
+}  // namespace eng::render

@@ -1,0 +1,30 @@
+#pragma once
+// Compiling and linking shader programs. Sources are written once in the subset GLSL 3.30 core and
+// GLSL ES 3.00 share; the version line is chosen for the context at hand.
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace eng::render {
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    GlProgram(const char* name, const char* vertex, const char* fragment);
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    GlProgram(GlProgram&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    GlProgram& operator=(GlProgram&& o) noexcept;
+
+    GLuint id() const { return id_; }
+    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+private:
+    GLuint id_ = 0;
+};
+
+/// "#version 330 core" on desktop GL, "#version 300 es" with default precisions on GLES.
+const char* glslHeader();
+
+}  // namespace eng::render

@@ -1,0 +1,153 @@
+#include "engine/render/meshes.h"
+
+#include <cmath>
+#include <utility>
+
+namespace eng::render {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+struct Builder {
+    MeshData m;
+    std::uint32_t vertex(glm::vec3 p, glm::vec3 n) {
+        n = glm::normalize(n);
+        m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        return static_cast<std::uint32_t>(m.vertices.size() / 6 - 1);
+    }
+    glm::vec3 pos(std::uint32_t i) const {
+        return {m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]};
+    }
+    glm::vec3 normal(std::uint32_t i) const {
+        return {m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]};
+    }
+    /// Wound counter-clockwise seen from where the normals point, whatever order it is given in.
+    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        glm::vec3 n = normal(a) + normal(b) + normal(c);
+        if (glm::dot(glm::cross(pos(b) - pos(a), pos(c) - pos(a)), n) < 0) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+    /// A flat face; corners counter-clockwise seen from outside.
+    void face(std::initializer_list<glm::vec3> corners) {
+        std::vector<glm::vec3> c(corners);
+        glm::vec3 n = glm::cross(c[1] - c[0], c[2] - c[0]);
+        std::uint32_t first = vertex(c[0], n);
+        for (std::size_t i = 1; i < c.size(); ++i) vertex(c[i], n);
+        for (std::uint32_t i = 1; i + 1 < c.size(); ++i) tri(first, first + i, first + i + 1);
+    }
+    /// A grid of (rings + 1) x (segments + 1) vertices from `at(u, v)` with u, v in 0..1.
+    template <class F>
+    void grid(int rings, int segments, F at) {
+        std::uint32_t base = static_cast<std::uint32_t>(m.vertices.size() / 6);
+        for (int r = 0; r <= rings; ++r)
+            for (int s = 0; s <= segments; ++s) {
+                auto [p, n] = at(float(r) / rings, float(s) / segments);
+                vertex(p, n);
+            }
+        auto idx = [&](int r, int s) { return base + static_cast<std::uint32_t>(r * (segments + 1) + s); };
+        for (int r = 0; r < rings; ++r)
+            for (int s = 0; s < segments; ++s) {
+                tri(idx(r, s), idx(r + 1, s), idx(r + 1, s + 1));
+                tri(idx(r, s), idx(r + 1, s + 1), idx(r, s + 1));
+            }
+    }
+};
+
+using V = glm::vec3;
+
+MeshData box() {
+    Builder b;
+    const float h = 0.5f;
+    b.face({V(-h, -h, h), V(h, -h, h), V(h, h, h), V(-h, h, h)});      // +z
+    b.face({V(h, -h, -h), V(-h, -h, -h), V(-h, h, -h), V(h, h, -h)});  // -z
+    b.face({V(h, -h, h), V(h, -h, -h), V(h, h, -h), V(h, h, h)});      // +x
+    b.face({V(-h, -h, -h), V(-h, -h, h), V(-h, h, h), V(-h, h, -h)});  // -x
+    b.face({V(-h, h, h), V(h, h, h), V(h, h, -h), V(-h, h, -h)});      // +y
+    b.face({V(-h, -h, -h), V(h, -h, -h), V(h, -h, h), V(-h, -h, h)});  // -y
+    return b.m;
+}
+
+// A wedge: flat bottom, a slope from the low edge at -z to the top edge at +z, a vertical back.
+MeshData ramp() {
+    Builder b;
+    const float h = 0.5f;
+    b.face({V(-h, -h, -h), V(h, -h, -h), V(h, -h, h), V(-h, -h, h)});  // bottom
+    b.face({V(-h, -h, -h), V(-h, h, h), V(h, h, h), V(h, -h, -h)});    // slope
+    b.face({V(-h, -h, h), V(h, -h, h), V(h, h, h), V(-h, h, h)});      // back
+    b.face({V(h, -h, -h), V(h, h, h), V(h, -h, h)});                   // +x side
+    b.face({V(-h, -h, -h), V(-h, -h, h), V(-h, h, h)});                // -x side
+    return b.m;
+}
+
+MeshData cylinder() {
+    Builder b;
+    const int n = 24;
+    b.grid(1, n, [&](float v, float u) {
+        float a = u * 2 * kPi;
+        V dir(std::cos(a), 0, -std::sin(a));
+        return std::pair{dir * 0.5f + V(0, v - 0.5f, 0) * -1.0f, dir};
+    });
+    for (int cap = 0; cap < 2; ++cap) {
+        float y = cap ? 0.5f : -0.5f;
+        V up(0, cap ? 1.0f : -1.0f, 0);
+        std::uint32_t centre = b.vertex(V(0, y, 0), up);
+        for (int i = 0; i <= n; ++i) {
+            float a = float(i) / n * 2 * kPi;
+            b.vertex(V(std::cos(a) * 0.5f, y, -std::sin(a) * 0.5f), up);
+        }
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i)
+            b.tri(centre, centre + 1 + i, centre + 2 + i);
+    }
+    return b.m;
+}
+
+MeshData sphere() {
+    Builder b;
+    b.grid(12, 20, [](float v, float u) {
+        float th = v * kPi, ph = u * 2 * kPi;
+        V n(std::sin(th) * std::cos(ph), std::cos(th), -std::sin(th) * std::sin(ph));
+        return std::pair{n * 0.5f, n};
+    });
+    return b.m;
+}
+
+MeshData plane() {
+    Builder b;
+    b.face({V(-0.5f, 0, 0.5f), V(0.5f, 0, 0.5f), V(0.5f, 0, -0.5f), V(-0.5f, 0, -0.5f)});
+    b.m.closed = false;
+    return b.m;
+}
+
+// Lies in the xz plane and fills the unit cube across: ring radius 0.35, tube radius 0.15.
+MeshData torus() {
+    Builder b;
+    const float R = 0.35f, r = 0.15f;
+    b.grid(24, 12, [&](float u, float v) {
+        float a = u * 2 * kPi, t = v * 2 * kPi;
+        V ring(std::cos(a), 0, -std::sin(a));
+        V n = ring * std::cos(t) + V(0, std::sin(t), 0);
+        return std::pair{ring * R + n * r, n};
+    });
+    return b.m;
+}
+}  // namespace
+
+MeshData makeMesh(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Box:
+            return box();
+        case MeshKind::Ramp:
+            return ramp();
+        case MeshKind::Cylinder:
+            return cylinder();
+        case MeshKind::Sphere:
+            return sphere();
+        case MeshKind::Plane:
+            return plane();
+        case MeshKind::Torus:
+            return torus();
+    }
+    return box();
+}
+
+}  // namespace eng::render

@@ -1,0 +1,59 @@
+#pragma once
+// Draws the scene: every active MeshRenderer as instanced unit meshes lit by one sun with a shadow
+// map, a sky gradient, distance fog, camera-facing sprites and particle bursts. Needs a current
+// OpenGL 3.3 core (or GLES 3.0) context for its whole life.
+#include <array>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/render/frame_data.h"
+#include "engine/render/gl_program.h"
+
+namespace eng::render {
+
+class Renderer {
+public:
+    struct Settings {
+        int shadowMapSize = 1024;    ///< texels per side; 0 turns shadows off
+        float shadowExtent = 45;     ///< m, half width of the shadowed square around the view
+        float fogDensity = 0.0035f;  ///< per m
+    };
+
+    Renderer();
+    explicit Renderer(Settings s);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws the engine's scene into the bound framebuffer of `width` x `height` pixels.
+    void draw(Engine& e, int width, int height);
+    /// What the last frame drew.
+    const FrameData& lastFrame() const { return frame_; }
+
+private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+        GLsizei indexCount = 0;
+        std::size_t capacity = 0;  ///< instances the buffer holds
+        bool closed = true;
+    };
+    void createMeshes();
+    void createShadowMap();
+    void upload(Mesh& m, const std::vector<MeshInstance>& inst);
+    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool uploaded);
+    void drawShadows(const Mat4& lightViewProj);
+    void drawSky(const Mat4& viewProj);
+    void drawBillboards(const Mat4& viewProj);
+
+    Settings settings_;
+    FrameData frame_;
+    std::array<Mesh, kMeshKinds> meshes_{};
+    std::array<Mesh, kMeshKinds> glass_{};  ///< same geometry, own instance buffers
+    GlProgram lit_, depth_, sky_, billboard_;
+    GLuint emptyVao_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
+    std::size_t billboardCapacity_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+};
+
+}  // namespace eng::render

@@ -1,0 +1,330 @@
+#include "engine/render/ui_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/render/icons.h"
+
+namespace eng::render {
+
+namespace {
+
+ImFont* gameFont = nullptr;  // large, drawn scaled down; null: ImGui's current font
+
+void walk(GameObject& g, float w, float h, std::vector<UiPainter::Item>& out) {
+    if (!g.activeSelf()) return;
+    if (auto* r = g.getComponent<UiRect>(); r && r->enabled()) out.push_back({&g, r->screenRect(w, h)});
+    for (Transform* t : g.transform().children()) walk(t->gameObject(), w, h, out);
+}
+
+Color buttonColor(WidgetStyle s) {
+    switch (s) {
+        case WidgetStyle::Primary:
+            return {1.0f, 0.62f, 0.05f, 1};
+        case WidgetStyle::Danger:
+            return {0.9f, 0.22f, 0.2f, 1};
+        case WidgetStyle::Flat:
+            return {1, 1, 1, 0.12f};
+        case WidgetStyle::Icon:
+            return {0, 0, 0, 0};
+        case WidgetStyle::Normal:
+            break;
+    }
+    return {0.13f, 0.55f, 0.95f, 1};
+}
+
+Color grey(const Color& c, float k) {
+    float l = (c.r + c.g + c.b) / 3 * k;
+    return {l, l, l, c.a};
+}
+
+ImVec2 lo(const ScreenRect& r) { return {r.x, r.y}; }
+ImVec2 hi(const ScreenRect& r) { return {r.x + r.w, r.y + r.h}; }
+
+bool hasTextChild(const GameObject& g) {
+    for (Transform* t : g.transform().children())
+        if (t->gameObject().activeSelf() && t->gameObject().getComponent<Text>()) return true;
+    return false;
+}
+
+void drawImage(ImDrawList* dl, const Image& img, const ScreenRect& r, float s) {
+    if (img.color.a <= 0.001f) return;
+    ImU32 col = toU32(img.color);
+    float minSide = std::min(r.w, r.h);
+    switch (img.fill) {
+        case Image::Fill::Radial: {
+            // A ring filling clockwise from the top.
+            ImVec2 c{r.x + r.w / 2, r.y + r.h / 2};
+            float thick = std::max(3.0f, minSide * 0.14f), rad = minSide / 2 - thick / 2;
+            dl->AddCircle(c, rad, toU32(scaled(img.color, 0.3f, 0.5f)), 48, thick);
+            if (img.fillAmount() > 0) {
+                float a0 = -3.14159265f / 2;
+                dl->PathArcTo(c, rad, a0, a0 + img.fillAmount() * 2 * 3.14159265f, 48);
+                dl->PathStroke(col, 0, thick);
+            }
+            break;
+        }
+        case Image::Fill::Horizontal: {
+            float round = std::min(r.h / 2, 10 * s);
+            dl->AddRectFilled(lo(r), hi(r), toU32(scaled(img.color, 0.25f, 0.6f)), round);
+            if (img.fillAmount() > 0)
+                dl->AddRectFilled(lo(r), {r.x + r.w * img.fillAmount(), r.y + r.h}, col, round);
+            break;
+        }
+        case Image::Fill::None:
+            if (img.icon.empty() || !drawIcon(dl, img.icon, lo(r), hi(r), img.color))
+                dl->AddRectFilled(lo(r), hi(r), col, std::min(minSide / 2, 14 * s));
+            return;
+    }
+    if (!img.icon.empty()) {
+        float in = minSide * 0.22f;
+        drawIcon(dl, img.icon, {r.x + in, r.y + in}, {r.x + r.w - in, r.y + r.h - in}, img.color);
+    }
+}
+
+void drawButton(ImDrawList* dl, const Button& b, const ScreenRect& r, float s, bool pressed) {
+    Color c = buttonColor(b.style);
+    bool locked = !b.interactable;
+    if (locked) c = grey(c, 0.55f);
+    if (pressed) c = scaled(c, 0.8f);
+    float round = std::min(r.h * 0.35f, 26 * s);
+    if (c.a > 0) {
+        float drop = std::max(2.0f, 4 * s);
+        dl->AddRectFilled({r.x, r.y + drop}, {r.x + r.w, r.y + r.h + drop}, IM_COL32(0, 0, 0, 90), round);
+        dl->AddRectFilled(lo(r), hi(r), toU32(c), round);
+        if (c.a > 0.5f)
+            dl->AddRectFilled(lo(r), {r.x + r.w, r.y + r.h * 0.45f}, IM_COL32(255, 255, 255, 40), round,
+                              ImDrawFlags_RoundCornersTop);
+    }
+    ImU32 ink = locked ? IM_COL32(215, 215, 215, 200) : IM_COL32(255, 255, 255, 255);
+    float lockSide = std::min(r.h * 0.5f, r.w * 0.4f);
+    ScreenRect textRect = r;
+    if (locked) {
+        bool alone = b.label.empty() || hasTextChild(b.gameObject());
+        float lx = alone ? r.x + (r.w - lockSide) / 2 : r.x + r.w - lockSide * 1.3f;
+        float ly = r.y + (r.h - lockSide) / 2;
+        if (!alone) textRect.w -= lockSide * 1.2f;
+        drawIcon(dl, "lock", {lx, ly}, {lx + lockSide, ly + lockSide}, {1, 1, 1, 0.9f});
+    }
+    if (!b.label.empty() && !hasTextChild(b.gameObject()) && !(locked && textRect.w < r.w * 0.3f))
+        drawText(dl, b.label, textRect, std::clamp(r.h * 0.45f, 10.0f, 64.0f * std::max(s, 0.5f)), ink, 1);
+}
+
+void drawSlider(ImDrawList* dl, const Slider& sl, const ScreenRect& r, float s) {
+    float span = sl.maxValue - sl.minValue;
+    float t = span != 0 ? std::clamp((sl.value() - sl.minValue) / span, 0.0f, 1.0f) : 0.0f;
+    float barH = std::max(6.0f, r.h * 0.35f), y = r.y + (r.h - barH) / 2;
+    Color fill = sl.interactable ? Color{1.0f, 0.62f, 0.05f, 1} : Color{0.55f, 0.55f, 0.55f, 1};
+    dl->AddRectFilled({r.x, y}, {r.x + r.w, y + barH}, IM_COL32(20, 24, 40, 200), barH / 2);
+    if (t > 0) dl->AddRectFilled({r.x, y}, {r.x + r.w * t, y + barH}, toU32(fill), barH / 2);
+    if (sl.interactable)
+        dl->AddCircleFilled({r.x + r.w * t, r.y + r.h / 2}, std::max(barH * 0.9f, 8 * s),
+                            IM_COL32(255, 255, 255, 255), 20);
+}
+
+void drawInputBox(ImDrawList* dl, const InputField& f, const ScreenRect& r, float s, bool focused,
+                  double now) {
+    float round = std::min(r.h * 0.3f, 14 * s);
+    dl->AddRectFilled(lo(r), hi(r), IM_COL32(250, 250, 252, 240), round);
+    dl->AddRect(lo(r), hi(r), focused ? IM_COL32(255, 158, 13, 255) : IM_COL32(40, 60, 110, 200), round, 0,
+                focused ? std::max(2.0f, 3 * s) : std::max(1.0f, 1.5f * s));
+    Text* shown = f.textComponent.get();
+    float size = (shown ? shown->fontSize : 26) * s;
+    ScreenRect inner{r.x + 8 * s, r.y, r.w - 16 * s, r.h};
+    if (f.text().empty() && !f.placeholder.empty())
+        drawText(dl, f.placeholder, inner, size, IM_COL32(140, 140, 150, 255), 1);
+    if (focused && std::fmod(now, 1.0) < 0.55) {
+        float x = r.x + r.w / 2;
+        if (!f.text().empty()) {
+            ImFont* font = gameFont ? gameFont : ImGui::GetFont();
+            x += font->CalcTextSizeA(size, FLT_MAX, 0, f.text().c_str()).x / 2;
+        }
+        dl->AddLine({x + 2, r.y + r.h * 0.2f}, {x + 2, r.y + r.h * 0.8f}, IM_COL32(20, 20, 30, 255),
+                    std::max(1.5f, 2 * s));
+    }
+}
+
+bool isTarget(const GameObject& g) {
+    if (auto* b = g.getComponent<Button>(); b && b->enabled()) return true;
+    if (auto* sl = g.getComponent<Slider>(); sl && sl->enabled()) return true;
+    if (auto* f = g.getComponent<InputField>(); f && f->enabled()) return true;
+    return false;
+}
+
+Component* targetOf(GameObject* g) {
+    for (; g; g = g->parent()) {
+        if (auto* b = g->getComponent<Button>(); b && b->enabled()) return b;
+        if (auto* sl = g->getComponent<Slider>(); sl && sl->enabled()) return sl;
+        if (auto* f = g->getComponent<InputField>(); f && f->enabled()) return f;
+        if (g->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+void dragTo(Slider& sl, const ScreenRect& r, float x) {
+    float t = r.w > 0 ? std::clamp((x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
+    sl.setValue(sl.minValue + t * (sl.maxValue - sl.minValue));
+}
+
+const ScreenRect* rectOf(const std::vector<UiPainter::Item>& items, const GameObject& g) {
+    for (auto& it : items)
+        if (it.object == &g) return &it.rect;
+    return nullptr;
+}
+
+}  // namespace
+
+void UiPainter::loadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->AddFontDefault();  // small font for tools (inspector)
+    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
+    for (const char* path : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg))) return;
+    }
+    // No system font: ImGui's own, rasterised big so it scales down cleanly.
+    ImFontConfig cfg;
+    cfg.SizePixels = 39;
+    gameFont = io.Fonts->AddFontDefault(&cfg);
+}
+
+float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col,
+               int align) {
+    if (text.empty() || size <= 0) return r.x;
+    ImFont* font = gameFont ? gameFont : ImGui::GetFont();
+    ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    if (ts.x > r.w && r.w > 0) {
+        float k = std::max(0.6f, r.w / ts.x);
+        size *= k;
+        ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    }
+    float x = align == 0 ? r.x : align == 1 ? r.x + (r.w - ts.x) / 2 : r.x + r.w - ts.x;
+    float y = r.y + (r.h - ts.y) / 2;
+    dl->AddText(font, size, {std::round(x + size * 0.04f), std::round(y + size * 0.06f)},
+                IM_COL32(0, 0, 0, 70), text.c_str());
+    dl->AddText(font, size, {std::round(x), std::round(y)}, col, text.c_str());
+    return x + ts.x;
+}
+
+std::vector<UiPainter::Item> UiPainter::layout(Engine& e, float w, float h) {
+    std::vector<Canvas*> canvases;
+    for (Component* c : e.components())
+        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->isActiveAndEnabled()) canvases.push_back(cv);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Item> items;
+    for (Canvas* cv : canvases)
+        for (Transform* t : cv->transform().children()) walk(t->gameObject(), w, h, items);
+    return items;
+}
+
+Component* UiPainter::hit(const std::vector<Item>& items, Vec2 p, bool* blocked) {
+    if (blocked) *blocked = false;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->rect.contains(p)) continue;
+        auto* img = it->object->getComponent<Image>();
+        bool solid = isTarget(*it->object) || (img && img->enabled() && img->color.a > 0.01f);
+        if (!solid) continue;
+        if (blocked) *blocked = true;
+        return targetOf(it->object);
+    }
+    return nullptr;
+}
+
+bool UiPainter::pointer(Engine& e, Vec2 pos, bool held, float w, float h) {
+    auto items = layout(e, w, h);
+    bool blocked = false;
+    Component* under = hit(items, pos, &blocked);
+    bool down = held && !wasHeld_, up = !held && wasHeld_;
+    wasHeld_ = held;
+
+    if (down) {
+        pressed_ = under;
+        if (auto* f = dynamic_cast<InputField*>(under); f && f->interactable)
+            focused_ = f;
+        else
+            focused_ = nullptr;
+        if (auto* b = dynamic_cast<Button*>(under); b && b->clickable() && b->onHold) {
+            auto hold = b->onHold;
+            e.guard(b, "onHold", [&] { hold(true); });
+        }
+        if (auto* sl = dynamic_cast<Slider*>(under); sl && sl->interactable && sl->isActiveAndEnabled())
+            dragging_ = sl;
+    }
+    if (Slider* sl = dragging_.get(); sl && held)
+        if (const ScreenRect* r = rectOf(items, sl->gameObject())) dragTo(*sl, *r, pos.x);
+    if (up) {
+        Component* was = pressed_.get();
+        if (auto* b = dynamic_cast<Button*>(was)) {
+            if (b->onHold) {
+                auto hold = b->onHold;
+                e.guard(b, "onHold", [&] { hold(false); });
+            }
+            // A click is a press and release on the same button, as on a phone.
+            if (under == b) b->click();
+        }
+        pressed_ = nullptr;
+        dragging_ = nullptr;
+    }
+    return blocked || pressed_.get() != nullptr || dragging_.get() != nullptr;
+}
+
+void UiPainter::type(const std::string& utf8, int backspaces, bool enter) {
+    InputField* f = focused_.get();
+    if (!f) return;
+    if (!f->interactable || !f->isActiveAndEnabled()) {
+        focused_ = nullptr;
+        return;
+    }
+    std::string s = f->text();
+    for (char ch : utf8)
+        if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) s += ch;
+    for (int i = 0; i < backspaces && !s.empty(); ++i) {
+        // Drop one whole UTF-8 character.
+        std::size_t cut = s.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        s.resize(cut);
+    }
+    if (s != f->text()) f->setText(s);
+    if (enter) focused_ = nullptr;
+}
+
+void UiPainter::draw(Engine& e, float w, float h, ImDrawList* dl) {
+    if (!dl) dl = ImGui::GetBackgroundDrawList();
+    float scale = std::min(w / Canvas::kRefWidth, h / Canvas::kRefHeight);
+    double now = e.time().unscaledTime;
+    for (const Item& it : layout(e, w, h)) drawItem(dl, it, scale, now);
+}
+
+void UiPainter::drawItem(ImDrawList* dl, const Item& it, float s, double now) {
+    GameObject& g = *it.object;
+    const ScreenRect& r = it.rect;
+    auto* button = g.getComponent<Button>();
+    bool iconButton = button && button->style == WidgetStyle::Icon;
+    if (auto* img = g.getComponent<Image>(); img && img->enabled()) {
+        if (iconButton && !button->interactable) {
+            Image dimmed = *img;
+            dimmed.color = grey(img->color, 0.6f);
+            drawImage(dl, dimmed, r, s);
+        } else {
+            drawImage(dl, *img, r, s);
+        }
+    }
+    if (button && button->enabled()) drawButton(dl, *button, r, s, pressed_.get() == button && wasHeld_);
+    if (auto* sl = g.getComponent<Slider>(); sl && sl->enabled()) drawSlider(dl, *sl, r, s);
+    if (auto* f = g.getComponent<InputField>(); f && f->enabled())
+        drawInputBox(dl, *f, r, s, focused_.get() == f, now);
+    if (auto* t = g.getComponent<Text>(); t && t->enabled())
+        drawText(dl, t->text, r, t->fontSize * s, toU32(t->color),
+                 t->align == Text::Align::Left     ? 0
+                 : t->align == Text::Align::Center ? 1
+                                                   : 2);
+}
+
+}  // namespace eng::render
