@@ -1,0 +1,159 @@
+// Turns LevelData into the level's track object: static boxes for the track, triggers for zones,
+// coins, checkpoints, nitro, spikes, the finish and the failure volume, loose bodies for hurdles.
+// Everything starts under an inactive root, so nothing of it is in the physics world until the
+// layout activates the level.
+#include "content/levels.h"
+#include "engine/graphics/graphics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace content {
+
+namespace {
+
+using eng::GameObject;
+
+GameObject& posed(eng::Engine& e, GameObject& parent, const std::string& name, const eng::Vec3& pos,
+                  const eng::Quat& rot, const std::string& tag = "Untagged") {
+    auto& g = e.create(name, &parent);
+    g.transform().setPosition(pos);
+    g.transform().setRotation(rot);
+    g.setTag(tag);
+    return g;
+}
+
+eng::MeshRenderer& look(GameObject& g, eng::MeshKind kind, eng::Color c) {
+    auto& r = g.addComponent<eng::MeshRenderer>();
+    r.mesh = kind;
+    r.color = c;
+    return r;
+}
+
+// A visual part below an unscaled object, so the object's collider keeps its own size.
+void part(eng::Engine& e, GameObject& parent, eng::MeshKind kind, eng::Vec3 localPos, eng::Vec3 scale,
+          eng::Color c, float emissive = 0) {
+    auto& g = e.create("Look", &parent);
+    g.transform().setLocalPosition(localPos);
+    g.transform().setLocalScale(scale);
+    look(g, kind, c).emissive = emissive;
+}
+
+eng::BoxCollider& box(GameObject& g, eng::Vec3 size, bool trigger) {
+    auto& c = g.addComponent<eng::BoxCollider>();
+    c.size = size;
+    c.isTrigger = trigger;
+    return c;
+}
+
+// Two posts and a banner across the track.
+void gate(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
+    float x = size.x / 2, h = size.y;
+    part(e, g, eng::MeshKind::Box, {-x, 0, 0}, {0.6f, h, 0.6f}, c);
+    part(e, g, eng::MeshKind::Box, {x, 0, 0}, {0.6f, h, 0.6f}, c);
+    part(e, g, eng::MeshKind::Box, {0, h / 2 - 0.6f, 0}, {size.x, 1.2f, 0.3f}, c, 0.4f);
+}
+
+GameObject& group(eng::Engine& e, GameObject& root, const char* name) { return e.create(name, &root); }
+
+}  // namespace
+
+BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
+    static const char* modeNames[kLevelModes] = {"Duda", "Impossible", "Deadly"};
+    BuiltLevel out;
+    auto& root = e.create(std::string(modeNames[l.mode]) + "Level" + std::to_string(l.index), parent);
+    root.setActive(false);
+    out.root = &root;
+    auto& info = root.addComponent<LevelInfo>();
+    info.mode = l.mode;
+    info.index = l.index;
+    info.levelName = l.name;
+    info.length = l.length;
+    info.start = l.start;
+    info.line = l.line;
+
+    auto& track = group(e, root, "Track");
+    int i = 0;
+    for (const auto& b : l.blocks) {
+        auto& g = posed(e, track, b.kind + std::to_string(i++), b.position, b.rotation);
+        g.transform().setLocalScale(b.size);
+        look(g, eng::MeshKind::Box, b.color);
+        box(g, {1, 1, 1}, false);
+    }
+
+    auto& zones = group(e, root, "Zones");
+    for (const auto& z : l.zones) box(posed(e, zones, z.tag, z.position, z.rotation, z.tag), z.size, true);
+
+    auto& coins = group(e, root, "Coins");
+    i = 0;
+    for (const auto& c : l.coins) {
+        auto& g = posed(e, coins, "Coin" + std::to_string(i++), c.position, c.rotation, "coin");
+        box(g, c.size, true);
+        part(e, g, eng::MeshKind::Torus, {0, 0, 0}, c.size, c.color, 0.3f);
+    }
+
+    auto& cps = group(e, root, "Checkpoints");
+    i = 0;
+    for (const auto& c : l.checkpoints) {
+        auto& g = posed(e, cps, "Checkpoint" + std::to_string(i), c.position, c.rotation);
+        box(g, c.size, true);
+        gate(e, g, c.size, c.color);
+        g.setActive(i++ == 0);  // a chain: each one passed shows the next
+        out.checkpoints.push_back(&g);
+    }
+
+    auto& nitro = group(e, root, "Nitro");
+    i = 0;
+    for (const auto& n : l.nitro) {
+        auto& g = posed(e, nitro, "Nitro" + std::to_string(i++), n.position, n.rotation);
+        box(g, n.size, true);
+        auto& s = g.addComponent<eng::Sprite>();
+        s.picture = "nitro";
+        s.color = n.color;
+        s.size = n.size.y;
+    }
+
+    auto& hurdles = group(e, root, "Hurdles");
+    i = 0;
+    for (const auto& h : l.hurdles) {
+        auto& g = posed(e, hurdles, "Hurdle" + std::to_string(i++), h.position, h.rotation, "hurderl");
+        box(g, h.size, false);
+        auto& rb = g.addComponent<eng::Rigidbody>();
+        rb.mass = 60;  // knocked aside by the car, not a wall
+        part(e, g, eng::MeshKind::Box, {0, 0, 0}, h.size, h.color);
+    }
+
+    auto& spikes = group(e, root, "Spikes");
+    i = 0;
+    for (const auto& s : l.spikes) {
+        auto& g = posed(e, spikes, "Spikes" + std::to_string(i++), s.position, s.rotation, "Sspikes");
+        box(g, s.size, true);
+        g.addComponent<eng::LegacyAnimation>().clip = "spikes";
+        part(e, g, eng::MeshKind::Box, {0, -s.size.y / 2 + 0.05f, 0}, {s.size.x, 0.1f, s.size.z},
+             {0.3f, 0.3f, 0.3f, 1});
+        for (float x = -s.size.x / 2 + 0.5f; x < s.size.x / 2; x += 1.0f)
+            part(e, g, eng::MeshKind::Cylinder, {x, 0, 0}, {0.25f, s.size.y, 0.25f}, s.color);
+    }
+
+    auto& props = group(e, root, "Props");
+    for (const auto& p : l.props) {
+        auto& g = posed(e, props, p.kind, p.position, p.rotation, p.tag);
+        g.transform().setLocalScale(p.size);
+        bool round = p.kind == "pillar" || p.kind == "tree" || p.kind == "barrel" || p.kind == "crane";
+        look(g, round ? eng::MeshKind::Cylinder : eng::MeshKind::Box, p.color);
+        if (p.solid) box(g, {1, 1, 1}, false);
+    }
+
+    auto& fin = posed(e, root, "FinishZone", l.finish.position, l.finish.rotation, "finish");
+    box(fin, l.finish.size, true);
+    gate(e, fin, l.finish.size, {1, 1, 1, 1});
+    part(e, fin, eng::MeshKind::Box, {0, -l.finish.size.y / 2 + 0.02f, 0}, {l.finish.size.x, 0.05f, 2},
+         {0.1f, 0.1f, 0.1f, 1});
+    out.finish = &fin;
+
+    auto& fail = posed(e, root, "FailureVolume", l.failure.position, eng::Quat(1, 0, 0, 0));
+    box(fail, l.failure.size, true);
+    out.failure = &fail;
+    return out;
+}
+
+}  // namespace content

@@ -1,0 +1,345 @@
+#include "content/levels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "content/level_json.h"
+
+namespace content {
+
+namespace {
+
+constexpr float kOverlap = 0.3f;    // m each box reaches into the next, so joints carry no seam
+constexpr float kCurveStepDeg = 5;  // one box per this many degrees of a curve
+constexpr float kLineStep = 8;      // m between driving-line points on straight stretches
+constexpr int kMaxIndex = 15;       // the Duda Dera layout serves up to index 15
+
+const std::set<std::string> kZoneTags = {"abstunt",     "abstunt1",    "abstunt2",  "abstunt3", "abstunt4",
+                                         "abstunt_end", "start_stunt", "End_stunt", "lose",     "grip",
+                                         "finish2",     "slow",        "slow2",     "fast"};
+const std::set<std::string> kPropTags = {"booost", "start", "off"};
+
+struct PropKind {
+    eng::Vec3 size;
+    eng::Color color;
+};
+const std::map<std::string, PropKind> kProps = {
+    {"pillar", {{2, 20, 2}, {0.55f, 0.55f, 0.6f, 1}}},       {"tree", {{3, 8, 3}, {0.2f, 0.55f, 0.25f, 1}}},
+    {"building", {{20, 40, 20}, {0.45f, 0.5f, 0.6f, 1}}},    {"arch", {{14, 10, 2}, {0.9f, 0.5f, 0.1f, 1}}},
+    {"barrel", {{1.2f, 1.6f, 1.2f}, {0.8f, 0.2f, 0.1f, 1}}}, {"rock", {{6, 4, 6}, {0.45f, 0.4f, 0.35f, 1}}},
+    {"sign", {{4, 3, 0.3f}, {1, 0.85f, 0.1f, 1}}},           {"crane", {{3, 45, 3}, {1, 0.75f, 0.1f, 1}}},
+};
+
+struct PieceKind {
+    float width;
+    eng::Color color;
+};
+const std::map<std::string, PieceKind> kPieces = {
+    {"straight", {10, {0.35f, 0.36f, 0.4f, 1}}}, {"ramp", {10, {0.95f, 0.55f, 0.1f, 1}}},
+    {"curve", {10, {0.3f, 0.45f, 0.75f, 1}}},    {"jump", {10, {0.95f, 0.25f, 0.2f, 1}}},
+    {"beam", {3, {0.85f, 0.85f, 0.9f, 1}}},      {"platform", {24, {0.3f, 0.32f, 0.35f, 1}}},
+};
+
+eng::Vec3 headingOf(float yawDeg) {
+    float r = yawDeg * eng::kDeg2Rad;
+    return {std::sin(r), 0, std::cos(r)};
+}
+eng::Quat yawQuat(float yawDeg) { return eng::angleAxis(yawDeg, eng::kUp); }
+
+struct Sample {
+    float s;
+    eng::Vec3 pos;  // on the top surface, centre of the track
+    float yaw;      // heading of the stretch that ends here
+};
+
+// Lays pieces end to end from the start pose.
+class Turtle {
+public:
+    explicit Turtle(const Pose& start) : pos_(start.position), yaw_(start.yaw) {
+        samples_.push_back({0, pos_, yaw_});
+    }
+
+    // A flat or sloped slab from the cursor, `run` m along the heading, rising `rise`.
+    void slab(LevelData& out, const std::string& kind, float run, float rise, float width, float thick,
+              eng::Color color, float extraOverlap = 0, float headingYaw = NAN) {
+        float h = std::isnan(headingYaw) ? yaw_ : headingYaw;
+        eng::Vec3 end = pos_ + headingOf(h) * run + eng::Vec3(0, rise, 0);
+        float slope = std::hypot(run, rise);
+        float pitch = std::atan2(rise, run) * eng::kRad2Deg;
+        TrackBlock b;
+        b.kind = kind;
+        b.rotation = yawQuat(h) * eng::angleAxis(-pitch, eng::kRight);
+        b.position = (pos_ + end) * 0.5f - (b.rotation * eng::kUp) * (thick / 2);
+        b.size = {width, thick, slope + 2 * kOverlap + extraOverlap};
+        b.color = color;
+        out.blocks.push_back(b);
+        moveTo(end, slope, h, run > kLineStep * 1.5f);
+    }
+    // Empty space (a jump's gap): the cursor flies on.
+    void gap(float run, float newHeight) {
+        eng::Vec3 end = pos_ + headingOf(yaw_) * run;
+        end.y = newHeight;
+        moveTo(end, std::hypot(run, newHeight - pos_.y), yaw_, false);
+    }
+    void turn(float deg) { yaw_ += deg; }
+
+    eng::Vec3 pos() const { return pos_; }
+    float yaw() const { return yaw_; }
+    float length() const { return s_; }
+    const std::vector<Sample>& samples() const { return samples_; }
+
+    // Pose on the centre line at distance s.
+    Sample at(float s) const {
+        for (std::size_t i = 1; i < samples_.size(); ++i) {
+            const Sample &a = samples_[i - 1], &b = samples_[i];
+            if (s <= b.s || i + 1 == samples_.size()) {
+                float t = b.s > a.s ? (s - a.s) / (b.s - a.s) : 0;
+                return {s, eng::lerp(a.pos, b.pos, t), b.yaw};
+            }
+        }
+        return samples_.back();
+    }
+
+private:
+    void moveTo(const eng::Vec3& end, float dist, float heading, bool subdivide) {
+        if (subdivide) {
+            int n = static_cast<int>(dist / kLineStep);
+            for (int i = 1; i < n; ++i) {
+                float t = static_cast<float>(i) / n;
+                samples_.push_back({s_ + dist * t, eng::lerp(pos_, end, t), heading});
+            }
+        }
+        s_ += dist;
+        pos_ = end;
+        samples_.push_back({s_, pos_, heading});
+    }
+    eng::Vec3 pos_;
+    float yaw_;
+    float s_ = 0;
+    std::vector<Sample> samples_;
+};
+
+void readPiece(const Node& p, Turtle& t, LevelData& out) {
+    std::string kind = p.text("kind");
+    auto k = kPieces.find(kind);
+    if (k == kPieces.end())
+        p.fail("kind", "must be straight, ramp, curve, jump, beam or platform, not \"" + kind + "\"");
+    float width = p.number("width", k->second.width, 1, 200);
+    float thick = p.number("thickness", 1, 0.1f, 50);
+    eng::Color color = p.color("color", k->second.color);
+    if (kind == "curve") {
+        float radius = p.number("radius", {}, width / 2 + 1, 2000);
+        float angle = p.number("angle", {}, -360, 360);
+        if (angle == 0) p.fail("angle", "must not be 0");
+        float rise = p.number("rise", 0, -500, 500);
+        int n = std::max(1, static_cast<int>(std::ceil(std::fabs(angle) / kCurveStepDeg)));
+        float step = angle / n;
+        float chord = 2 * radius * std::sin(std::fabs(step) / 2 * eng::kDeg2Rad);
+        // The outer corners of neighbouring slices meet when each reaches this much further.
+        float extra = width * std::tan(std::fabs(step) / 2 * eng::kDeg2Rad);
+        for (int i = 0; i < n; ++i) {
+            float heading = t.yaw() + step / 2;
+            t.slab(out, kind, chord, rise / n, width, thick, color, extra, heading);
+            t.turn(step);
+        }
+        return;
+    }
+    if (kind == "jump") {
+        float rise = p.number("rise", 3, 0.1f, 100);
+        float kicker = p.number("kickerLength", 10, 1, 200);
+        float gap = p.number("gap", {}, 1, 300);
+        float base = t.pos().y;
+        float landing = p.number("landing", 0, -500, 500);
+        t.slab(out, kind, kicker, rise, width, thick, color);
+        t.gap(gap, base + landing);
+        return;
+    }
+    float length = p.number("length", {}, 1, 2000);
+    float rise = kind == "ramp" ? p.number("rise", {}, -500, 500) : p.number("rise", 0, -500, 500);
+    t.slab(out, kind, length, rise, width, thick, color);
+}
+
+struct Defaults {
+    eng::Vec3 size;
+    float up;  // m from the track surface to the placement's centre
+    eng::Color color;
+};
+
+// A placement either "at" a distance along the track (with "side" and "up") or at a world "position".
+Placement place(const Node& n, const Turtle& t, const std::string& kind, const std::string& tag,
+                const Defaults& d) {
+    Placement p;
+    p.kind = kind;
+    p.tag = tag;
+    p.size = n.vec3("size", d.size);
+    if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) n.fail("size", "must be above 0 on every axis");
+    p.color = n.color("color", d.color);
+    float yaw = n.number("yaw", 0, -360, 360);
+    if (n.has("position")) {
+        if (n.has("at")) n.fail("at", "cannot be given together with position");
+        p.position = n.vec3("position");
+        p.rotation = yawQuat(yaw);
+        return p;
+    }
+    float s = n.number("at", {}, 0, t.length());
+    Sample a = t.at(s);
+    eng::Vec3 right = yawQuat(a.yaw) * eng::kRight;
+    p.position =
+        a.pos + right * n.number("side", 0, -500, 500) + eng::Vec3(0, n.number("up", d.up, -500, 500), 0);
+    p.rotation = yawQuat(a.yaw + yaw);
+    return p;
+}
+
+const char* modeName(int mode) {
+    static const char* names[kLevelModes] = {"Duda", "Impossible", "Deadly"};
+    return names[mode];
+}
+
+}  // namespace
+
+LevelData parseLevel(const nlohmann::json& j) {
+    Node root(j, "");
+    LevelData out;
+    if (root.integer("format") != 1) root.fail("format", "must be 1");
+    out.mode = root.integer("mode", {}, 0, kLevelModes - 1);
+    out.index = root.integer("index", {}, 0, kMaxIndex);
+    out.name = root.text("name", std::string(modeName(out.mode)) + " " + std::to_string(out.index + 1));
+    Node start = root.object("start");
+    out.start.position = start.vec3("position");
+    out.start.yaw = start.number("yaw", 0, -360, 360);
+
+    Turtle t(out.start);
+    auto pieces = root.array("pieces", true);
+    if (pieces.empty()) root.fail("pieces", "must hold at least one piece");
+    for (const Node& p : pieces) readPiece(p, t, out);
+    out.length = t.length();
+
+    const eng::Color none{1, 1, 1, 0};
+    for (const Node& z : root.array("zones")) {
+        std::string tag = z.text("tag");
+        if (!kZoneTags.count(tag)) z.fail("tag", "\"" + tag + "\" is not a zone tag");
+        Defaults d{{14, 8, 4}, 0, none};
+        d.up = z.vec3("size", d.size).y / 2;
+        out.zones.push_back(place(z, t, "zone", tag, d));
+    }
+    for (const Node& c : root.array("coins")) {
+        int count = c.integer("count", 1, 1, 100);
+        float spacing = c.number("spacing", 4, 0.5f, 100);
+        Placement first = place(c, t, "coin", "coin", {{1.4f, 1.4f, 0.3f}, 1.2f, {1, 0.84f, 0.1f, 1}});
+        for (int i = 0; i < count; ++i) {
+            Placement p = first;
+            p.position += (first.rotation * eng::kForward) * (spacing * static_cast<float>(i));
+            out.coins.push_back(p);
+        }
+    }
+    for (const Node& c : root.array("checkpoints"))
+        out.checkpoints.push_back(
+            place(c, t, "checkpoint", "Untagged", {{16, 8, 3}, 4, {0.2f, 0.9f, 0.4f, 1}}));
+    for (const Node& c : root.array("nitro"))
+        out.nitro.push_back(place(c, t, "nitro", "Untagged", {{3, 3, 1}, 1.5f, {0.2f, 0.6f, 1, 1}}));
+    for (const Node& c : root.array("hurdles"))
+        out.hurdles.push_back(place(c, t, "hurdle", "hurderl", {{4, 1.2f, 0.6f}, 0.6f, {1, 0.9f, 0.1f, 1}}));
+    for (const Node& c : root.array("spikes"))
+        out.spikes.push_back(place(c, t, "spikes", "Sspikes", {{8, 0.8f, 3}, 0.4f, {0.7f, 0.7f, 0.75f, 1}}));
+    for (const Node& c : root.array("props")) {
+        std::string kind = c.text("kind");
+        auto k = kProps.find(kind);
+        if (k == kProps.end()) c.fail("kind", "\"" + kind + "\" is not a prop kind");
+        std::string tag = c.text("tag", "Untagged");
+        if (tag != "Untagged" && !kPropTags.count(tag)) c.fail("tag", "\"" + tag + "\" is not a prop tag");
+        eng::Vec3 size = c.vec3("size", k->second.size);
+        Placement p = place(c, t, kind, tag, {k->second.size, size.y / 2, k->second.color});
+        p.solid = c.has("solid") ? c.json()["solid"].is_boolean() && c.json()["solid"].get<bool>() : false;
+        if (c.has("solid") && !c.json()["solid"].is_boolean()) c.fail("solid", "must be true or false");
+        out.props.push_back(p);
+    }
+
+    nlohmann::json finishDefault = {{"at", std::max(0.0f, out.length - 8)}};
+    const nlohmann::json& fj = root.has("finish") ? j["finish"] : finishDefault;
+    if (!fj.is_object()) root.fail("finish", "must be an object");
+    out.finish = place(Node(fj, "finish"), t, "finish", "finish", {{16, 8, 4}, 4, {1, 1, 1, 1}});
+
+    // The failure volume: a wide slab under the lowest part of the track, or with its top at a
+    // given height (just above the water or the ground).
+    eng::Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& b : out.blocks)
+        for (int c = 0; c < 8; ++c) {
+            eng::Vec3 corner((c & 1 ? 0.5f : -0.5f) * b.size.x, (c & 2 ? 0.5f : -0.5f) * b.size.y,
+                             (c & 4 ? 0.5f : -0.5f) * b.size.z);
+            eng::Vec3 w = b.position + b.rotation * corner;
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+    float top = lo.y - 20;
+    if (root.has("failure")) {
+        Node f = root.object("failure");
+        if (f.has("top") && f.has("depth")) f.fail("top", "cannot be given together with depth");
+        top = f.has("top") ? f.number("top", {}, -1000, lo.y) : lo.y - f.number("depth", 20, 0, 1000);
+    }
+    const float margin = 300, height = 40;
+    out.failure.kind = "failure";
+    out.failure.tag = "Untagged";
+    out.failure.size = {hi.x - lo.x + 2 * margin, height, hi.z - lo.z + 2 * margin};
+    out.failure.position = {(lo.x + hi.x) / 2, top - height / 2, (lo.z + hi.z) / 2};
+
+    if (root.has("line")) {
+        for (const Node& p : root.array("line")) {
+            const auto& v = p.json();
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+                p.fail("", "must be [x, y, z]");
+            out.line.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+        }
+        if (out.line.size() < 2) root.fail("line", "must hold at least two points");
+    } else {
+        for (const auto& s : t.samples()) out.line.push_back(s.pos);
+    }
+    return out;
+}
+
+std::filesystem::path levelsDir() { return assetsDir() / "levels"; }
+
+bool loadLevelFile(const std::filesystem::path& file, LevelData& out, eng::Log& log) {
+    try {
+        out = parseLevel(readJsonFile(file));
+        out.file = file;
+        return true;
+    } catch (const DataError& e) {
+        log.warn(dataErrorLine(file, e.field, e.what()) + " (level left out)");
+    } catch (const nlohmann::json::exception& e) {
+        log.warn(dataErrorLine(file, "", e.what()) + " (level left out)");
+    }
+    return false;
+}
+
+std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& log) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(dir, ec))
+        if (f.path().extension() == ".json") files.push_back(f.path());
+    if (ec) log.warn(dataErrorLine(dir, "", "cannot be listed: " + ec.message()));
+    std::sort(files.begin(), files.end());
+    std::vector<LevelData> out;
+    std::map<std::pair<int, int>, std::filesystem::path> taken;
+    for (const auto& f : files) {
+        LevelData l;
+        if (!loadLevelFile(f, l, log)) continue;
+        auto [it, fresh] = taken.emplace(std::pair{l.mode, l.index}, f);
+        if (!fresh) {
+            log.warn(dataErrorLine(f, "index",
+                                   "mode " + std::to_string(l.mode) + " level " + std::to_string(l.index) +
+                                       " is already given by " + it->second.filename().string() +
+                                       " (level left out)"));
+            continue;
+        }
+        out.push_back(std::move(l));
+    }
+    std::sort(out.begin(), out.end(), [](const LevelData& a, const LevelData& b) {
+        return std::pair{a.mode, a.index} < std::pair{b.mode, b.index};
+    });
+    return out;
+}
+
+}  // namespace content

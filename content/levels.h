@@ -1,0 +1,99 @@
+#pragma once
+// Level files: one JSON file per level under assets/levels/ (docs/levels.md describes the format).
+// A file is read into LevelData, where the pieces laid end to end have become boxes with world poses
+// and every placement along the track has become a world pose; buildLevel turns that into the
+// level's inactive track object with real colliders and triggers.
+#include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/core/engine.h"
+
+namespace content {
+
+inline constexpr int kLevelModes = 3;  ///< 0 Duda Dera, 1 Impossible, 2 Deadly
+
+struct Pose {
+    eng::Vec3 position{0, 0, 0};
+    float yaw = 0;  ///< degrees about the vertical, 0 faces +z, positive turns right
+};
+
+/// One solid box of the track (a straight, a ramp, a slice of a curve, ...), world pose.
+struct TrackBlock {
+    std::string kind;  ///< the piece kind it came from: straight, ramp, curve, jump, beam, platform
+    eng::Vec3 position{0, 0, 0};
+    eng::Quat rotation{1, 0, 0, 0};
+    eng::Vec3 size{1, 1, 1};  ///< m, width, thickness, length
+    eng::Color color;
+};
+
+/// Something placed in the level: a trigger zone, a coin, a checkpoint, a hazard, a prop.
+struct Placement {
+    std::string kind;  ///< zone, coin, checkpoint, nitro, hurdle, spikes, prop kinds (pillar, ...)
+    std::string tag;   ///< the scene tag it carries ("Untagged" when none)
+    eng::Vec3 position{0, 0, 0};
+    eng::Quat rotation{1, 0, 0, 0};
+    eng::Vec3 size{1, 1, 1};  ///< m
+    eng::Color color;
+    bool solid = false;  ///< a prop that the vehicle bumps into
+};
+
+struct LevelData {
+    std::filesystem::path file;
+    int mode = 0;
+    int index = 0;
+    std::string name;
+    Pose start;  ///< where the vehicle starts; the revive point's first pose
+    std::vector<TrackBlock> blocks;
+    std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props;
+    Placement finish;
+    Placement failure;            ///< the failure volume below the track
+    std::vector<eng::Vec3> line;  ///< driving line for the autopilot, start to finish
+    float length = 0;             ///< m, along the track's centre line
+};
+
+/// Reads one level; throws DataError (field path and reason) when it does not fit the format.
+LevelData parseLevel(const nlohmann::json& j);
+
+/// Reads `file`; on error logs "<file>: <field>: <reason>" and returns false.
+bool loadLevelFile(const std::filesystem::path& file, LevelData& out, eng::Log& log);
+
+/// Every *.json under `dir`, sorted by mode then index. Refused files are logged and left out, and
+/// so is a second file for a mode and index already taken.
+std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& log);
+std::filesystem::path levelsDir();
+
+/// What buildLevel made, for the scene's wiring.
+struct BuiltLevel {
+    eng::GameObject* root = nullptr;            ///< inactive; the layouts activate it
+    std::vector<eng::GameObject*> checkpoints;  ///< in chain order; only the first starts live
+    eng::GameObject* finish = nullptr;
+    eng::GameObject* failure = nullptr;
+};
+
+/// The track object "<Mode>Level<n>" of `level` under `parent`, inactive.
+BuiltLevel buildLevel(eng::Engine& engine, const LevelData& level, eng::GameObject* parent);
+
+/// Data kept on a level's track object: the driving line and the start pose, for the autopilot and
+/// the scene's start placement.
+class LevelInfo : public eng::Behaviour<LevelInfo> {
+public:
+    static constexpr const char* kName = "LevelInfo";
+    int mode = 0;
+    int index = 0;
+    std::string levelName;
+    float length = 0;  ///< m
+    Pose start;
+    std::vector<eng::Vec3> line;
+    void describe(eng::Describer& d) override {
+        d.field("mode", mode);
+        d.field("index", index);
+        d.field("levelName", levelName);
+        d.field("length", length);
+        d.number("startYaw", start.yaw);
+    }
+};
+
+}  // namespace content
