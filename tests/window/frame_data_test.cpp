@@ -1,0 +1,81 @@
+// What the renderer reads from a scene, checked without a display.
+#include "engine/render/frame_data.h"
+
+#include <gtest/gtest.h>
+
+#include "scene_fixture.h"
+
+namespace {
+
+struct FrameDataTest : ::testing::Test {
+    eng::Engine e;
+    std::unique_ptr<eng::Settings> s = eng::Settings::open(":memory:", e.log());
+    eng::render::FrameData f;
+    void SetUp() override { e.setSettings(s.get()); }
+    eng::Camera& camera(const char* name, const char* tag, float fov) {
+        auto& g = e.create(name);
+        g.setTag(tag);
+        auto& c = g.addComponent<eng::Camera>();
+        c.fieldOfView = fov;
+        return c;
+    }
+};
+
+TEST_F(FrameDataTest, MainCameraIsTheTaggedOneElseAnyActiveCamera) {
+    auto& other = camera("Other", "Untagged", 40);
+    auto& main = camera("Main", "MainCamera", 75);
+    EXPECT_EQ(eng::render::mainCamera(e), &main);
+    eng::render::gather(e, 16.0f / 9, f);
+    EXPECT_EQ(f.fieldOfView, 75);
+    main.setEnabled(false);  // a tagged object whose camera is off does not count
+    EXPECT_EQ(eng::render::mainCamera(e), &other);
+    other.gameObject().setActive(false);
+    EXPECT_EQ(eng::render::mainCamera(e), nullptr);
+    eng::render::gather(e, 1, f);
+    EXPECT_FALSE(f.hasCamera);
+}
+
+TEST_F(FrameDataTest, MeshesAreGroupedAndSwitchedOffOnesLeftOut) {
+    using eng::MeshKind;
+    auto& caster = skytest::mesh(e, "A", MeshKind::Box, {1, 2, 3}, {2, 2, 2}, {1, 0, 0, 1});
+    auto& quiet = skytest::mesh(e, "B", MeshKind::Box, {0, 0, 0}, {1, 1, 1}, {0, 1, 0, 1});
+    quiet.castShadows = false;
+    skytest::mesh(e, "C", MeshKind::Box, {0, 0, 0}, {1, 1, 1}, {0, 0, 1, 1});
+    skytest::mesh(e, "Glass", MeshKind::Box, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 0.3f});
+    skytest::mesh(e, "Off", MeshKind::Sphere, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1}).setEnabled(false);
+    skytest::mesh(e, "Hidden", MeshKind::Torus, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1})
+        .gameObject()
+        .setActive(false);
+    eng::render::gather(e, 1, f);
+
+    const auto& boxes = f.opaque[static_cast<int>(MeshKind::Box)];
+    ASSERT_EQ(boxes.instances.size(), 3u);
+    EXPECT_EQ(boxes.casters, 2u);
+    EXPECT_EQ(boxes.instances.back().color, eng::Vec4(0, 1, 0, 1));  // the non-caster comes last
+    EXPECT_EQ(boxes.instances[0].world, caster.transform().localToWorld());
+    EXPECT_EQ(f.transparent[static_cast<int>(MeshKind::Box)].instances.size(), 1u);
+    EXPECT_TRUE(f.opaque[static_cast<int>(MeshKind::Sphere)].instances.empty());
+    EXPECT_TRUE(f.opaque[static_cast<int>(MeshKind::Torus)].instances.empty());
+    EXPECT_EQ(f.meshCount(), 4u);
+}
+
+TEST_F(FrameDataTest, SunSpritesAndABurstOnlyWhileItLasts) {
+    auto& sun = e.create("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});  // shining straight down
+    sun.addComponent<eng::Light>();
+    e.create("Pickup").addComponent<eng::Sprite>();
+    auto& burst = e.create("Burst").addComponent<eng::ParticleBurst>();
+    burst.count = 10;
+    burst.duration = 1;
+    e.tick(0.1);
+    eng::render::gather(e, 1, f);
+    EXPECT_NEAR(f.toLight.y, 1, 1e-4);
+    EXPECT_EQ(f.billboards.size(), 11u);
+    // The same particle is in the same place each time it is asked for.
+    EXPECT_EQ(eng::render::particleOffset(burst, 3, 0.5f), eng::render::particleOffset(burst, 3, 0.5f));
+    e.advance(1.0);
+    eng::render::gather(e, 1, f);
+    EXPECT_EQ(f.billboards.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Pointer presses turned into clicks, holds, drags and typing, without a display.
+#include <gtest/gtest.h>
+
+#include "engine/render/ui_painter.h"
+#include "scene_fixture.h"
+
+namespace {
+
+using skytest::widget;
+
+struct Pointer : ::testing::Test {
+    eng::Engine e;
+    std::unique_ptr<eng::Settings> s = eng::Settings::open(":memory:", e.log());
+    eng::render::UiPainter ui;
+    eng::GameObject* canvas = nullptr;
+    std::vector<std::string> calls;
+    // The screen is twice the reference canvas, so reference px map to screen px * 2.
+    static constexpr float W = 2560, H = 1440;
+
+    void SetUp() override {
+        e.setSettings(s.get());
+        canvas = &e.create("Canvas");
+        canvas->addComponent<eng::Canvas>();
+    }
+    eng::Button& button(const char* name, eng::Vec2 anchor) {
+        auto& b = widget(e, *canvas, name, anchor, {200, 80}).addComponent<eng::Button>();
+        b.addListener(name, [this, name] { calls.push_back(name); });
+        return b;
+    }
+    eng::Vec2 at(eng::Vec2 anchor) const { return {anchor.x * W, anchor.y * H}; }
+    void tap(eng::Vec2 p) {
+        ui.pointer(e, p, true, W, H);
+        ui.pointer(e, p, false, W, H);
+    }
+};
+
+TEST_F(Pointer, PressAndReleaseOnTheSameButtonClicks) {
+    auto& b = button("A", {0.25f, 0.5f});
+    std::vector<bool> holds;
+    b.onHold = [&](bool on) { holds.push_back(on); };
+    tap(at({0.25f, 0.5f}));
+    EXPECT_EQ(calls, std::vector<std::string>{"A"});
+    EXPECT_EQ(holds, (std::vector<bool>{true, false}));
+
+    // Pressed on the button, released off it: held and let go, but no click.
+    ui.pointer(e, at({0.25f, 0.5f}), true, W, H);
+    ui.pointer(e, at({0.9f, 0.9f}), true, W, H);
+    ui.pointer(e, at({0.9f, 0.9f}), false, W, H);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(holds.size(), 4u);
+}
+
+TEST_F(Pointer, LockedHiddenAndCoveredButtonsDoNotClick) {
+    auto& locked = button("Locked", {0.2f, 0.2f});
+    locked.interactable = false;
+    button("Hidden", {0.5f, 0.2f}).gameObject().setActive(false);
+    button("Covered", {0.8f, 0.2f});
+    auto& cover = widget(e, *canvas, "Cover", {0.8f, 0.2f}, {300, 150});
+    cover.addComponent<eng::Image>();
+    auto& label = widget(e, *canvas, "Label", {0.5f, 0.8f}, {300, 150});
+    label.addComponent<eng::Text>().text = "not a panel";
+    button("UnderText", {0.5f, 0.8f}).gameObject().transform().setParent(nullptr);  // outside any canvas
+    for (eng::Vec2 p : {eng::Vec2{0.2f, 0.2f}, {0.5f, 0.2f}, {0.8f, 0.2f}, {0.5f, 0.8f}}) tap(at(p));
+    EXPECT_TRUE(calls.empty());
+    // Icons and texts on a button pass the press to it.
+    auto& withIcon = button("WithIcon", {0.5f, 0.5f});
+    widget(e, withIcon.gameObject(), "Icon", {0.5f, 0.5f}, {40, 40}).addComponent<eng::Image>().icon = "star";
+    tap(at({0.5f, 0.5f}));
+    EXPECT_EQ(calls, std::vector<std::string>{"WithIcon"});
+}
+
+TEST_F(Pointer, SliderFollowsTheDragWithinItsRange) {
+    auto& sl = widget(e, *canvas, "Volume", {0.5f, 0.5f}, {400, 40}).addComponent<eng::Slider>();
+    sl.minValue = 10;
+    sl.maxValue = 20;
+    // The bar spans x 440..840 reference px, i.e. 880..1680 on this screen.
+    ui.pointer(e, {1280, 720}, true, W, H);
+    EXPECT_FLOAT_EQ(sl.value(), 15);
+    ui.pointer(e, {5000, 720}, true, W, H);
+    EXPECT_FLOAT_EQ(sl.value(), 20);
+    ui.pointer(e, {0, 720}, false, W, H);
+    EXPECT_FLOAT_EQ(sl.value(), 20);  // released: no more dragging
+    sl.interactable = false;
+    ui.pointer(e, {880, 720}, true, W, H);
+    EXPECT_FLOAT_EQ(sl.value(), 20);
+}
+
+TEST_F(Pointer, InputFieldTakesTypingUntilReturn) {
+    auto& g = widget(e, *canvas, "Name", {0.5f, 0.5f}, {400, 60});
+    auto& f = g.addComponent<eng::InputField>();
+    auto& shown = widget(e, g, "Text", {0.5f, 0.5f}, {380, 50}).addComponent<eng::Text>();
+    f.textComponent = shown;
+    ui.type("ignored", 0, false);
+    EXPECT_FALSE(ui.typing());
+    tap(at({0.5f, 0.5f}));
+    ASSERT_TRUE(ui.typing());
+    ui.type("Zoë\x01", 0, false);  // control characters are dropped
+    ui.type("x", 2, false);        // one backspace takes the x, the next the whole "ë"
+    EXPECT_EQ(f.text(), "Zo");
+    EXPECT_EQ(shown.text, "Zo");
+    ui.type("!", 0, true);
+    EXPECT_EQ(f.text(), "Zo!");
+    EXPECT_FALSE(ui.typing());
+    // A press elsewhere ends the entry too.
+    tap(at({0.5f, 0.5f}));
+    tap(at({0.1f, 0.1f}));
+    EXPECT_FALSE(ui.typing());
+}
+
+}  // namespace
