@@ -1,11 +1,344 @@
-#include <cstdio>
+#include <unistd.h>
 
-#include "app/lib/context.h"
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/lib/scenario/expect.h"
+#include "app/lib/scenario/paths.h"
+#include "app/lib/scenario/scenario.h"
+#include "app/lib/scenario/validate.h"
+#include "content/scenes.h"
+#include "engine/settings/settings.h"
+#include "engine/ui/widgets.h"
+
+namespace app::scenario {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A folder of its own for one run, removed when the run ends.
+class TempDir {
+public:
+    TempDir() {
+        std::error_code ec;
+        std::string tmpl = (fs::temp_directory_path(ec) / "skyway-scenario-XXXXXX").string();
+        if (ec) tmpl = "/tmp/skyway-scenario-XXXXXX";
+        if (char* made = mkdtemp(tmpl.data())) path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void writeSettings(eng::Settings& s, const Json& values) {
+    for (auto& [key, v] : values.items()) {
+        if (v.is_number_integer())
+            s.setInt(key, static_cast<std::int32_t>(v.get<std::int64_t>()));
+        else if (v.is_number())
+            s.setFloat(key, v.get<float>());
+        else
+            s.setString(key, v.get<std::string>());
+    }
+}
+
+std::vector<std::string> names(const Json& v) {
+    if (v.is_string()) return {v.get<std::string>()};
+    return v.get<std::vector<std::string>>();
+}
+
+Outcome invalid(const RunConfig& cfg, int step, const std::string& reason) {
+    Outcome o;
+    o.code = 2;
+    o.message = cfg.file.string() + ": " + (step ? "step " + std::to_string(step) + ": " : "") + reason;
+    o.report = {{"ok", false},
+                {"failed", nullptr},
+                {"invalid", {{"step", step}, {"reason", reason}}},
+                {"dumps", Json::array()}};
+    return o;
+}
+
+class Runner {
+public:
+    Runner(const Json& doc, const RunConfig& cfg, fs::path dataDir)
+        : doc_(doc), cfg_(cfg), dataDir_(std::move(dataDir)) {
+        dt_ = doc.value("dt", 1.0 / 60.0);
+        startScene_ = doc.contains("scene")        ? doc["scene"].get<std::string>()
+                      : !cfg.options.scene.empty() ? cfg.options.scene
+                                                   : std::string(content::kMenuScene);
+    }
+
+    Outcome run() {
+        Outcome out;
+        open();
+        // Scene names are known only once the scenes are registered; still nothing has run.
+        auto scenes = scenesNamed(doc_);
+        if (!doc_.contains("scene")) scenes.emplace_back(0, startScene_);
+        for (auto& [step, name] : scenes)
+            if (!ctx_->engine.hasScene(name)) return invalid(cfg_, step, "no scene named '" + name + "'");
+        if (doc_.contains("settings")) writeSettings(*ctx_->settings, doc_["settings"]);
+        if (doc_.contains("seed")) ctx_->engine.random().seed(doc_["seed"].get<std::uint32_t>());
+        ctx_->engine.loadSceneNow(startScene_);
+
+        std::optional<Failure> failed;
+        int n = 0;
+        for (auto& s : doc_["steps"]) {
+            ++n;
+            if ((failed = step(s))) {
+                failed->step = n;
+                break;
+            }
+        }
+        if (cfg_.report) dumps_.push_back(dumpState(*ctx_, failed ? "failed" : "end"));
+        out.code = failed ? 1 : 0;
+        out.message = failed ? cfg_.file.string() + ": " + failed->message()
+                             : cfg_.file.string() + ": passed (" + std::to_string(n) + " steps)";
+        out.report = {
+            {"ok", !failed}, {"failed", failed ? failed->toJson() : Json(nullptr)}, {"dumps", dumps_}};
+        return out;
+    }
+
+private:
+    void open() {
+        ctx_.reset();
+        Options o = cfg_.options;
+        o.headless = true;
+        o.dataDir = dataDir_;
+        ctx_ = makeContext(o, false);
+        marks_ = {};  // the first expect of a run sees everything since its start
+        if (cfg_.prepare) cfg_.prepare(*ctx_);
+    }
+
+    void frames(long long n) {
+        for (long long i = 0; i < n && !ctx_->engine.quitRequested(); ++i) {
+            ctx_->engine.tick(dt_);
+            if (ctx_->ads) ctx_->ads->update(dt_);
+        }
+    }
+
+    std::optional<Failure> step(const Json& s) {
+        eng::Engine& e = ctx_->engine;
+        if (s.contains("click")) return click(s["click"].get<std::string>(), s.value("expectBlocked", false));
+        if (s.contains("call")) return call(s["call"].get<std::string>(), s.value("args", Json::array()));
+        if (s.contains("wait")) {
+            frames(std::llround(s["wait"].get<double>() / dt_));
+        } else if (s.contains("frames")) {
+            frames(s["frames"].get<long long>());
+        } else if (s.contains("until")) {
+            return until(s["until"], s["timeout"].get<double>());
+        } else if (s.contains("hold")) {
+            for (auto& [name, v] : s["hold"].items()) {
+                if (auto k = eng::keyFromName(name))
+                    e.input().setKey(*k, v.get<double>() != 0);
+                else
+                    e.input().overrideAxis(name, v.get<float>());
+            }
+        } else if (s.contains("release")) {
+            for (auto& name : names(s["release"])) {
+                if (auto k = eng::keyFromName(name))
+                    e.input().setKey(*k, false);
+                else
+                    e.input().overrideAxis(name, std::nullopt);
+            }
+        } else if (s.contains("press")) {
+            for (auto& name : names(s["press"])) e.input().pressKey(*eng::keyFromName(name));
+        } else if (s.contains("set")) {
+            writeSettings(*ctx_->settings, s["set"]);
+        } else if (s.contains("type")) {
+            return type(s["type"]);
+        } else if (s.contains("expect")) {
+            auto f = checkExpect(*ctx_, s["expect"], marks_);
+            marks_ = Marks::now(*ctx_);
+            return f;
+        } else if (s.contains("dump")) {
+            dumps_.push_back(dumpState(*ctx_, s["dump"].get<std::string>()));
+        } else if (s.contains("load")) {
+            e.loadSceneNow(s["load"].get<std::string>());
+        } else if (s.contains("restart")) {
+            const Json& r = s["restart"];
+            if (r.is_boolean() && !r.get<bool>()) return std::nullopt;
+            open();
+            ctx_->engine.loadSceneNow(r.is_string() ? r.get<std::string>() : startScene_);
+        }
+        return std::nullopt;
+    }
+
+    static Failure stepFailure(const char* kind, const std::string& path, std::string reason) {
+        Failure f;
+        f.kind = kind;
+        f.path = path;
+        f.reason = std::move(reason);
+        return f;
+    }
+
+    std::optional<Failure> click(const std::string& path, bool expectBlocked) {
+        auto r = resolve(ctx_->engine, path);
+        if (!r.target) return stepFailure("click", path, r.error);
+        if (!r.target->object) return stepFailure("click", path, r.target->whyNoObject());
+        auto* b = widgetOf<eng::Button>(*r.target);
+        if (!b) return stepFailure("click", path, "no button on '" + r.target->object->path() + "'");
+        std::string blocked = !b->gameObject().activeInHierarchy()
+                                  ? "not clickable: inactive in the hierarchy"
+                              : !b->enabled()    ? "not clickable: the button is disabled"
+                              : !b->interactable ? "not clickable: not interactable"
+                                                 : "";
+        if (expectBlocked) {
+            if (blocked.empty())
+                return stepFailure("click", path, "expected the click to be blocked, but it is clickable");
+            return std::nullopt;
+        }
+        if (!blocked.empty()) return stepFailure("click", path, blocked);
+        b->click();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> call(const std::string& path, const Json& args) {
+        auto r = resolve(ctx_->engine, path);
+        if (!r.target) return stepFailure("call", path, r.error);
+        const Field& f = *r.target->field;
+        eng::Component* owner = r.target->owner;
+        if (f.kind == Field::Kind::Handler) {
+            if (!args.empty()) return stepFailure("call", path, f.name + " takes no argument");
+            ctx_->engine.guard(owner, f.name.c_str(), f.handler);
+        } else if (f.kind == Field::Kind::HandlerInt) {
+            if (args.size() != 1)
+                return stepFailure("call", path, f.name + " takes one whole number: \"args\": [n]");
+            int n = args[0].get<int>();
+            ctx_->engine.guard(owner, f.name.c_str(), [&] { f.handlerInt(n); });
+        } else {
+            return stepFailure("call", path, "is a field, not a handler");
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Failure> type(const Json& entries) {
+        for (auto& [path, v] : entries.items()) {
+            auto r = resolve(ctx_->engine, path);
+            if (!r.target) return stepFailure("type", path, r.error);
+            if (!r.target->object) return stepFailure("type", path, r.target->whyNoObject());
+            const std::string text = v.get<std::string>();
+            if (auto* in = widgetOf<eng::InputField>(*r.target)) {
+                if (!in->isActiveAndEnabled() || !in->interactable)
+                    return stepFailure("type", path, "not typeable: inactive or not interactable");
+                in->setText(text);
+            } else if (auto* t = widgetOf<eng::Text>(*r.target)) {
+                t->text = text;
+            } else {
+                return stepFailure("type", path, "has no input field or text");
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Failure> until(const Json& expect, double timeout) {
+        long long limit = std::llround(timeout / dt_);
+        for (long long i = 0;; ++i) {
+            auto f = checkExpect(*ctx_, expect, marks_);
+            if (!f) return std::nullopt;
+            if (i >= limit || ctx_->engine.quitRequested()) {
+                std::ostringstream note;
+                note << "still after " << timeout << " s";
+                f->note = note.str();
+                return f;
+            }
+            frames(1);
+        }
+    }
+
+    const Json& doc_;
+    const RunConfig& cfg_;
+    fs::path dataDir_;
+    double dt_ = 1.0 / 60.0;
+    std::string startScene_;
+    std::unique_ptr<Context> ctx_;
+    Marks marks_;
+    Json dumps_ = Json::array();
+};
+
+void writeReport(const RunConfig& cfg, Outcome& o) {
+    if (!cfg.report) return;
+    std::ofstream f(*cfg.report, std::ios::binary | std::ios::trunc);
+    f << o.report.dump(2) << "\n";
+    if (!f) o.message += "\n" + cfg.report->string() + ": the report could not be written";
+}
+
+}  // namespace
+
+Outcome runDocument(const Json& doc, const RunConfig& cfg) {
+    Outcome out;
+    if (auto bad = validate(doc)) {
+        out = invalid(cfg, bad->step, bad->reason);
+    } else {
+        std::optional<TempDir> temp;
+        fs::path dir;
+        if (cfg.dataDir) {
+            dir = *cfg.dataDir;
+        } else {
+            temp.emplace();
+            dir = temp->path();
+        }
+        if (dir.empty()) {
+            out.code = 2;
+            out.message = cfg.file.string() + ": no temporary folder could be made for the settings";
+        } else {
+            out = Runner(doc, cfg, dir).run();
+        }
+    }
+    writeReport(cfg, out);
+    return out;
+}
+
+Outcome runFile(const RunConfig& cfg) {
+    std::ifstream in(cfg.file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        Outcome o = invalid(cfg, 0, "cannot be read");
+        writeReport(cfg, o);
+        return o;
+    }
+    Json doc = Json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
+    if (doc.is_discarded()) {
+        // Parse again for the message: where the text stops being JSON.
+        std::string why = "not JSON";
+        try {
+            doc = Json::parse(text.str(), nullptr, true, true);
+        } catch (const Json::parse_error& e) {
+            why = std::string("not JSON: ") + e.what();
+        }
+        Outcome o = invalid(cfg, 0, why);
+        writeReport(cfg, o);
+        return o;
+    }
+    return runDocument(doc, cfg);
+}
+
+}  // namespace app::scenario
 
 namespace app {
-// Replaced by the scenario runner.
-int runScenario(Context&, const Options&) {
-    std::fprintf(stderr, "skyway: scenarios are not available in this build\n");
-    return 2;
+
+int runScenario(const Options& o) {
+    scenario::RunConfig cfg;
+    cfg.file = o.scenario;
+    if (!o.report.empty()) cfg.report = o.report;
+    cfg.dataDir = o.dataDir;
+    cfg.options = o;
+    auto out = scenario::runFile(cfg);
+    std::fprintf(out.code == 0 ? stdout : stderr, "%s\n", out.message.c_str());
+    return out.code;
 }
+
+// The context made by main is left untouched: the run makes its own on its own data folder, so it
+// can be restarted and never writes to the player's settings.
+int runScenario(Context&, const Options& o) { return runScenario(o); }
+
 }  // namespace app

@@ -1,0 +1,257 @@
+#include "app/lib/scenario/validate.h"
+
+#include <cstdint>
+#include <limits>
+#include <set>
+
+#include "app/lib/scenario/paths.h"
+#include "engine/core/input.h"
+
+namespace app::scenario {
+
+namespace {
+// Thrown inside the checks; caught once in validate().
+struct Bad {
+    std::string reason;
+};
+
+[[noreturn]] void bad(std::string reason) { throw Bad{std::move(reason)}; }
+
+std::string q(const std::string& s) { return "\"" + s + "\""; }
+
+bool isInt32(const Json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
+}
+
+void object(const Json& v, const std::string& what) {
+    if (!v.is_object()) bad(what + " must be an object");
+}
+
+void path(const std::string& p, const std::string& what) {
+    std::string why;
+    if (!parsePath(p, &why)) bad(what + " " + q(p) + ": " + why);
+}
+
+void number(const Json& v, const std::string& what) {
+    if (!v.is_number()) bad(what + " must be a number");
+}
+
+void strings(const Json& v, const std::string& what) {
+    if (!v.is_array()) bad(what + " must be a list of texts");
+    for (auto& s : v)
+        if (!s.is_string()) bad(what + " must be a list of texts");
+}
+
+void vec3(const Json& v, const std::string& what) {
+    if (!v.is_array() || v.size() != 3) bad(what + " must be a list of three numbers");
+    for (auto& n : v) number(n, what);
+}
+
+/// "settings" of the header and the "set" step: int, float or text values.
+void settingValues(const Json& v, const std::string& what) {
+    object(v, what);
+    for (auto& [k, val] : v.items()) {
+        if (k.empty()) bad(what + ": empty key");
+        if (val.is_number_integer() && !isInt32(val)) bad(what + "." + k + " is out of the 32-bit range");
+        if (!val.is_number() && !val.is_string())
+            bad(what + "." + k +
+                " must be a whole number (int key), a number with a point (float key) or a text");
+    }
+}
+
+/// Each entry of a path-keyed expectation: path → value checked by `check`.
+template <class F>
+void byPath(const Json& v, const std::string& kind, F check) {
+    object(v, q(kind));
+    for (auto& [p, val] : v.items()) {
+        path(p, kind);
+        check(val, kind + " " + q(p));
+    }
+}
+
+void expectation(const Json& e) {
+    object(e, "\"expect\"");
+    for (auto& [kind, v] : e.items()) {
+        if (kind == "scene") {
+            if (!v.is_string()) bad("\"scene\" must be a text");
+        } else if (kind == "settings") {
+            settingValues(v, "\"settings\"");
+        } else if (kind == "active" || kind == "activeSelf" || kind == "interactable" || kind == "exists") {
+            byPath(v, kind, [](const Json& x, const std::string& w) {
+                if (!x.is_boolean()) bad(w + " must be true or false");
+            });
+        } else if (kind == "text") {
+            byPath(v, kind, [](const Json& x, const std::string& w) {
+                if (!x.is_string()) bad(w + " must be a text");
+            });
+        } else if (kind == "value" || kind == "fill") {
+            byPath(v, kind, number);
+        } else if (kind == "position" || kind == "euler") {
+            byPath(v, kind, vec3);
+        } else if (kind == "field") {
+            byPath(v, kind, [](const Json& x, const std::string& w) {
+                if (x.is_object()) bad(w + " must be a number, flag, text, null or list");
+            });
+        } else if (kind == "timescale" || kind == "volume") {
+            number(v, q(kind));
+        } else if (kind == "quit") {
+            if (!v.is_boolean()) bad("\"quit\" must be true or false");
+        } else if (kind == "log" || kind == "analytics" || kind == "ads" || kind == "opened" ||
+                   kind == "labels") {
+            strings(v, q(kind));
+        } else {
+            bad("unknown expectation " + q(kind));
+        }
+    }
+}
+
+void keyNames(const Json& names, const std::string& what, bool keysOnly) {
+    auto one = [&](const Json& n) {
+        if (!n.is_string() || n.get<std::string>().empty()) bad(what + " needs key or axis names");
+        if (keysOnly && !eng::keyFromName(n.get<std::string>()))
+            bad(what + ": unknown key " + q(n.get<std::string>()));
+    };
+    if (names.is_array()) {
+        for (auto& n : names) one(n);
+    } else {
+        one(names);
+    }
+}
+
+const std::set<std::string> kKinds = {"click", "call", "wait",   "frames", "hold", "release", "press",
+                                      "set",   "type", "expect", "dump",   "load", "restart", "until"};
+
+void step(const Json& s) {
+    object(s, "a step");
+    std::string kind;
+    for (auto& [k, v] : s.items()) {
+        if (!kKinds.count(k)) continue;
+        if (!kind.empty()) bad("two step kinds in one step: " + q(kind) + " and " + q(k));
+        kind = k;
+    }
+    if (kind.empty())
+        bad("no step kind (one of click, call, wait, frames, hold, release, press, set, type, "
+            "expect, until, dump, load, restart)");
+    std::set<std::string> extra = {"comment"};
+    if (kind == "click") extra.insert("expectBlocked");
+    if (kind == "call") extra.insert("args");
+    if (kind == "until") extra.insert("timeout");
+    for (auto& [k, v] : s.items())
+        if (k != kind && !extra.count(k)) bad(q(k) + " does not belong to a " + q(kind) + " step");
+
+    const Json& v = s.at(kind);
+    const std::string what = q(kind);
+    if (kind == "click") {
+        if (!v.is_string()) bad(what + " needs a path");
+        path(v.get<std::string>(), what);
+        if (s.contains("expectBlocked") && !s["expectBlocked"].is_boolean())
+            bad("\"expectBlocked\" must be true or false");
+    } else if (kind == "call") {
+        if (!v.is_string()) bad(what + " needs Class.handler");
+        auto p = parsePath(v.get<std::string>());
+        if (!p || p->form != PathSpec::Form::ClassField || p->index) bad(what + " needs Class.handler");
+        if (s.contains("args")) {
+            const Json& a = s["args"];
+            if (!a.is_array() || a.size() > 1 || (a.size() == 1 && !isInt32(a[0])))
+                bad("\"args\" must be [] or [one whole number]");
+        }
+    } else if (kind == "wait") {
+        if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 86400)
+            bad(what + " needs seconds from 0 to 86400");
+    } else if (kind == "frames") {
+        if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 10'000'000)
+            bad(what + " needs a whole number of frames from 0 to 10000000");
+    } else if (kind == "until") {
+        expectation(v);
+        if (!s.contains("timeout") || !s["timeout"].is_number() || s["timeout"].get<double>() <= 0 ||
+            s["timeout"].get<double>() > 86400)
+            bad("\"until\" needs \"timeout\": seconds above 0, up to 86400");
+    } else if (kind == "hold") {
+        object(v, what);
+        for (auto& [name, x] : v.items()) {
+            if (name.empty()) bad(what + " needs key or axis names");
+            if (!x.is_number() || x.get<double>() < -1 || x.get<double>() > 1)
+                bad(what + " " + q(name) + " must be a number from -1 to 1");
+        }
+    } else if (kind == "release") {
+        keyNames(v, what, false);
+    } else if (kind == "press") {
+        keyNames(v, what, true);
+    } else if (kind == "set") {
+        settingValues(v, what);
+    } else if (kind == "type") {
+        object(v, what);
+        for (auto& [p, x] : v.items()) {
+            path(p, what);
+            if (!x.is_string()) bad(what + " " + q(p) + " must be a text");
+        }
+    } else if (kind == "expect") {
+        expectation(v);
+    } else if (kind == "dump") {
+        if (!v.is_string() || v.get<std::string>().empty()) bad(what + " needs a label");
+    } else if (kind == "load") {
+        if (!v.is_string() || v.get<std::string>().empty()) bad(what + " needs a scene name");
+    } else if (kind == "restart") {
+        if (!v.is_boolean() && !(v.is_string() && !v.get<std::string>().empty()))
+            bad(what + " needs true or a scene name");
+    }
+}
+
+void header(const Json& doc) {
+    if (!doc.is_object()) bad("a scenario is a JSON object");
+    static const std::set<std::string> keys = {"scene", "settings", "seed", "dt", "steps", "name", "comment"};
+    for (auto& [k, v] : doc.items())
+        if (!keys.count(k)) bad("unknown key " + q(k));
+    if (doc.contains("scene") && (!doc["scene"].is_string() || doc["scene"].get<std::string>().empty()))
+        bad("\"scene\" must be a scene name");
+    if (doc.contains("settings")) settingValues(doc["settings"], "\"settings\"");
+    if (doc.contains("seed")) {
+        const Json& s = doc["seed"];
+        if (!s.is_number_integer() || s.get<std::int64_t>() < 0 ||
+            s.get<std::int64_t>() > std::numeric_limits<std::uint32_t>::max())
+            bad("\"seed\" must be a whole number from 0 to 4294967295");
+    }
+    if (doc.contains("dt")) {
+        const Json& d = doc["dt"];
+        if (!d.is_number() || d.get<double>() <= 0 || d.get<double>() > 1.0 / 3.0)
+            bad("\"dt\" must be seconds above 0, up to 1/3");
+    }
+    if (!doc.contains("steps") || !doc["steps"].is_array()) bad("\"steps\" must be a list of steps");
+}
+}  // namespace
+
+std::optional<Invalid> validate(const Json& doc) {
+    try {
+        header(doc);
+    } catch (const Bad& b) {
+        return Invalid{0, b.reason};
+    }
+    int n = 0;
+    for (auto& s : doc["steps"]) {
+        ++n;
+        try {
+            step(s);
+        } catch (const Bad& b) {
+            return Invalid{n, b.reason};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<int, std::string>> scenesNamed(const Json& doc) {
+    std::vector<std::pair<int, std::string>> out;
+    if (doc.contains("scene")) out.emplace_back(0, doc["scene"].get<std::string>());
+    int n = 0;
+    for (auto& s : doc["steps"]) {
+        ++n;
+        if (s.contains("load")) out.emplace_back(n, s["load"].get<std::string>());
+        if (s.contains("restart") && s["restart"].is_string())
+            out.emplace_back(n, s["restart"].get<std::string>());
+    }
+    return out;
+}
+
+}  // namespace app::scenario
