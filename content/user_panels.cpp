@@ -11,6 +11,7 @@ using ui::Place;
 namespace {
 
 constexpr eng::Color kClear{0, 0, 0, 0};
+constexpr eng::Color kVeil{0, 0, 0, 0.35f};
 
 /// Ten level buttons in two rows, each locked under a lock picture until the menu opens it.
 eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, const std::string& name,
@@ -28,7 +29,8 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
                              [&hci, i] { hci.LevelSelection(i); });
         b.interactable = false;
         buttons.push_back(b);
-        auto& lock = ui::image(e, b.gameObject(), "Lock", "lock", Place{{1, 0}, {-24, 24}, {40, 40}});
+        // The painter draws the padlock of a locked button; this veil is the lock mark the menu lifts.
+        auto& lock = ui::image(e, b.gameObject(), "Lock", "", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
         locks.push_back(lock.gameObject());
     }
     ui::button(e, panel, "Back", "Back", Place{{0, 1}, {110, -50}, {170, 60}}, WidgetStyle::Flat,
@@ -46,10 +48,8 @@ eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string
     ui::image(e, b.gameObject(), "Stripe", "", Place{{0.5f, 1}, {0, -14}, {260, 12}}, color);
     if (caption) {
         b.interactable = false;
-        auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}},
-                              eng::Color{0, 0, 0, 0.6f});
-        ui::image(e, cap, "Lock", "lock", Place{{0.5f, 0.35f}, {0, 0}, {64, 64}});
-        ui::text(e, cap, "Caption", lockCaption, Place{{0.5f, 0.75f}, {0, 0}, {280, 60}}, 22);
+        auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
+        ui::text(e, cap, "Caption", lockCaption, Place{{0.5f, 0.8f}, {0, 0}, {320, 50}}, 22);
         *caption = cap;
     }
     return b;
@@ -101,13 +101,13 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
              ui::colors::gold);
     profileBadge(e, modes, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons1, av.nameset1);
     modeCard(
-        e, modes, "DudaDera", "Duda Dera tracks", 0.22f, ui::colors::primary, "ZireHCI.Rampstracks",
+        e, modes, "DudaDera", "DUDA DERA", 0.2f, ui::colors::primary, "ZireHCI.Rampstracks",
         [&hci] { hci.Rampstracks(); }, "", nullptr);
     hci.modeimpossible = modeCard(
-        e, modes, "Impossible", "Impossible tracks", 0.5f, ui::colors::accent, "ZireHCI.Impossibletracks",
+        e, modes, "Impossible", "IMPOSSIBLE", 0.5f, ui::colors::accent, "ZireHCI.Impossibletracks",
         [&hci] { hci.Impossibletracks(); }, "Finish 5 Duda Dera levels", &hci.textimpossible);
     hci.modedeadly = modeCard(
-        e, modes, "Deadly", "Deadly tracks", 0.78f, ui::colors::danger, "ZireHCI.deadlyTracks",
+        e, modes, "Deadly", "DEADLY", 0.8f, ui::colors::danger, "ZireHCI.deadlyTracks",
         [&hci] { hci.deadlyTracks(); }, "Finish 5 Impossible levels", &hci.textdeadly);
     ui::button(e, modes, "Back", "Back", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Flat,
                "ZireHCI.modebackbtn", [&hci] { hci.modebackbtn(); });

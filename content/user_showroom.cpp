@@ -80,7 +80,8 @@ eng::GameObject& buildShowroom(eng::Engine& e) {
 
     auto& table = e.create("Turntable", &room);
     mesh(e, table, "Disc", eng::MeshKind::Cylinder, {0, 0.1f, 0}, {7, 0.2f, 7}, {0.12f, 0.12f, 0.14f, 1});
-    mesh(e, table, "Rim", eng::MeshKind::Torus, {0, 0.2f, 0}, {7, 0.2f, 7}, {1, 0.62f, 0.05f, 1}, 0.4f);
+    mesh(e, table, "Rim", eng::MeshKind::Cylinder, {0, 0.08f, 0}, {7.4f, 0.16f, 7.4f}, {1, 0.62f, 0.05f, 1},
+         0.4f);
     auto& turn = table.addComponent<rotation1>();
     turn.y = true;
     turn.speed = 20;
@@ -102,8 +103,8 @@ eng::GameObject& buildShowroom(eng::Engine& e) {
 
     ramp(e, room, "RampA", {-9, 1, 2}, 90, {3, 2, 6}, {1, 0.62f, 0.05f, 1});
     ramp(e, room, "RampB", {9, 1.5f, 6}, -90, {3, 3, 7}, {0.15f, 0.7f, 1, 1});
-    ramp(e, room, "RampC", {0, 2, 14}, 180, {5, 4, 9}, {0.9f, 0.2f, 0.2f, 1});
-    mesh(e, room, "Loop", eng::MeshKind::Torus, {-4, 4, 16}, {8, 8, 2}, {0.85f, 0.85f, 0.9f, 1})
+    ramp(e, room, "RampC", {3, 1.5f, 13}, 0, {4, 3, 8}, {0.9f, 0.2f, 0.2f, 1});
+    mesh(e, room, "Loop", eng::MeshKind::Torus, {-5, 5.6f, 17}, {12, 3, 12}, {0.85f, 0.85f, 0.9f, 1})
         .transform()
         .setLocalEulerAngles({90, 0, 0});
 
