@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -590,6 +592,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
             return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
         }
     } cb(from, to);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask =
         group::kBody | group::kStatic | (hitTriggers ? group::kTrigger | group::kMovingTrigger : 0);
@@ -609,6 +612,42 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     hit.normal = glm::normalize(fromBt(cb.m_hitNormalWorld));
     hit.distance = cb.m_closestHitFraction * maxDistance;
     return true;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+std::unique_ptr<btVehicleRaycaster> PhysicsWorld::vehicleRaycaster(const Rigidbody& chassis) {
+    struct Rays : btVehicleRaycaster {
+        btDiscreteDynamicsWorld* world;
+        const Rigidbody* chassis;
+        void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+            struct Callback : btCollisionWorld::ClosestRayResultCallback {
+                const btCollisionObject* skip;
+                Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+                    : ClosestRayResultCallback(a, b), skip(s) {}
+                bool needsCollision(btBroadphaseProxy* proxy) const override {
+                    return proxy->m_clientObject != skip && ClosestRayResultCallback::needsCollision(proxy);
+                }
+            } cb(from, to, chassis->btBody());
+            cb.m_collisionFilterGroup = -1;
+            cb.m_collisionFilterMask = group::kBody | group::kStatic;
+            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            world->rayTest(from, to, cb);
+            if (!cb.hasHit()) return nullptr;
+            auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
+            if (!body || !body->hasContactResponse()) return nullptr;
+            result.m_hitPointInWorld = cb.m_hitPointWorld;
+            result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+            result.m_distFraction = cb.m_closestHitFraction;
+            return body;
+        }
+    };
+    auto r = std::make_unique<Rays>();
+    r->world = &impl_->world;
+    r->chassis = &chassis;
+    return r;
 }
 
 }  // namespace eng

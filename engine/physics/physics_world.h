@@ -25,6 +25,7 @@
 #include "engine/physics/contact.h"
 
 class btDiscreteDynamicsWorld;
+struct btVehicleRaycaster;
 
 namespace eng {
 
@@ -49,6 +50,11 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false, const Rigidbody* ignore = nullptr) const;
 
+    /// Wheel rays for a raycast vehicle: solid shapes only, never the chassis itself.
+    std::unique_ptr<btVehicleRaycaster> vehicleRaycaster(const Rigidbody& chassis);
+    /// Builds the bodies and colliders that joined since the last step (the step does this first).
+    void flush();
+
     btDiscreteDynamicsWorld& bullet();
     Engine& engine() const { return *engine_; }
     std::uint64_t steps() const { return steps_; }
@@ -64,7 +70,6 @@ public:
     struct Impl;
 
 private:
-    void flush();
     void build(Rigidbody& b);
     void build(Collider& c);
     Engine* engine_;

@@ -1,14 +1,43 @@
 #include "kits/vehicle/vehicle_controller.h"
 
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
 namespace kits {
 
-struct VehicleController::State {};
-VehicleController::Holder::Holder() = default;
-VehicleController::Holder::Holder(const Holder&) {}
-VehicleController::Holder::~Holder() = default;
+namespace {
+constexpr float kMsToKmh = 3.6f;
+enum Wheel { kFrontLeft, kFrontRight, kRearLeft, kRearRight };
+}  // namespace
+
+struct VehicleController::State {
+    std::unique_ptr<btVehicleRaycaster> rays;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btRigidBody* chassis = nullptr;  // the body the vehicle was built on
+    eng::PhysicsWorld* world = nullptr;
+    float steer = 0;                 // current steer, -1..1 of full lock
+    std::optional<float> held;       // throttle held for the next step
+    std::optional<DriveInput> code;  // inputs from code
+    float push = 0;                  // m/s² forward for the next step
+
+    void drop() {
+        if (vehicle && world) world->bullet().removeAction(vehicle.get());
+        vehicle.reset();
+        rays.reset();
+        chassis = nullptr;
+    }
+};
+
+VehicleController::Holder::Holder() : s(std::make_unique<State>()) {}
+VehicleController::Holder::Holder(const Holder&) : Holder() {}
+VehicleController::Holder::~Holder() { s->drop(); }
 
 VehicleController::VehicleController() = default;
 VehicleController::VehicleController(const VehicleController& o) = default;
@@ -19,18 +48,184 @@ void VehicleController::describe(eng::Describer& d) {
     d.field("speed", speed);
     d.field("cameraViewpoints", cameraViewpoints);
     d.field("rider", rider);
+    d.field("mass", tuning.mass);
+    d.field("engineForce", tuning.engineForce);
+    d.field("topSpeed", tuning.topSpeed);
+    d.field("grip", tuning.grip);
 }
-void VehicleController::awake() {}
-void VehicleController::onEnable() {}
-void VehicleController::onDisable() {}
-void VehicleController::fixedUpdate() {}
-void VehicleController::holdThrottle(float) {}
-void VehicleController::drive(std::optional<DriveInput>) {}
-void VehicleController::pushForward(float) {}
-void VehicleController::setTuning(const VehicleTuning& t) { tuning = t; }
-float VehicleController::forwardSpeed() const { return 0; }
-float VehicleController::sidewaysSpeed() const { return 0; }
-int VehicleController::wheelsOnGround() const { return 0; }
+
+// Activation ----------------------------------------------------------------------------------------
+
+void VehicleController::awake() {
+    eng::GameObject& g = gameObject();
+    if (!g.getComponent<eng::Rigidbody>()) g.addComponent<eng::Rigidbody>().mass = tuning.mass;
+    bool hasHull = false;
+    for (auto* c : g.getComponentsInChildren<eng::Collider>(true)) hasHull = hasHull || !c->isTrigger;
+    if (!hasHull) {
+        auto& box = g.addComponent<eng::BoxCollider>();
+        box.size = tuning.chassisSize;
+        box.center = eng::Vec3(0, -tuning.centerOfMassHeight, 0);
+    }
+}
+
+void VehicleController::onEnable() { h_.s->world = &eng::PhysicsWorld::of(engine()); }
+
+void VehicleController::onDisable() {
+    h_.s->drop();
+    speed = 0;
+}
+
+// Per physics step ----------------------------------------------------------------------------------
+
+void VehicleController::fixedUpdate() {
+    State& s = *h_.s;
+    eng::Rigidbody* rb = body();
+    if (!rb || !rb->isActiveAndEnabled()) return;
+    s.world->flush();
+    if (rb->btBody() != s.chassis || !s.vehicle) setTuning(tuning);
+    if (!s.vehicle) return;
+
+    // What drives this step: code first, then the player's devices (only with control).
+    DriveInput in;
+    if (s.code) {
+        in = *s.code;
+    } else if (activeControl) {
+        eng::Input& input = engine().input();
+        in.throttle = input.axis("Vertical");
+        in.steer = input.axis("Horizontal");
+        in.handbrake = input.key(eng::Key::Space);
+    }
+    if (s.held) in.throttle = *s.held;
+    s.held.reset();
+    in.throttle = eng::clampf(in.throttle, -1, 1);
+    in.steer = eng::clampf(in.steer, -1, 1);
+    last_ = in;
+
+    const float dt = engine().time().deltaTime;
+    const VehicleTuning& t = tuning;
+    btRaycastVehicle& v = *s.vehicle;
+    eng::Transform& tr = transform();
+    const eng::Vec3 fwd = tr.forward(), up = tr.up();
+    const eng::Vec3 vel = rb->velocity();
+    const float fwdKmh = glm::dot(vel, fwd) * kMsToKmh;
+    speed = std::abs(fwdKmh);
+
+    // Engine and brakes: a backward stick brakes while rolling forward, then reverses.
+    float drive = 0, brake = 0;
+    if (in.throttle > 0.01f) {
+        if (fwdKmh < -2)
+            brake = in.throttle * t.brakeForce;
+        else if (fwdKmh < t.topSpeed)
+            drive = in.throttle * t.engineForce * std::min(1.0f, (t.topSpeed - fwdKmh) / 10);
+    } else if (in.throttle < -0.01f) {
+        if (fwdKmh > 2)
+            brake = -in.throttle * t.brakeForce;
+        else if (-fwdKmh < t.reverseTopSpeed)
+            drive = in.throttle * t.engineForce * 0.5f;
+    } else {
+        brake = t.idleBrake;
+    }
+    for (int w = 0; w < 4; ++w) {
+        v.applyEngineForce(drive / 4, w);
+        v.setBrake(brake, w);
+    }
+    if (in.handbrake) {
+        v.applyEngineForce(0, kRearLeft);
+        v.applyEngineForce(0, kRearRight);
+        v.setBrake(t.handbrakeForce, kRearLeft);
+        v.setBrake(t.handbrakeForce, kRearRight);
+    }
+
+    // Steering follows the stick at steerSpeed and narrows with speed.
+    float step = t.steerSpeed * dt;
+    s.steer += eng::clampf(in.steer - s.steer, -step, step);
+    float share = 1 - (1 - t.highSpeedSteer) * eng::clampf(speed / t.topSpeed, 0, 1);
+    float angle = s.steer * t.maxSteerAngle * eng::kDeg2Rad * share;
+    v.setSteeringValue(angle, kFrontLeft);
+    v.setSteeringValue(angle, kFrontRight);
+
+    const int grounded = wheelsOnGround();
+    if (grounded > 0) {
+        rb->addForce(-up * (t.downforce * speed / kMsToKmh), eng::ForceMode::Acceleration);
+    } else {
+        // In the air: level out towards upright, damp the spin, let the stick pitch the nose.
+        eng::Vec3 axis = glm::cross(up, eng::kUp);
+        float tilt = std::asin(eng::clampf(glm::length(axis), 0, 1));
+        if (glm::dot(up, eng::kUp) < 0) tilt = 3.14159265f - tilt;
+        eng::Vec3 turn(0);
+        if (glm::length(axis) > 1e-4f) turn += glm::normalize(axis) * (tilt * t.selfRighting * dt);
+        eng::Vec3 w = rb->angularVelocity();
+        eng::Vec3 pitchRoll = w - up * glm::dot(w, up);
+        turn -= pitchRoll * eng::clampf(2.0f * dt, 0, 1);
+        turn += tr.right() * (in.throttle * t.airControl * dt);
+        rb->addTorque(turn, eng::ForceMode::VelocityChange);
+    }
+    if (s.push != 0) rb->addForce(fwd * s.push, eng::ForceMode::Acceleration);
+    s.push = 0;
+}
+
+// Handlers ------------------------------------------------------------------------------------------
+
+void VehicleController::holdThrottle(float v) { h_.s->held = eng::clampf(v, -1, 1); }
+
+void VehicleController::drive(std::optional<DriveInput> in) { h_.s->code = in; }
+
+void VehicleController::pushForward(float acceleration) { h_.s->push += acceleration; }
+
+void VehicleController::setTuning(const VehicleTuning& t) {
+    tuning = t;
+    State& s = *h_.s;
+    eng::Rigidbody* rb = body();
+    s.drop();
+    if (!rb || !s.world) return;
+    rb->mass = t.mass;
+    btRigidBody* chassis = rb->btBody();
+    if (!chassis) return;
+    chassis->setActivationState(DISABLE_DEACTIVATION);
+    s.chassis = chassis;
+    s.rays = s.world->vehicleRaycaster(*rb);
+    btRaycastVehicle::btVehicleTuning bt;
+    bt.m_suspensionStiffness = t.suspensionStiffness;
+    bt.m_suspensionCompression = t.suspensionCompression;
+    bt.m_suspensionDamping = t.suspensionDamping;
+    bt.m_maxSuspensionTravelCm = t.maxSuspensionTravel;
+    bt.m_frictionSlip = t.grip;
+    // Room for hard landings: each spring may carry four times the car's weight.
+    bt.m_maxSuspensionForce = t.mass * 9.81f * 4;
+    s.vehicle = std::make_unique<btRaycastVehicle>(bt, chassis, s.rays.get());
+    s.vehicle->setCoordinateSystem(0, 1, 2);
+    const float x = t.trackWidth / 2, z = t.wheelBase / 2, y = t.wheelHeight;
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    const btVector3 mounts[4] = {{-x, y, z}, {x, y, z}, {-x, y, -z}, {x, y, -z}};
+    for (int w = 0; w < 4; ++w) {
+        btWheelInfo& wi =
+            s.vehicle->addWheel(mounts[w], down, axle, t.suspensionRestLength, t.wheelRadius, bt, w < 2);
+        wi.m_rollInfluence = t.rollInfluence;
+    }
+    s.world->bullet().addAction(s.vehicle.get());
+}
+
+// Readings ------------------------------------------------------------------------------------------
+
+float VehicleController::forwardSpeed() const {
+    eng::Rigidbody* rb = body();
+    return rb ? glm::dot(rb->velocity(), transform().forward()) * kMsToKmh : 0.0f;
+}
+
+float VehicleController::sidewaysSpeed() const {
+    eng::Rigidbody* rb = body();
+    return rb ? glm::dot(rb->velocity(), transform().right()) : 0.0f;
+}
+
+int VehicleController::wheelsOnGround() const {
+    const State& s = *h_.s;
+    if (!s.vehicle) return 0;
+    int n = 0;
+    for (int w = 0; w < s.vehicle->getNumWheels(); ++w)
+        n += s.vehicle->getWheelInfo(w).m_raycastInfo.m_isInContact;
+    return n;
+}
+
 eng::Rigidbody* VehicleController::body() const { return gameObject().getComponent<eng::Rigidbody>(); }
 
 }  // namespace kits

@@ -1,0 +1,98 @@
+// The arcade vehicle on Bullet's raycast vehicle: throttle, brake, the control flag, steering.
+#include <cstdio>
+
+#include "kits/vehicle/follow_camera.h"
+#include "tests/kits/kits_fixture.h"
+
+namespace kittest {
+namespace {
+
+struct VehicleTest : KitsFixture {};
+
+TEST_F(VehicleTest, SettlesOnItsWheelsAndStaysPut) {
+    floor();
+    auto& v = car();
+    seconds(2);
+    EXPECT_EQ(v.wheelsOnGround(), 4);
+    EXPECT_LT(v.speed, 0.5f);
+    EXPECT_LT(tiltDegrees(v.transform()), 1.0f);
+    float y = v.transform().position().y;
+    EXPECT_GT(y, 0.3f);
+    EXPECT_LT(y, 1.0f);
+}
+
+TEST_F(VehicleTest, AcceleratesUnderThrottleAndStopsUnderBrake) {
+    floor();
+    auto& v = car();
+    seconds(1);
+    stick(1);
+    seconds(4);
+    float fast = v.speed;
+    std::printf("speed after 4 s of throttle: %.1f km/h, z %.1f m\n", fast, v.transform().position().z);
+    EXPECT_GT(fast, 60.0f);
+    EXPECT_GT(v.transform().position().z, 30.0f) << "drives along its forward axis";
+    EXPECT_GT(v.forwardSpeed(), 0.0f);
+    stick(0);
+    seconds(1);
+    EXPECT_LT(v.speed, fast) << "rolls slower on its own";
+    stick(-1);
+    int steps = 0;
+    while (v.forwardSpeed() > 1 && steps < 500) {
+        e.tick(0.02);
+        ++steps;
+    }
+    std::printf("braked to a stop in %.2f s\n", steps * 0.02);
+    EXPECT_LT(steps * 0.02, 4.0);
+    EXPECT_LT(tiltDegrees(v.transform()), 5.0f);
+    stick(-1);
+    seconds(2);
+    EXPECT_LT(v.forwardSpeed(), -5.0f) << "then reverses";
+    EXPECT_LE(-v.forwardSpeed(), v.tuning.reverseTopSpeed + 1);
+}
+
+TEST_F(VehicleTest, TopSpeedCapsTheEngine) {
+    floor();
+    auto& v = car();
+    v.tuning.topSpeed = 60;
+    v.setTuning(v.tuning);
+    stick(1);
+    seconds(10);
+    EXPECT_NEAR(v.speed, 60.0f, 4.0f);
+}
+
+TEST_F(VehicleTest, IgnoresInputWithoutControlButCodeStillDrives) {
+    floor();
+    auto& idle = car("Idle", {0, 1, 0}, false);
+    auto& driven = car("Driven", {10, 1, 0}, false);
+    stick(1);
+    e.input().setAxisSource("gamepad", "Horizontal", 1);
+    seconds(3);
+    EXPECT_LT(idle.speed, 0.5f);
+    EXPECT_FLOAT_EQ(idle.lastInput().throttle, 0.0f);
+    // The follow camera's forward throttle is not player input: it drives a car without control.
+    auto& cam = e.create("Cam").addComponent<kits::FollowCamera>();
+    cam.target = &driven.gameObject();
+    for (int i = 0; i < 100; ++i) {
+        cam.forwardThrottle(1.0f);
+        e.tick(0.02);
+    }
+    EXPECT_GT(driven.speed, 30.0f);
+    EXPECT_LT(idle.speed, 0.5f);
+    // Held for one step only.
+    e.tick(0.02);
+    EXPECT_FLOAT_EQ(driven.lastInput().throttle, 0.0f);
+}
+
+TEST_F(VehicleTest, SteersTowardsTheStick) {
+    floor();
+    auto& v = car();
+    stick(1);
+    seconds(2);
+    e.input().setKey(eng::Key::Right, true);
+    seconds(1.5);
+    EXPECT_GT(v.transform().position().x, 2.0f) << "turned right (+x)";
+    EXPECT_LT(tiltDegrees(v.transform()), 10.0f);
+}
+
+}  // namespace
+}  // namespace kittest
