@@ -1,6 +1,100 @@
+// The play scene "PlayMenu": every level's track (inactive), the shared scenery, the vehicles, the
+// garage and the driving screen, wired to ZirePlayUI and BikeSwitch. It opens on the garage.
+#include "content/car_models.h"
+#include "content/play_controls.h"
+#include "content/play_parts.h"
 #include "content/scenes.h"
+#include "content/ui_builder.h"
+#include "engine/audio/audio_source.h"
+#include "engine/graphics/graphics.h"
+#include "game/bikes/bike_switch.h"
+#include "game/camera/fps_display.h"
+#include "game/play/zire_play_ui.h"
+#include "kits/vehicle/follow_camera.h"
+#include "kits/vehicle/second_follow.h"
 
 namespace content {
-// Placeholder until the play scene lands.
-void buildPlayScene(eng::Engine& engine) { engine.create("PlayUI"); }
+
+void buildPlayScene(eng::Engine& engine) {
+    auto& sun = engine.create("Directional Light");
+    sun.transform().setEulerAngles({50, -30, 0});
+    sun.addComponent<eng::Light>();
+
+    auto& controller = engine.create("PlayController");
+    auto& ui = controller.addComponent<ZirePlayUI>();
+    auto& sw = controller.addComponent<BikeSwitch>();
+    auto& start = controller.addComponent<PlayStart>();
+
+    play::buildLevels(engine, ui);
+
+    // Revive point and reset point; the checkpoints move both (the reset point is the respawn marker).
+    ui.position = engine.create("RevivePoint");
+    auto& respawn = engine.create("Respawn");
+    respawn.setTag("spwan");
+    ui.dummy = respawn;
+    ui.bikepos = engine.create("BikePos");
+
+    // The chase camera, shown once a model is chosen.
+    auto& cam = engine.create("PlayCamera");
+    cam.setTag("MainCamera");
+    cam.addComponent<eng::Camera>().fieldOfView = 60;
+    cam.addComponent<kits::FollowCamera>();
+    cam.addComponent<kits::SecondFollow>().setEnabled(false);
+    cam.setActive(false);
+    ui.carCamera = cam;
+    sw.MyCamera = cam;
+
+    auto& bikes = engine.create("Bikes");
+    auto& bikes2 = engine.create("Bikes2");
+    ui.bikes = bikes;
+    start.play = ui;
+    start.bikes2 = bikes2;
+    float lift = 0.3f;
+    for (int m = 0; m < kCarModelCount; ++m) lift = std::max(lift, bodyGroundOffset(m) + 0.3f);
+    start.lift = lift;
+    play::buildVehicles(engine, ui, sw, bikes, bikes2, cam, lift);
+
+    // The garage camera stands with the garage cars, looking at the one shown.
+    auto& garageCam = engine.create("GarageCamera", &bikes);
+    garageCam.setTag("MainCamera");
+    garageCam.addComponent<eng::Camera>().fieldOfView = 50;
+    garageCam.transform().setLocalPosition({4.5f, lift + 1.6f, 6.5f});
+    garageCam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
+    ui.carscam = garageCam;
+
+    // The intro helicopters: one released from the bikes when they are placed, one shown on level 1.
+    auto heli = [&](const char* name, eng::GameObject* parent, eng::Vec3 at) -> eng::GameObject& {
+        auto& h = engine.create(name, parent);
+        h.transform().setLocalPosition(at);
+        auto& body = engine.create("Body", &h);
+        body.transform().setLocalScale({2.2f, 2, 5});
+        body.addComponent<eng::MeshRenderer>().color = {0.2f, 0.35f, 0.25f, 1};
+        auto& rotor = engine.create("Rotor", &h);
+        rotor.transform().setLocalPosition({0, 1.3f, 0});
+        rotor.transform().setLocalScale({10, 0.1f, 0.5f});
+        rotor.addComponent<eng::MeshRenderer>().color = {0.1f, 0.1f, 0.1f, 1};
+        return h;
+    };
+    ui.helicopterani = heli("HelicopterAni", &bikes, {-12, 14, 20});
+    auto& intro = heli("Helicopter", &bikes, {10, 10, 35});
+    intro.setActive(false);
+    ui.helicopter = intro;
+
+    auto& gp = engine.create("GpSound");
+    auto& src = gp.addComponent<eng::AudioSource>();
+    src.clip = "music";
+    src.loop = true;
+    src.playOnEnable = true;
+    gp.setActive(false);
+    ui.gpsound = gp;
+
+    auto& canvas = ui::canvas(engine, "PlayCanvas");
+    play::buildGarage(engine, ui, canvas);
+    play::buildDrivingScreen(engine, ui, canvas, cam);
+
+    auto& fps = engine.create("FPS");
+    fps.addComponent<fpsDisplay>();
+    fps.setActive(sceneOptions().showFps);
+}
+
 }  // namespace content

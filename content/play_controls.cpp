@@ -1,0 +1,84 @@
+#include "content/play_controls.h"
+
+#include "content/levels.h"
+#include "engine/settings/settings.h"
+#include "game/keys.h"
+#include "game/play/zire_play_ui.h"
+#include "kits/vehicle/car_controller.h"
+
+namespace content {
+
+void DrawerSlide::describe(eng::Describer& d) {
+    d.field("anim", anim);
+    d.field("closedX", closedX);
+    d.field("openX", openX);
+    d.field("speed", speed);
+}
+
+void DrawerSlide::update() {
+    auto* rect = gameObject().getComponent<eng::UiRect>();
+    if (!rect) return;
+    float want = anim->getBool("Open") ? openX : closedX;
+    // Real time: the drawer also moves while the game is paused.
+    rect->offset.x = eng::lerp(rect->offset.x, want, speed * engine().time().unscaledDeltaTime);
+    if (std::abs(rect->offset.x - want) < 0.5f) rect->offset.x = want;
+}
+
+void BoostButton::describe(eng::Describer& d) {
+    d.handler("press", [this] { setHeld(true); });
+    d.handler("release", [this] { setHeld(false); });
+}
+
+void BoostButton::onEnable() {
+    if (auto* b = gameObject().getComponent<eng::Button>()) b->onHold = [this](bool on) { setHeld(on); };
+}
+
+void BoostButton::onDisable() {
+    if (held_) setHeld(false);
+}
+
+void BoostButton::setHeld(bool held) {
+    held_ = held;
+    ZirePlayUI& play = *ZirePlayUI::inst;
+    if (auto* car = play.currentCar().getComponent<kits::CarController>()) car->setBoostHeld(held);
+    if (!held) play.cameraReverse();
+}
+
+void PlayStart::describe(eng::Describer& d) {
+    d.field("play", play);
+    d.field("bikes2", bikes2);
+    d.field("lift", lift);
+}
+
+void PlayStart::awake() {
+    ZirePlayUI& p = *play;
+    auto& s = engine().settings();
+    int mode = s.getInt(keys::mode), n = s.getInt(keys::level_number);
+    const ZirePlayUI::ObjList* list = mode == 0   ? &p.levels
+                                      : mode == 1 ? &p.levels2
+                                      : mode == 2 ? &p.levels3
+                                                  : nullptr;
+    if (!list || n < 0 || n >= static_cast<int>(list->size()) || !(*list)[static_cast<std::size_t>(n)])
+        return;
+    auto* info = (*list)[static_cast<std::size_t>(n)]->getComponent<LevelInfo>();
+    if (!info) return;
+    const eng::Vec3 pos = info->start.position;
+    const eng::Vec3 euler{0, info->start.yaw, 0};
+    auto put = [&](eng::GameObject& g) {
+        g.transform().setPosition(pos);
+        g.transform().setEulerAngles(euler);
+    };
+    put(*p.bikepos);
+    // Mode 0 places its bikes through the scene's own event; the other modes' garage stands there too.
+    if (mode == 0)
+        p.bikeposset();
+    else
+        put(*p.bikes);
+    put(*bikes2);
+    put(*p.position);
+    put(*p.dummy);
+    p.position->transform().setPosition(pos + eng::Vec3(0, lift, 0));
+    p.dummy->transform().setPosition(pos + eng::Vec3(0, lift, 0));
+}
+
+}  // namespace content

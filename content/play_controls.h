@@ -1,0 +1,51 @@
+#pragma once
+// Small pieces of the driving screen's glue: the settings drawer that follows its Animator's "Open",
+// the boost button (held: nitro; released: the chase camera comes back in), and the start placement
+// that puts vehicles, revive point and reset point at the chosen level's start.
+#include "engine/core/describe.h"
+#include "engine/core/engine.h"
+#include "engine/graphics/graphics.h"
+#include "engine/ui/widgets.h"
+
+class ZirePlayUI;
+
+namespace content {
+
+/// Slides its UiRect between a closed and an open offset as the Animator's bool "Open" says.
+class DrawerSlide : public eng::Behaviour<DrawerSlide> {
+public:
+    static constexpr const char* kName = "DrawerSlide";
+    eng::Ref<eng::Animator> anim;
+    float closedX = -420;  ///< px, offset while closed (off the screen's edge)
+    float openX = 160;     ///< px, offset while open
+    float speed = 12;      ///< 1/s, share of the way covered per second of real time
+    void describe(eng::Describer& d) override;
+    void update() override;
+};
+
+/// On the boost button: held burns the car's nitro; the release pulls the chase camera back in.
+class BoostButton : public eng::Behaviour<BoostButton> {
+public:
+    static constexpr const char* kName = "BoostButton";
+    void describe(eng::Describer& d) override;
+    void onEnable() override;
+    void onDisable() override;
+    void setHeld(bool held);
+
+private:
+    bool held_ = false;
+};
+
+/// At scene creation, after the play controller's overrides: puts the vehicles' roots, the revive
+/// point and the reset point at the start pose of the level the stored mode and level name.
+class PlayStart : public eng::Behaviour<PlayStart> {
+public:
+    static constexpr const char* kName = "PlayStart";
+    eng::Ref<ZirePlayUI> play;
+    eng::Ref<eng::GameObject> bikes2;  ///< root of the vehicles of modes 1 and 2
+    float lift = 1.2f;  ///< m above the track a car's origin rests; the revive and reset points sit there
+    void describe(eng::Describer& d) override;
+    void awake() override;
+};
+
+}  // namespace content

@@ -1,0 +1,155 @@
+// The play scene's screens: the garage, the driving screen with the car kit's controls and the
+// settings drawer, the pause panel and the completion panel's labels.
+#include "content/play_controls.h"
+#include "content/play_parts.h"
+#include "content/ui_builder.h"
+#include "game/keys.h"
+#include "game/play/zire_play_ui.h"
+#include "kits/vehicle/car_controls.h"
+#include "kits/vehicle/follow_camera.h"
+#include "kits/vehicle/touch_pedals.h"
+
+namespace content::play {
+
+using eng::WidgetStyle;
+using ui::Place;
+
+namespace {
+
+// Where the car kit keeps the chosen control type. Not a key of the game's own.
+constexpr const char* kControlTypeKey = "controltype";
+
+eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name, const char* label, Place p,
+                       const char* axis, float value) {
+    auto& b = ui::button(e, parent, name, label, p, WidgetStyle::Icon, "", nullptr);
+    auto& t = b.gameObject().addComponent<kits::TouchPedal>();
+    t.axis = axis;
+    t.value = value;
+    return b.gameObject();
+}
+
+}  // namespace
+
+void buildGarage(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
+    // The cash label belongs to both screens.
+    auto& bar = ui::panel(e, canvas, "CashBar", {{1, 0}, {-130, 40}, {240, 56}});
+    ui::image(e, bar, "CoinIcon", "coin", {{0, 0.5f}, {28, 0}, {40, 40}}, ui::colors::gold);
+    u.cash = ui::text(e, bar, "Cash", " 0", {{0.5f, 0.5f}, {20, 0}, {180, 50}}, 30, ui::colors::gold);
+
+    auto& panel = ui::panel(e, canvas, "CarSelectionPanel", {{0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 0, 0});
+    u.CarSelectionPanel = panel;
+    ui::text(e, panel, "Title", "GARAGE", {{0.5f, 0}, {0, 50}, {400, 60}}, 44);
+    ui::button(e, panel, "Previous", "<", {{0, 0.5f}, {90, 0}, {100, 100}}, WidgetStyle::Primary,
+               "ZirePlayUI.PreviousModleBtn", [&u] { u.PreviousModleBtn(); });
+    ui::button(e, panel, "Next", ">", {{1, 0.5f}, {-90, 0}, {100, 100}}, WidgetStyle::Primary,
+               "ZirePlayUI.NextModleBtn", [&u] { u.NextModleBtn(); });
+    auto& lock = ui::image(e, panel, "LockImage", "lock", {{0.5f, 0.5f}, {0, -40}, {90, 90}});
+    lock.gameObject().setActive(false);
+    u.LockImage = lock.gameObject();
+    u.CashRequired =
+        ui::text(e, panel, "CashRequired", "", {{0.5f, 1}, {0, -150}, {300, 50}}, 34, ui::colors::gold);
+    auto& buy = ui::button(e, panel, "Buy", "BUY", {{0.5f, 1}, {0, -80}, {260, 80}}, WidgetStyle::Primary,
+                           "ZirePlayUI.buyCars", [&u] { u.buyCars(); });
+    buy.gameObject().setActive(false);
+    u.buybtn = buy.gameObject();
+    auto& select =
+        ui::button(e, panel, "Select", "SELECT", {{0.5f, 1}, {0, -80}, {260, 80}}, WidgetStyle::Primary,
+                   "ZirePlayUI.ModleSelctionBtn", [&u] { u.ModleSelctionBtn(); });
+    select.addListener("ZirePlayUI.startgpsound", [&u] { u.startgpsound(); });
+    u.Selectbtn = select.gameObject();
+    auto& bought = ui::text(e, panel, "PurchasedText", "Car unlocked!", {{0.5f, 0.5f}, {0, 80}, {500, 60}},
+                            36, ui::colors::gold);
+    bought.gameObject().setActive(false);
+    u.PurchasedText = bought.gameObject();
+    auto& low = ui::text(e, panel, "LowCashText", "Not enough cash", {{0.5f, 0.5f}, {0, 80}, {500, 60}}, 36,
+                         ui::colors::danger);
+    low.gameObject().setActive(false);
+    u.LowCashText = low.gameObject();
+}
+
+void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng::GameObject& playCamera) {
+    // The car kit's canvas: hidden until the controller's object is active, then shown by it.
+    auto& carCanvas = ui::panel(e, canvas, "CarCanvas", {{0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 0, 0}, false);
+    u.carCanvas = carCanvas;
+    auto& controls =
+        ui::panel(e, carCanvas, "CarControlsPanel", {{0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 0, 0}, false);
+    u.carControlsPanel = controls;
+
+    auto& arrows = ui::panel(e, controls, "Arrows", {{0, 1}, {200, -110}, {360, 150}}, {0, 0, 0, 0});
+    pedal(e, arrows, "Left", "<", {{0, 0.5f}, {80, 0}, {140, 140}}, "Horizontal", -1);
+    pedal(e, arrows, "Right", ">", {{1, 0.5f}, {-80, 0}, {140, 140}}, "Horizontal", 1);
+    auto& wheel = ui::panel(e, controls, "Wheel", {{0, 1}, {170, -130}, {0, 0}}, {0, 0, 0, 0}, false);
+    wheel.getComponent<eng::UiRect>()->size = {220, 220};
+    auto& wheelBtn = ui::button(e, wheel, "SteeringWheel", "", {{0.5f, 0.5f}, {0, 0}, {220, 220}},
+                                WidgetStyle::Icon, "", nullptr);
+    wheelBtn.gameObject().addComponent<kits::TouchWheel>();
+    pedal(e, controls, "Gas", "GAS", {{1, 1}, {-90, -110}, {140, 160}}, "Vertical", 1);
+    pedal(e, controls, "Brake", "BRAKE", {{1, 1}, {-250, -100}, {140, 140}}, "Vertical", -1);
+    auto& boost = ui::button(e, controls, "Boost", "NITRO", {{1, 1}, {-90, -290}, {130, 110}},
+                             WidgetStyle::Danger, "", nullptr);
+    boost.gameObject().addComponent<BoostButton>();
+    ui::button(e, controls, "Pause", "II", {{0, 0}, {60, 50}, {80, 70}}, WidgetStyle::Flat,
+               "ZirePlayUI.OnPause", [&u] { u.OnPause(); });
+    ui::button(e, controls, "Settings", "SET", {{0, 0}, {150, 50}, {80, 70}}, WidgetStyle::Flat,
+               "ZirePlayUI.toglee", [&u] { u.toglee(); });
+    ui::image(e, controls, "CoinIcon", "coin", {{0.5f, 0}, {-60, 45}, {40, 40}}, ui::colors::gold);
+    u.coins = ui::text(e, controls, "Coins", "0", {{0.5f, 0}, {10, 45}, {120, 50}}, 32, ui::colors::gold);
+
+    // The settings drawer slides in from the left while its Animator's "Open" is set.
+    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0.5f}, {-420, 0}, {300, 420}});
+    auto& anim = drawer.addComponent<eng::Animator>();
+    u.uianim = anim;
+    drawer.addComponent<DrawerSlide>().anim = anim;
+    auto& kit = carCanvas.addComponent<kits::CarControls>();
+    kit.firstControllerKey = keys::firstcontroller;
+    kit.controlTypeKey = kControlTypeKey;
+    kit.camera = *playCamera.getComponent<kits::FollowCamera>();
+    kit.typePanels = {arrows, wheel};
+    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 40}, {260, 40}}, 26);
+    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-70, 100}, {120, 60}},
+                                  WidgetStyle::Normal, "", nullptr),
+                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {70, 100}, {120, 60}},
+                                  WidgetStyle::Normal, "", nullptr)};
+    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 180}, {260, 40}}, 26);
+    const char* views[] = {"CHASE", "HOOD", "SIDE"};
+    for (int i = 0; i < 3; ++i)
+        kit.cameraButtons.push_back(
+            ui::button(e, drawer, std::string("Camera") + std::to_string(i), views[i],
+                       {{0.5f, 0}, {0, 240.0f + 60 * static_cast<float>(i)}, {200, 50}}, WidgetStyle::Normal,
+                       "", nullptr));
+    // Choosing an option closes the drawer, so the next toggle opens it again.
+    eng::Ref<eng::Animator> drawerAnim = anim;
+    kit.onOptionChosen = [drawerAnim] {
+        drawerAnim->setBool("Open", false);
+        ZirePlayUI::tfunction = false;
+    };
+
+    auto& pause =
+        ui::panel(e, canvas, "PausePanel", {{0.5f, 0.5f}, {0, 0}, {520, 440}}, ui::colors::panel, false);
+    u.PausePanel = pause;
+    ui::text(e, pause, "Title", "PAUSED", {{0.5f, 0}, {0, 60}, {400, 60}}, 44);
+    ui::button(e, pause, "Resume", "RESUME", {{0.5f, 0}, {0, 160}, {300, 70}}, WidgetStyle::Primary,
+               "ZirePlayUI.OnResume", [&u] { u.OnResume(); });
+    ui::button(e, pause, "Restart", "RESTART", {{0.5f, 0}, {0, 250}, {300, 70}}, WidgetStyle::Normal,
+               "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });
+    ui::button(e, pause, "Home", "HOME", {{0.5f, 0}, {0, 340}, {300, 70}}, WidgetStyle::Normal,
+               "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
+
+    // The completion panel's labels and buttons; the finish sequence shows the panel.
+    auto& done =
+        ui::panel(e, canvas, "CompletePanel", {{0.5f, 0.5f}, {0, 0}, {640, 480}}, ui::colors::panel, false);
+    ui::text(e, done, "Title", "LEVEL COMPLETE", {{0.5f, 0}, {0, 50}, {560, 60}}, 44, ui::colors::gold);
+    u.coinsfinal = ui::text(e, done, "Coins", "0", {{0.5f, 0}, {0, 130}, {300, 50}}, 34);
+    u.t1 = ui::text(e, done, "Double1", "2x 0", {{0.5f, 0}, {-120, 200}, {200, 50}}, 30, ui::colors::gold);
+    u.t2 = ui::text(e, done, "Double2", "2x 0", {{0.5f, 0}, {120, 200}, {200, 50}}, 30, ui::colors::gold);
+    ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 280}, {260, 60}}, WidgetStyle::Primary,
+               "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });
+    ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {180, -60}, {160, 60}}, WidgetStyle::Primary,
+               "ZirePlayUI.OnNext", [&u] { u.OnNext(); });
+    ui::button(e, done, "Restart", "RESTART", {{0.5f, 1}, {0, -60}, {160, 60}}, WidgetStyle::Normal,
+               "ZirePlayUI.OnCompleteRestart", [&u] { u.OnCompleteRestart(); });
+    ui::button(e, done, "Home", "HOME", {{0.5f, 1}, {-180, -60}, {160, 60}}, WidgetStyle::Normal,
+               "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
+}
+
+}  // namespace content::play

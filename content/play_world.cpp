@@ -1,0 +1,97 @@
+// The play scene's world: level tracks from the level files, the shared scenery, the vehicles.
+#include <algorithm>
+
+#include "content/car_models.h"
+#include "content/levels.h"
+#include "content/play_parts.h"
+#include "engine/graphics/graphics.h"
+#include "game/bikes/bike_switch.h"
+#include "game/play/zire_play_ui.h"
+#include "kits/vehicle/car_controller.h"
+#include "kits/vehicle/follow_camera.h"
+#include "kits/vehicle/grip_assist.h"
+#include "kits/vehicle/vehicle_controller.h"
+
+namespace content::play {
+
+void buildLevels(eng::Engine& e, ZirePlayUI& ui) {
+    // The Duda Dera base scenery: ground and a ring of towers. Looks only: falls end in the level's
+    // failure volume just above it.
+    auto& base = e.create("bbase");
+    auto& ground = e.create("Ground", &base);
+    ground.transform().setLocalScale({3000, 1, 3000});
+    auto& g = ground.addComponent<eng::MeshRenderer>();
+    g.mesh = eng::MeshKind::Plane;
+    g.color = {0.76f, 0.66f, 0.45f, 1};
+    for (int i = 0; i < 12; ++i) {
+        auto& tower = e.create("Tower" + std::to_string(i), &base);
+        float a = static_cast<float>(i) * 30 * eng::kDeg2Rad, h = 30.0f + static_cast<float>((i * 37) % 50);
+        tower.transform().setLocalPosition({std::sin(a) * 420, h / 2, std::cos(a) * 420 + 200});
+        tower.transform().setLocalScale({30, h, 30});
+        tower.addComponent<eng::MeshRenderer>().color = {0.5f, 0.52f, 0.58f, 1};
+    }
+    ui.bbase = base;
+
+    auto& water = e.create("Water");
+    water.transform().setLocalScale({4000, 1, 4000});
+    auto& w = water.addComponent<eng::MeshRenderer>();
+    w.mesh = eng::MeshKind::Plane;
+    w.color = {0.1f, 0.35f, 0.6f, 1};
+    ui.wateredd = water;
+
+    auto& root = e.create("Levels");
+    ZirePlayUI::ObjList* lists[kLevelModes] = {&ui.levels, &ui.levels2, &ui.levels3};
+    for (const LevelData& l : loadLevels(levelsDir(), e.log())) {
+        auto& list = *lists[l.mode];
+        // An index with no file stays an empty entry: laying it out is logged as a missing level.
+        if (static_cast<int>(list.size()) <= l.index) list.resize(static_cast<std::size_t>(l.index) + 1);
+        list[static_cast<std::size_t>(l.index)] = *buildLevel(e, l, &root).root;
+    }
+}
+
+static eng::GameObject& vehicle(eng::Engine& e, eng::GameObject& parent, int m, kits::FollowCamera& cam,
+                                float lift) {
+    const CarModel& model = carModels(e.log())[static_cast<std::size_t>(m)];
+    auto& car = e.create("Car" + std::to_string(m), &parent);
+    car.setTag("Player");
+    car.transform().setLocalPosition({0, lift, 0});
+    auto& v = car.addComponent<kits::VehicleController>();
+    v.tuning = model.tuning;
+    buildCarBody(e, car, m);
+    auto& hood = e.create("HoodView", &car);
+    hood.transform().setLocalPosition({0, model.look.height + 0.6f, 0.6f});
+    auto& side = e.create("SideView", &car);
+    side.transform().setLocalPosition({7, 3, -4});
+    side.transform().lookAt(car.transform().position());
+    v.cameraViewpoints = {hood, side};
+    v.rider = *car.findChild("Body");
+    // The boost flame: first child of the object tagged "booost", shown while nitro burns.
+    auto& boost = e.create("Boost", &car);
+    boost.setTag("booost");
+    auto& flame = e.create("Flame", &boost);
+    flame.transform().setLocalPosition({0, 0, -model.look.length / 2 - 0.5f});
+    flame.transform().setLocalScale({0.6f, 0.6f, 1.2f});
+    auto& f = flame.addComponent<eng::MeshRenderer>();
+    f.mesh = eng::MeshKind::Sphere;
+    f.color = {0.3f, 0.6f, 1, 1};
+    f.emissive = 1;
+    flame.setActive(false);
+    auto& cc = car.addComponent<kits::CarController>();
+    cc.chaseCamera = cam;
+    car.addComponent<kits::GripAssist>();
+    car.setActive(false);  // inactive vehicles cost nothing per step
+    return car;
+}
+
+void buildVehicles(eng::Engine& e, ZirePlayUI& ui, BikeSwitch& sw, eng::GameObject& bikes,
+                   eng::GameObject& bikes2, eng::GameObject& playCamera, float lift) {
+    auto& cam = *playCamera.getComponent<kits::FollowCamera>();
+    for (int m = 0; m < kCarModelCount; ++m) {
+        ui.CarModle.push_back(vehicle(e, bikes, m, cam, lift));
+        ui.CarModle2.push_back(vehicle(e, bikes2, m, cam, lift));
+    }
+    sw.Bikes = ui.CarModle;
+    sw.bike2 = ui.CarModle2;
+}
+
+}  // namespace content::play

@@ -1,0 +1,222 @@
+// The level play controller on the real play scene: start, pause, restarts, drawer, labels, reset.
+#include "content/levels.h"
+#include "engine/graphics/graphics.h"
+#include "game/keys.h"
+#include "play_fixture.h"
+
+namespace {
+
+using playtest::Play;
+
+TEST_F(Play, StartRunsAudibleWithTheStoredModelAndCashAndOpensOnTheGarage) {
+    s().setFloat(keys::sound, 0.0f);
+    s().setInt(keys::cashin, 1500);
+    s().setInt(keys::MNum, 7);
+    e.setTimeScale(0.5f);
+    open();
+    EXPECT_EQ(e.timeScale(), 1.0f);
+    EXPECT_EQ(e.audio().listenerVolume(), 1.0f);
+    EXPECT_EQ(ui().ModleNum, 7);
+    EXPECT_EQ(shown(ui().CarModle), 7);
+    EXPECT_EQ(shown(ui().CarModle2), -1);
+    EXPECT_EQ(ui().cash->text, " 1500");
+    EXPECT_TRUE(ui().levels[0]->activeSelf());
+    EXPECT_TRUE(ui().CarSelectionPanel->activeInHierarchy());
+    EXPECT_TRUE(ui().Selectbtn->activeInHierarchy());
+    EXPECT_TRUE(ui().carscam->activeInHierarchy());
+    EXPECT_TRUE(ui().carCanvas->activeSelf());
+    for (const auto& o : {ui().carControlsPanel, ui().carCamera, ui().PausePanel, ui().gpsound, ui().buybtn})
+        EXPECT_FALSE(o->activeInHierarchy()) << o->path();
+    EXPECT_EQ(&ui(), ZirePlayUI::instance.get());
+}
+
+// A stored model that is not in the scene would leave nothing to drive.
+TEST_F(Play, StoredModelOutsideTheListShowsModelZeroAndSaysSo) {
+    for (int bad : {26, -1, 1000}) {
+        SCOPED_TRACE(bad);
+        s().setInt(keys::MNum, bad);
+        open();
+        EXPECT_EQ(ui().ModleNum, 0);
+        EXPECT_EQ(shown(ui().CarModle), 0);
+        EXPECT_TRUE(logged("MNum " + std::to_string(bad) + " names no car model; showing model 0"));
+        EXPECT_EQ(s().getInt(keys::MNum), bad);  // nothing is written until the player chooses
+    }
+}
+
+TEST_F(Play, ModeOrLevelWithoutATrackLaysOutNothingAndTheGarageStillWorks) {
+    struct Row {
+        int mode, level;
+    } rows[] = {{3, 0}, {-1, 0}, {0, 9}, {1, -2}, {2, 400}};
+    for (auto r : rows) {
+        SCOPED_TRACE(std::to_string(r.mode) + "/" + std::to_string(r.level));
+        s().setInt(keys::mode, r.mode);
+        s().setInt(keys::level_number, r.level);
+        open();
+        for (const auto* list : {&ui().levels, &ui().levels2, &ui().levels3}) EXPECT_EQ(shown(*list), -1);
+        EXPECT_EQ(ui().cash->text, " 0");
+        click("PlayCanvas/CarSelectionPanel/Next");
+        frames(2);
+        EXPECT_EQ(ui().ModleNum, 1);
+    }
+}
+
+TEST_F(Play, DesignerOverridesAreStoredBeforeTheLayoutReadsThem) {
+    s().setInt(keys::mode, 0);
+    s().setInt(keys::level_number, 0);
+    tune = [](ZirePlayUI& u) {
+        u.levelset = true;
+        u.level_numb = 2;
+        u.env_numb = true;
+        u.env_numb1 = 1;
+    };
+    open();
+    EXPECT_EQ(s().getInt(keys::level_number), 2);
+    EXPECT_EQ(s().getInt(keys::mode), 1);
+    EXPECT_EQ(shown(ui().levels2), 2);
+    EXPECT_EQ(shown(ui().levels), -1);
+    // The revive and reset points start at that level's start.
+    auto* info = ui().levels2[2]->getComponent<content::LevelInfo>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_LT(glm::distance(ui().position->transform().position(), info->start.position), 2.0f);
+}
+
+TEST_F(Play, PauseSlowsTimeToOneThousandthAndMutesResumeRestores) {
+    s().setFloat(keys::sound, 0.0f);
+    open();
+    click("PlayCanvas/CarSelectionPanel/Select");
+    ui().OnPause();
+    EXPECT_EQ(e.timeScale(), 0.001f);
+    EXPECT_EQ(e.audio().listenerVolume(), 0.0f);
+    EXPECT_TRUE(ui().PausePanel->activeInHierarchy());
+    EXPECT_FALSE(ui().carControlsPanel->activeSelf());
+    EXPECT_TRUE(click("PlayCanvas/PausePanel/Resume"));
+    EXPECT_EQ(e.timeScale(), 1.0f);
+    EXPECT_EQ(e.audio().listenerVolume(), 1.0f);
+    EXPECT_FALSE(ui().PausePanel->activeSelf());
+    EXPECT_TRUE(ui().carControlsPanel->activeInHierarchy());
+}
+
+TEST_F(Play, DelayedSoundFollowsRealTimeAlsoWhilePaused) {
+    open();
+    ui().startgpsound();
+    ui().OnPause();
+    e.advance(1.9);
+    EXPECT_FALSE(ui().gpsound->activeSelf());
+    e.advance(0.15);
+    EXPECT_TRUE(ui().gpsound->activeSelf());
+}
+
+TEST_F(Play, RestartsReloadThePlaySceneAndReportTheStoredLevel) {
+    struct Row {
+        const char* handler;
+        int mode;
+        const char* expectEvent;  // null: nothing reported and nothing logged
+        bool next;
+    } rows[] = {
+        {"OnRestart", 0, "level_started_level_select_4", false},
+        {"OnRestart", 1, "level_started_level_select_4", false},
+        {"OnRestart", 2, nullptr, false},
+        {"OnRestart", 7, nullptr, false},
+        {"OnCompleteRestart", 0, "level_started_level_select_3", false},
+        {"OnNext", 1, "level_started_level_select_4", true},
+        {"OnNext", 2, nullptr, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.handler) + " mode " + std::to_string(r.mode));
+        s().setInt(keys::mode, r.mode);
+        s().setInt(keys::level_number_ab, 4);
+        PlayFlags::isnextClick = false;
+        open();
+        auto loads = e.sceneLoads();
+        analytics.list.clear();
+        auto mark = e.log().mark();
+        std::string h = r.handler;
+        if (h == "OnRestart") ui().OnRestart();
+        if (h == "OnCompleteRestart") ui().OnCompleteRestart();
+        if (h == "OnNext") ui().OnNext();
+        auto lines = e.log().since(mark);
+        if (r.expectEvent) {
+            EXPECT_EQ(analytics.list, std::vector<std::string>{r.expectEvent});
+            EXPECT_EQ(lines, std::vector<std::string>{"level number4"});
+        } else {
+            EXPECT_TRUE(analytics.list.empty());
+            EXPECT_TRUE(lines.empty());
+        }
+        EXPECT_EQ(PlayFlags::isnextClick, r.next);
+        e.tick(1.0 / 60);
+        EXPECT_EQ(e.sceneLoads(), loads + 1);
+        EXPECT_EQ(e.sceneName(), "PlayMenu");
+        EXPECT_EQ(s().getInt(keys::level_number_ab), 4);
+    }
+}
+
+TEST_F(Play, HomeClearsNextAndLoadsTheMenuWithoutTouchingTime) {
+    open();
+    PlayFlags::isnextClick = true;
+    ui().OnPause();
+    ui().OnHome();
+    EXPECT_FALSE(ZirePlayUI::isnextClick);
+    e.tick(1.0 / 60);
+    EXPECT_EQ(e.sceneName(), "User");
+    EXPECT_EQ(menuLoads, 1);
+    EXPECT_EQ(e.timeScale(), 0.001f);
+}
+
+TEST_F(Play, DrawerTogglesOpenAndTheKitsOptionButtonsCloseIt) {
+    open();
+    click("PlayCanvas/CarSelectionPanel/Select");
+    ui().toglee();
+    EXPECT_TRUE(ZirePlayUI::tfunction);
+    EXPECT_TRUE(ui().uianim->getBool("Open"));
+    frames(30);
+    auto* rect = ui().uianim->gameObject().getComponent<eng::UiRect>();
+    EXPECT_GT(rect->offset.x, 0.0f);  // slid in on screen
+    ui().toglee();
+    EXPECT_FALSE(ZirePlayUI::tfunction);
+    EXPECT_FALSE(ui().uianim->getBool("Open"));
+
+    ui().toglee();
+    EXPECT_TRUE(click("PlayCanvas/CarCanvas/CarControlsPanel/SettingsDrawer/WheelType"));
+    EXPECT_FALSE(ZirePlayUI::tfunction);
+    EXPECT_FALSE(ui().uianim->getBool("Open"));
+    EXPECT_TRUE(obj("PlayCanvas/CarCanvas/CarControlsPanel/Wheel").activeSelf());
+    ui().toglee();
+    EXPECT_TRUE(ui().uianim->getBool("Open"));
+}
+
+TEST_F(Play, LabelsDoubleCoinsAndFlagsOnAFreshController) {
+    PlayFlags::doublecoinbool = true;
+    s().setInt(keys::coins, 25);
+    open();
+    EXPECT_FALSE(ZirePlayUI::doublecoinbool);
+    ui().cointextupdate();
+    EXPECT_EQ(ui().coins->text, "25");
+    EXPECT_EQ(ui().coinsfinal->text, "25");
+    ui().cashupdate();
+    EXPECT_EQ(ui().t1->text, "2x 0");
+    EXPECT_EQ(ui().t2->text, "2x 0");
+    ui().doubleupCoin();
+    EXPECT_EQ(ads.calls(), std::vector<std::string>{"rewarded:6"});
+    EXPECT_TRUE(PlayFlags::doublecoinbool);
+}
+
+TEST_F(Play, ResetMovesTheCarOfTheModeOntoTheResetPoint) {
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        s().setInt(keys::mode, mode);
+        open();
+        ui().ModleNum = 3;
+        ui().dummy->transform().setPosition({5, 70, -3});
+        ui().dummy->transform().setEulerAngles({0, 90, 0});
+        eng::Vec3 garageBefore = ui().CarModle[3]->transform().position();
+        ui().Reset();
+        auto& moved = mode == 1 ? ui().CarModle2[3] : ui().CarModle[3];
+        EXPECT_LT(glm::distance(moved->transform().position(), eng::Vec3(5, 70, -3)), 1e-4f);
+        EXPECT_NEAR(moved->transform().eulerAngles().y, 90.0f, 1e-3f);
+        if (mode == 1) {
+            EXPECT_EQ(ui().CarModle[3]->transform().position(), garageBefore);
+        }
+    }
+}
+
+}  // namespace
