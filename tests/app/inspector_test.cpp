@@ -23,15 +23,19 @@ TEST(Inspector, DrawsTheSelectedObjectsFieldsInOneFrame) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1280, 720);
     io.DeltaTime = 1.0f / 60;
+    io.IniFilename = nullptr;  // no imgui.ini left in the working folder
     unsigned char* pixels;
     int w, h;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     bool open = true;
     for (const char* path : {"Probe", "Canvas/Name", "Canvas/Panel/Open"}) {
         app::inspectorSelect(e.find(path));
-        ImGui::NewFrame();
-        app::drawInspector(e, &open);
-        ImGui::Render();
+        // A new window is measured in its first frame and drawn from the second.
+        for (int frame = 0; frame < 2; ++frame) {
+            ImGui::NewFrame();
+            app::drawInspector(e, &open);
+            ImGui::Render();
+        }
         EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0) << path;
     }
     // Leaving the scene leaves no dangling selection behind.

@@ -93,7 +93,7 @@ public:
         int n = 0;
         for (auto& s : doc_["steps"]) {
             ++n;
-            if ((failed = step(s))) {
+            if ((failed = guardedStep(s))) {
                 failed->step = n;
                 break;
             }
@@ -122,6 +122,16 @@ private:
         for (long long i = 0; i < n && !ctx_->engine.quitRequested(); ++i) {
             ctx_->engine.tick(dt_);
             if (ctx_->ads) ctx_->ads->update(dt_);
+        }
+    }
+
+    // Game code keeps its own errors inside the engine's guards; anything that still escapes fails
+    // the step rather than ending the run without a report.
+    std::optional<Failure> guardedStep(const Json& s) {
+        try {
+            return step(s);
+        } catch (const std::exception& e) {
+            return stepFailure("step", "", std::string("stopped by an error: ") + e.what());
         }
     }
 
