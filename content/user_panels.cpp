@@ -65,7 +65,7 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
              ui::colors::primary);
     profileBadge(e, main, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons, av.nameset);
     ui::button(e, *main.findChild("Profile"), "Edit", "Edit", Place{{1, 0.5f}, {-45, 0}, {70, 44}},
-               WidgetStyle::Flat, "avatar.open", [&hci] { hci.avatar->setActive(true); });
+               WidgetStyle::Flat, "AvatarPanel.show", [&hci] { hci.avatar->setActive(true); });
 
     auto& cash = ui::panel(e, main, "Cash", Place{{1, 0}, {-150, 60}, {240, 70}});
     ui::image(e, cash, "Coin", "coin", Place{{0, 0.5f}, {40, 0}, {48, 48}}, ui::colors::gold);
