@@ -1,6 +1,7 @@
 #pragma once
 // A driven wheel of a scripted scenery car: it holds the motor torque it is given and turns its
-// object about its own y axis (a wheel cylinder's axle) in proportion, so a started car visibly rolls its wheels.
+// object about its own y axis (a wheel cylinder's axle) in proportion, so a started car visibly
+// rolls its wheels.
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
 
