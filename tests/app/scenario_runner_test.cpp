@@ -2,6 +2,7 @@
 // failures, invalid files and the report say what they must.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::scenario::Json;
+
+// One folder per process, so the plain and the sanitizer builds can run their tests at the same
+// time; removed when the tests end.
+fs::path scratchDir() {
+    return fs::path(testing::TempDir()) / ("skyway-scenario-tests-" + std::to_string(getpid()));
+}
+
+fs::path scratch(const std::string& name) {
+    fs::create_directories(scratchDir());
+    return scratchDir() / name;
+}
+
+struct ScratchCleanup : ::testing::Environment {
+    void TearDown() override { fs::remove_all(scratchDir()); }
+};
+[[maybe_unused]] const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 fs::path scenarioDir() { return fs::path(SKY_SOURCE_DIR) / "tests" / "scenarios"; }
 
@@ -155,7 +172,7 @@ TEST(ScenarioRunner, InvalidFilesAreRefusedBeforeAnythingRuns) {
     }
 
     // Nothing ran: the header's settings were not written to the data folder either.
-    fs::path dir = fs::path(testing::TempDir()) / "scenario-invalid";
+    fs::path dir = scratch("scenario-invalid");
     fs::remove_all(dir);
     auto cfg = config();
     cfg.dataDir = dir;
@@ -167,21 +184,21 @@ TEST(ScenarioRunner, InvalidFilesAreRefusedBeforeAnythingRuns) {
 }
 
 TEST(ScenarioRunner, FileThatIsNotJsonIsRefusedWithWhere) {
-    fs::path file = fs::path(testing::TempDir()) / "broken_scenario.json";
+    fs::path file = scratch("broken_scenario.json");
     std::ofstream(file) << "{\"steps\": [\n  {\"frames\": 1},\n  {\"wait\" 1}\n]}";
     auto out = app::scenario::runFile(config(file));
     EXPECT_EQ(out.code, 2);
     EXPECT_NE(out.message.find(file.string() + ": not JSON: "), std::string::npos) << out.message;
     EXPECT_NE(out.message.find("line 3"), std::string::npos) << out.message;
 
-    out = app::scenario::runFile(config(fs::path(testing::TempDir()) / "missing_scenario.json"));
+    out = app::scenario::runFile(config(scratch("missing_scenario.json")));
     EXPECT_EQ(out.code, 2);
     EXPECT_NE(out.message.find("cannot be read"), std::string::npos);
 }
 
 // The report holds the whole state in the layout other tools read.
 TEST(ScenarioRunner, ReportListsTheWholeState) {
-    fs::path report = fs::path(testing::TempDir()) / "scenario_report.json";
+    fs::path report = scratch("scenario_report.json");
     fs::remove(report);
     auto cfg = config();
     cfg.report = report;
@@ -253,7 +270,7 @@ TEST(ScenarioRunner, ReportListsTheWholeState) {
 }
 
 TEST(ScenarioRunner, FailedRunReportsTheFailureAndTheStateAtIt) {
-    fs::path report = fs::path(testing::TempDir()) / "scenario_failed_report.json";
+    fs::path report = scratch("scenario_failed_report.json");
     auto cfg = config();
     cfg.report = report;
     auto out = play(R"({"scene": "ScenarioTest", "steps": [{"expect": {"field": {"ScenarioProbe.picked": 2}}},
@@ -274,7 +291,7 @@ TEST(ScenarioRunner, FailedRunReportsTheFailureAndTheStateAtIt) {
 
 // Without a data folder the run keeps its settings in a folder of its own and removes it afterwards.
 TEST(ScenarioRunner, DefaultDataFolderIsPrivateAndRemoved) {
-    fs::path tmp = fs::path(testing::TempDir()) / "scenario-tmp";
+    fs::path tmp = scratch("scenario-tmp");
     fs::remove_all(tmp);
     fs::create_directories(tmp);
     ASSERT_EQ(setenv("TMPDIR", tmp.c_str(), 1), 0);
@@ -295,8 +312,8 @@ TEST(ScenarioRunner, DefaultDataFolderIsPrivateAndRemoved) {
 
 // The command-line entry: exit code and the report file.
 TEST(ScenarioRunner, CommandLineEntryReturnsTheExitCode) {
-    fs::path file = fs::path(testing::TempDir()) / "cli_scenario.json";
-    fs::path report = fs::path(testing::TempDir()) / "cli_report.json";
+    fs::path file = scratch("cli_scenario.json");
+    fs::path report = scratch("cli_report.json");
     fs::remove(report);
     std::ofstream(file) << R"({"scene": "User", "steps": [{"frames": 2}, {"expect": {"scene": "User"}}]})";
     app::Options o;

@@ -86,7 +86,6 @@ public:
         for (auto& [step, name] : scenes)
             if (!ctx_->engine.hasScene(name)) return invalid(cfg_, step, "no scene named '" + name + "'");
         if (doc_.contains("settings")) writeSettings(*ctx_->settings, doc_["settings"]);
-        if (doc_.contains("seed")) ctx_->engine.random().seed(doc_["seed"].get<std::uint32_t>());
         ctx_->engine.loadSceneNow(startScene_);
 
         std::optional<Failure> failed;
@@ -114,6 +113,7 @@ private:
         o.headless = true;
         o.dataDir = dataDir_;
         ctx_ = makeContext(o, false);
+        if (doc_.contains("seed")) ctx_->engine.random().seed(doc_["seed"].get<std::uint32_t>());
         marks_ = {};  // the first expect of a run sees everything since its start
         if (cfg_.prepare) cfg_.prepare(*ctx_);
     }
