@@ -572,6 +572,93 @@ void PhysicsWorld::step(float dt) {
 
 // Ray casts ---------------------------------------------------------------------------------------
 
+namespace {
+
+/// Ray against an oriented box, exact: Bullet's convex ray test drifts by centimetres on boxes
+/// hundreds of metres long, which makes wheels on a long track piece bounce.
+bool rayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to,
+            btScalar& fraction, btVector3& normal) {
+    btTransform inv = pose.inverse();
+    btVector3 a = inv * from, d = inv * to - a;
+    btScalar t0 = 0, t1 = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar n = (-half[i] - a[i]) / d[i], f = (half[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (n > f) {
+            std::swap(n, f);
+            s = 1;
+        }
+        if (n > t0) {
+            t0 = n;
+            axis = i;
+            sign = s;
+        }
+        t1 = std::min(t1, f);
+        if (t0 > t1) return false;
+    }
+    if (axis < 0) return false;  // starts inside: no surface ahead to report
+    btVector3 local(0, 0, 0);
+    local[axis] = sign;
+    normal = pose.getBasis() * local;
+    fraction = t0;
+    return true;
+}
+
+/// Closest solid (or trigger) hit along a segment; boxes are tested exactly, other shapes by Bullet.
+struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+    const btCollisionObject* skip = nullptr;
+    mutable const btCollisionObject* boxObject = nullptr;
+    mutable btScalar boxFraction = 2;
+    mutable btVector3 boxNormal{0, 1, 0};
+    int child = -1;
+
+    RayQuery(const btVector3& a, const btVector3& b, int mask) : ClosestRayResultCallback(a, b) {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = mask;
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip || !ClosestRayResultCallback::needsCollision(proxy)) return false;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        btScalar f;
+        btVector3 n;
+        auto* box = static_cast<const btBoxShape*>(shape);
+        if (rayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), m_rayFromWorld, m_rayToWorld, f,
+                   n) &&
+            f < boxFraction) {
+            boxFraction = f;
+            boxNormal = n;
+            boxObject = o;
+        }
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+    /// Folds the exact box hit in; false when nothing was hit.
+    bool finish() {
+        if (boxObject && (!hasHit() || boxFraction < m_closestHitFraction)) {
+            m_collisionObject = boxObject;
+            m_closestHitFraction = boxFraction;
+            m_hitNormalWorld = boxNormal;
+            m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, boxFraction);
+            child = -1;
+        }
+        return hasHit();
+    }
+};
+
+}  // namespace
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                            bool hitTriggers, const Rigidbody* ignore) const {
     const_cast<PhysicsWorld*>(this)->flush();
@@ -579,68 +666,40 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (len < 1e-6f || !(maxDistance > 0)) return false;
     Vec3 dir = direction / len;
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        const btCollisionObject* skip = nullptr;
-        int child = -1;
-        Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (proxy->m_clientObject == skip) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-        }
-    } cb(from, to);
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask =
-        group::kBody | group::kStatic | (hitTriggers ? group::kTrigger | group::kMovingTrigger : 0);
-    if (ignore && ignore->physicsState().body) cb.skip = ignore->physicsState().body.get();
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    const btCollisionObject* o = cb.m_collisionObject;
+    RayQuery q(from, to,
+               group::kBody | group::kStatic | (hitTriggers ? group::kTrigger | group::kMovingTrigger : 0));
+    if (ignore) q.skip = ignore->physicsState().body.get();
+    impl_->world.rayTest(from, to, q);
+    if (!q.finish()) return false;
+    const btCollisionObject* o = q.m_collisionObject;
     hit.collider = nullptr;
     if (o->getUserIndex() == kOwnerCollider) {
         hit.collider = static_cast<Collider*>(o->getUserPointer());
     } else if (o->getUserIndex() == kOwnerBody) {
         auto& cs = static_cast<Rigidbody*>(o->getUserPointer())->physicsState().colliders;
         if (!cs.empty())
-            hit.collider = cs[cb.child >= 0 && static_cast<std::size_t>(cb.child) < cs.size() ? cb.child : 0];
+            hit.collider = cs[q.child >= 0 && static_cast<std::size_t>(q.child) < cs.size() ? q.child : 0];
     }
-    hit.point = fromBt(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(fromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = fromBt(q.m_hitPointWorld);
+    hit.normal = glm::normalize(fromBt(q.m_hitNormalWorld));
+    hit.distance = q.m_closestHitFraction * maxDistance;
     return true;
 }
-
-}  // namespace eng
-
-namespace eng {
 
 std::unique_ptr<btVehicleRaycaster> PhysicsWorld::vehicleRaycaster(const Rigidbody& chassis) {
     struct Rays : btVehicleRaycaster {
         btDiscreteDynamicsWorld* world;
         const Rigidbody* chassis;
         void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-            struct Callback : btCollisionWorld::ClosestRayResultCallback {
-                const btCollisionObject* skip;
-                Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-                    : ClosestRayResultCallback(a, b), skip(s) {}
-                bool needsCollision(btBroadphaseProxy* proxy) const override {
-                    return proxy->m_clientObject != skip && ClosestRayResultCallback::needsCollision(proxy);
-                }
-            } cb(from, to, chassis->btBody());
-            cb.m_collisionFilterGroup = -1;
-            cb.m_collisionFilterMask = group::kBody | group::kStatic;
-            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            world->rayTest(from, to, cb);
-            if (!cb.hasHit()) return nullptr;
-            auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
+            RayQuery q(from, to, group::kBody | group::kStatic);
+            q.skip = chassis->btBody();
+            world->rayTest(from, to, q);
+            if (!q.finish()) return nullptr;
+            auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(q.m_collisionObject));
             if (!body || !body->hasContactResponse()) return nullptr;
-            result.m_hitPointInWorld = cb.m_hitPointWorld;
-            result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-            result.m_distFraction = cb.m_closestHitFraction;
+            result.m_hitPointInWorld = q.m_hitPointWorld;
+            result.m_hitNormalInWorld = q.m_hitNormalWorld.normalized();
+            result.m_distFraction = q.m_closestHitFraction;
             return body;
         }
     };
