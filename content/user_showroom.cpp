@@ -76,7 +76,8 @@ void ramp(eng::Engine& e, eng::GameObject& parent, const std::string& name, eng:
 
 eng::GameObject& buildShowroom(eng::Engine& e) {
     auto& room = e.create("Showroom");
-    mesh(e, room, "Ground", eng::MeshKind::Plane, {0, 0, 0}, {120, 1, 120}, {0.2f, 0.24f, 0.3f, 1});
+    mesh(e, room, "Ground", eng::MeshKind::Plane, {0, 0, 0}, {120, 1, 120}, {0.2f, 0.24f, 0.3f, 1})
+        .castShadows = false;
 
     auto& table = e.create("Turntable", &room);
     mesh(e, table, "Disc", eng::MeshKind::Cylinder, {0, 0.1f, 0}, {7, 0.2f, 7}, {0.12f, 0.12f, 0.14f, 1});
