@@ -97,6 +97,7 @@ inline void buildProbeScene(eng::Engine& e) {
     p.lockedPanel = hidden;
     p.mover = e.create("Mover");
     p.mover->setTag("Player");
+    e.create("Car.001");  // a dotted name that is no class path
     auto& open = ui::button(e, panel, "Open", "OPEN", {}, eng::WidgetStyle::Normal, "ScenarioProbe.Open",
                             [&p] { p.Open(); });
     auto& locked = ui::button(e, panel, "Locked", "", {}, eng::WidgetStyle::Normal, "ScenarioProbe.Pick",

@@ -93,6 +93,8 @@ Resolved resolve(eng::Engine& e, const std::string& path) {
         return {t, ""};
     }
     t.owner = liveComponent(e, spec->cls);
+    // An object named like "Car.001" is still found by its name.
+    if (!t.owner && (t.object = e.find(path))) return {t, ""};
     if (!t.owner)
         return {std::nullopt, "no component of class " + spec->cls + " in scene '" + e.sceneName() + "'"};
     t.field = fieldOf(*t.owner, spec->field);
