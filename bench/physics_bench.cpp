@@ -67,6 +67,19 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same world stepped on its own, without the engine's per-frame walk over the components.
+void BM_WorldStepOnly(benchmark::State& state) {
+    eng::Engine e;
+    e.registerScene("Track", [](eng::Engine& en) { track(en, 2000, 200); });
+    e.loadSceneNow("Track");
+    auto& v = *e.findComponent<kits::VehicleController>();
+    v.drive(kits::DriveInput{0.6f, 0, false});
+    e.advance(1.0, 0.02);
+    auto& world = eng::PhysicsWorld::of(e);
+    for (auto _ : state) world.step(0.02f);
+}
+BENCHMARK(BM_WorldStepOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_Drive60Seconds(benchmark::State& state) {
     double distance = 0;
     for (auto _ : state) {

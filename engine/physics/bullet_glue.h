@@ -39,6 +39,7 @@ struct Rigidbody::State {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     Vec3 preStepVel{0};
+    std::size_t slot = 0;  // index in the world's list
     bool appliedKinematic = false;
     bool appliedGravity = true;
     float appliedMass = -1;
@@ -53,6 +54,7 @@ struct Collider::State {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     bool appliedTrigger = false;
+    std::size_t slot = 0;  // index in the world's list
 };
 
 /// World scale of an object: lengths of its local-to-world axes.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_glue.h"
@@ -29,6 +28,26 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 bool hasBody(const Collider& c) { return c.attachedRigidbody() != nullptr; }
 
+/// An unordered list with O(1) removal; each member keeps its index in its runtime state.
+template <class T>
+struct Slots {
+    std::vector<T*> items;
+    void insert(T* x) {
+        x->physicsState().slot = items.size();
+        items.push_back(x);
+    }
+    void erase(T* x) {
+        std::size_t i = x->physicsState().slot;
+        if (i >= items.size() || items[i] != x) return;
+        items[i] = items.back();
+        items[i]->physicsState().slot = i;
+        items.pop_back();
+    }
+    bool empty() const { return items.empty(); }
+    auto begin() const { return items.begin(); }
+    auto end() const { return items.end(); }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -37,10 +56,11 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::set<Rigidbody*> bodies;
-    std::set<Collider*> standalone;  // static solids and triggers: their own Bullet object
-    std::map<PairKey, Pair> pairs;   // touching at the last step
-    std::vector<Rigidbody*> order;   // bodies, stable for the step
+    Slots<Rigidbody> bodies;
+    Slots<Collider> statics;        // static solids and triggers: their own Bullet object
+    Slots<Collider> riders;         // triggers that ride on a body: their own Bullet object
+    std::map<PairKey, Pair> pairs;  // touching at the last step
+    std::vector<Rigidbody*> order;  // bodies, stable for the step
     // Joined since the last step; built at the next step (or ray cast) so that fields set right
     // after addComponent count, and bodies exist before the colliders that ride on them.
     std::vector<Rigidbody*> pendingBodies;
@@ -77,10 +97,11 @@ void PhysicsWorld::clear() {
     // Normally every component has left already (the scene's onDisable runs first).
     while (!impl_->pendingBodies.empty()) remove(*impl_->pendingBodies.back());
     while (!impl_->pendingColliders.empty()) remove(*impl_->pendingColliders.back());
-    while (!impl_->bodies.empty()) remove(**impl_->bodies.begin());
+    while (!impl_->bodies.empty()) remove(*impl_->bodies.items.back());
     while (!impl_->pendingColliders.empty())
         remove(*impl_->pendingColliders.back());  // riders re-queued above
-    while (!impl_->standalone.empty()) remove(**impl_->standalone.begin());
+    while (!impl_->riders.empty()) remove(*impl_->riders.items.back());
+    while (!impl_->statics.empty()) remove(*impl_->statics.items.back());
     impl_->pairs.clear();
 }
 
@@ -198,7 +219,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
     impl_->world.removeRigidBody(s.body.get());
     impl_->bodies.erase(&b);
     std::vector<Collider*> riders = s.colliders;
-    for (Collider* c : impl_->standalone)
+    for (Collider* c : impl_->riders)
         if (c->physicsState().body == &b) riders.push_back(c);
     s.colliders.clear();
     s.body.reset();
@@ -259,7 +280,7 @@ void PhysicsWorld::build(Collider& c) {
     }
     impl_->world.addRigidBody(s.object.get(), grp, mask);
     if (!rb) s.object->setActivationState(ISLAND_SLEEPING);
-    impl_->standalone.insert(&c);
+    (rb ? impl_->riders : impl_->statics).insert(&c);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -272,7 +293,7 @@ void PhysicsWorld::remove(Collider& c) {
     }
     if (s.object) {
         impl_->world.removeRigidBody(s.object.get());
-        impl_->standalone.erase(&c);
+        (s.body ? impl_->riders : impl_->statics).erase(&c);
         s.object.reset();
     } else if (s.body) {
         Rigidbody& rb = *s.body;
@@ -381,20 +402,18 @@ void PhysicsWorld::step(float dt) {
     ++steps_;
     // A collider turned into a trigger (or back) since the last step joins again as the other kind.
     std::vector<Collider*> changed;
-    for (Collider* c : w.standalone)
+    for (Collider* c : w.riders)
         if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
     for (Rigidbody* b : w.bodies)
         for (Collider* c : b->physicsState().colliders)
             if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
-    for (Collider* c : changed) {
-        remove(*c);
-        add(*c);
-    }
-    flush();
-    // 1. Poses from transforms.
-    for (Collider* c : w.standalone) {
+    // 1. Static poses from transforms (one pass: this is the list with thousands of members).
+    for (Collider* c : w.statics) {
         Collider::State& s = c->physicsState();
-        if (s.body) continue;  // rides on a body: placed below
+        if (c->isTrigger != s.appliedTrigger) {
+            changed.push_back(c);
+            continue;
+        }
         const Transform& t = c->gameObject().transform();
         Vec3 p = t.position();
         Quat r = t.rotation();
@@ -403,6 +422,11 @@ void PhysicsWorld::step(float dt) {
         s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
         w.world.updateSingleAabb(s.object.get());
     }
+    for (Collider* c : changed) {
+        remove(*c);
+        add(*c);
+    }
+    flush();
     w.order.assign(w.bodies.begin(), w.bodies.end());
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
@@ -439,9 +463,8 @@ void PhysicsWorld::step(float dt) {
         s.torque = s.angAccel = s.angImpulse = s.dang = Vec3(0);
     }
     // Triggers riding on bodies go where their body is now.
-    for (Collider* c : w.standalone) {
+    for (Collider* c : w.riders) {
         Collider::State& s = c->physicsState();
-        if (!s.body) continue;
         s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
         w.world.updateSingleAabb(s.object.get());
     }
