@@ -40,7 +40,7 @@ app::scenario::RunConfig config(const fs::path& file = "inline.json") {
     return cfg;
 }
 
-app::scenario::Outcome play(const std::string& text, app::scenario::RunConfig cfg = config()) {
+app::scenario::Outcome play(const std::string& text, const app::scenario::RunConfig& cfg = config()) {
     return app::scenario::runDocument(Json::parse(text, nullptr, true, true), cfg);
 }
 
