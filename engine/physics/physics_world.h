@@ -3,6 +3,8 @@
 // rigid body is enabled (PhysicsWorld::of), is stepped once per fixed step and cleared with the scene.
 //
 // One step:
+//   0. colliders and bodies enabled since the last step join (so fields set right after
+//      addComponent count); a collider whose isTrigger flag changed joins again as the other kind;
 //   1. kinematic bodies and static colliders take their pose from their transforms; a dynamic body
 //      whose transform was written since the last step (a teleport) is moved there;
 //   2. forces added since the last step are applied, frozen axes are zeroed, drag is applied
@@ -16,7 +18,8 @@
 //      that is another object, in attach order.
 // A collider or body that leaves the world (its object is deactivated or destroyed, or it is
 // disabled) leaves at once; its pairs are dropped without an exit, and events of this step not yet
-// delivered that involve it are skipped. Callbacks may hide, show or destroy anything.
+// delivered that involve it are skipped; back on, it meets what it touches afresh (a new enter).
+// Callbacks may hide, show or destroy anything. docs/physics.md has the units and the reasons.
 #include <cstdint>
 #include <memory>
 #include <vector>
