@@ -30,6 +30,12 @@ void CarControls::start() {
                 cameraButtons[i]->addListener("CarControls.chooseCamera",
                                               [this, i] { chooseCamera(static_cast<int>(i)); });
     }
+    if (firstControllerKey.empty() || controlTypeKey.empty()) {
+        engine().log().info(gameObject().path() +
+                            ": CarControls has no key names; the control type is not kept");
+        applyType(0);
+        return;
+    }
     eng::Settings& s = engine().settings();
     int type = 0;
     if (s.getInt(firstControllerKey) == 0) {
@@ -48,7 +54,7 @@ void CarControls::start() {
 void CarControls::chooseControlType(int type) {
     if (type < 0 || type >= kControlTypes) return;
     applyType(type);
-    engine().settings().setInt(controlTypeKey, type);
+    if (!controlTypeKey.empty()) engine().settings().setInt(controlTypeKey, type);
     if (onOptionChosen) onOptionChosen();
 }
 

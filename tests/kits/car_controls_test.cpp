@@ -85,6 +85,20 @@ TEST_F(CarControlsTest, LaterStartsRestoreTheStoredTypeAndRefuseBadOnes) {
     }
 }
 
+TEST_F(CarControlsTest, WithoutKeyNamesItWorksButStoresNothing) {
+    auto& canvas = e.create("Bare");
+    auto& c = canvas.addComponent<kits::CarControls>();
+    auto& panel = e.create("Panel", &canvas);
+    c.typePanels = {&panel};
+    e.tick(0.02);
+    EXPECT_TRUE(panel.activeSelf());
+    c.chooseControlType(1);
+    EXPECT_EQ(c.controlType, 1);
+    EXPECT_TRUE(settings->all().empty());
+    c.chooseControlType(9);  // no such type: ignored
+    EXPECT_EQ(c.controlType, 1);
+}
+
 TEST_F(CarControlsTest, TouchPedalsFeedTheAxesOnlyAControlledCarObeys) {
     floor();
     auto& mine = car("Mine", {0, 1, 0}, true);
