@@ -68,16 +68,15 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     info.index = l.index;
     info.levelName = l.name;
     info.length = l.length;
-    info.start = l.start;
+    info.start = l.spawn;
     info.line = l.line;
 
     auto& track = group(e, root, "Track");
     int i = 0;
     for (const auto& b : l.blocks) {
         auto& g = posed(e, track, b.kind + std::to_string(i++), b.position, b.rotation);
-        g.transform().setLocalScale(b.size);
-        look(g, eng::MeshKind::Box, b.color);
-        box(g, {1, 1, 1}, false);
+        box(g, b.size, false);
+        part(e, g, eng::MeshKind::Box, {0, 0, 0}, b.size, b.color);
     }
 
     auto& zones = group(e, root, "Zones");

@@ -216,6 +216,10 @@ LevelData parseLevel(const nlohmann::json& j) {
     if (pieces.empty()) root.fail("pieces", "must hold at least one piece");
     for (const Node& p : pieces) readPiece(p, t, out);
     out.length = t.length();
+    {
+        Sample sp = t.at(start.number("spawnAt", std::min(8.0f, out.length / 2), 0, out.length));
+        out.spawn = {sp.pos, sp.yaw};
+    }
 
     const eng::Color none{1, 1, 1, 0};
     for (const Node& z : root.array("zones")) {
@@ -241,7 +245,7 @@ LevelData parseLevel(const nlohmann::json& j) {
     for (const Node& c : root.array("nitro"))
         out.nitro.push_back(place(c, t, "nitro", "Untagged", {{3, 3, 1}, 1.5f, {0.2f, 0.6f, 1, 1}}));
     for (const Node& c : root.array("hurdles"))
-        out.hurdles.push_back(place(c, t, "hurdle", "hurderl", {{4, 1.2f, 0.6f}, 0.6f, {1, 0.9f, 0.1f, 1}}));
+        out.hurdles.push_back(place(c, t, "hurdle", "hurderl", {{3, 1.2f, 0.6f}, 0.6f, {1, 0.9f, 0.1f, 1}}));
     for (const Node& c : root.array("spikes"))
         out.spikes.push_back(place(c, t, "spikes", "Sspikes", {{8, 0.8f, 3}, 0.4f, {0.7f, 0.7f, 0.75f, 1}}));
     for (const Node& c : root.array("props")) {

@@ -45,7 +45,8 @@ struct LevelData {
     int mode = 0;
     int index = 0;
     std::string name;
-    Pose start;  ///< where the vehicle starts; the revive point's first pose
+    Pose start;  ///< where the track begins
+    Pose spawn;  ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
     std::vector<TrackBlock> blocks;
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props;
     Placement finish;
@@ -85,7 +86,7 @@ public:
     int index = 0;
     std::string levelName;
     float length = 0;  ///< m
-    Pose start;
+    Pose start;        ///< the level's spawn pose
     std::vector<eng::Vec3> line;
     void describe(eng::Describer& d) override {
         d.field("mode", mode);
