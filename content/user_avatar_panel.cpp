@@ -15,7 +15,8 @@ void buildAvatarPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, ava
     auto& grid =
         ui::panel(e, panel, "Icons", Place{{0.5f, 0.42f}, {0, 0}, {640, 240}}, eng::Color{0, 0, 0, 0});
     for (int i = 0; i < kAvatarIcons; ++i) {
-        float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
+        int column = i % 4, line = i / 4;
+        float col = static_cast<float>(column), row = static_cast<float>(line);
         auto& b = ui::button(e, grid, "Icon" + std::to_string(i), "",
                              Place{{0.125f + 0.25f * col, 0.25f + 0.5f * row}, {0, 0}, {110, 110}},
                              eng::WidgetStyle::Icon, "avatar.iconon(" + std::to_string(i) + ")",

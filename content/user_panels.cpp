@@ -22,16 +22,17 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
     ui::text(e, panel, "Title", title, Place{{0.5f, 0}, {0, 50}, {800, 60}}, 40, ui::colors::gold);
     auto& grid = ui::panel(e, panel, "Levels", Place{{0.5f, 0.5f}, {0, 10}, {800, 300}}, kClear);
     for (int i = 0; i < kLevelsPerMode; ++i) {
-        float col = static_cast<float>(i % 5), row = static_cast<float>(i / 5);
+        int column = i % 5, line = i / 5;
+        float col = static_cast<float>(column), row = static_cast<float>(line);
         auto& b = ui::button(e, grid, "Level" + std::to_string(i + 1), std::to_string(i + 1),
                              Place{{0.1f + 0.2f * col, 0.25f + 0.5f * row}, {0, 0}, {120, 120}},
                              WidgetStyle::Normal, "ZireHCI.LevelSelection(" + std::to_string(i) + ")",
                              [&hci, i] { hci.LevelSelection(i); });
         b.interactable = false;
-        buttons.push_back(b);
+        buttons.emplace_back(b);
         // The painter draws the padlock of a locked button; this veil is the lock mark the menu lifts.
         auto& lock = ui::image(e, b.gameObject(), "Lock", "", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
-        locks.push_back(lock.gameObject());
+        locks.emplace_back(lock.gameObject());
     }
     ui::button(e, panel, "Back", "Back", Place{{0, 1}, {110, -50}, {170, 60}}, WidgetStyle::Flat,
                "ZireHCI.LevelBackbtn", [&hci] { hci.LevelBackbtn(); });
@@ -148,7 +149,7 @@ void profileBadge(eng::Engine& e, eng::GameObject& parent, const std::string& na
     for (int i = 0; i < kAvatarIcons; ++i) {
         auto& img = ui::image(e, holder, "Avatar" + std::to_string(i), avatarPicture(i),
                               Place{{0.5f, 0.5f}, {0, 0}, {72, 72}});
-        icons.push_back(img.gameObject());
+        icons.emplace_back(img.gameObject());
     }
     auto& t = ui::text(e, badge, "Name", "", Place{{0.5f, 0.5f}, {20, 0}, {170, 50}}, 28);
     t.align = eng::Text::Align::Left;

@@ -15,7 +15,8 @@ void fpsDisplay::onGui(eng::Gui& gui) {
     label.x = 0;
     label.y = 0;
     label.w = static_cast<float>(w);
-    label.h = static_cast<float>(h * 2 / 100);
+    int rectHeight = h * 2 / 100;  // whole pixels, as the font size
+    label.h = static_cast<float>(rectHeight);
     label.text = format(deltaTime);
     gui.label(label);
 }
