@@ -6,26 +6,26 @@
 
 namespace app::scenario {
 
-std::optional<PathSpec> parsePath(const std::string& path, std::string* why) {
-    auto fail = [&](const char* reason) -> std::optional<PathSpec> {
+std::optional<ParsedPath> parsePath(const std::string& path, std::string* why) {
+    auto fail = [&](const char* reason) -> std::optional<ParsedPath> {
         if (why) *why = reason;
         return std::nullopt;
     };
     if (path.empty()) return fail("empty path");
-    PathSpec p;
+    ParsedPath p;
     if (path.find('/') != std::string::npos) {
-        p.form = PathSpec::Form::ObjectPath;
+        p.form = ParsedPath::Form::ObjectPath;
         return p;
     }
     if (path.find('.') == std::string::npos) {
-        p.form = PathSpec::Form::Name;
+        p.form = ParsedPath::Form::Name;
         return p;
     }
     static const std::regex re(R"(^([A-Za-z_][A-Za-z0-9_]*)\.([^.\[\]]+)(?:\[([0-9]{1,9})\])?$)");
     std::smatch m;
     if (!std::regex_match(path, m, re))
         return fail("not a path: use Class.field, Class.field[index] or A/B/C");
-    p.form = PathSpec::Form::ClassField;
+    p.form = ParsedPath::Form::ClassField;
     p.cls = m[1];
     p.field = m[2];
     if (m[3].matched) p.index = std::stoul(m[3]);
@@ -77,35 +77,36 @@ void pointAt(Target& t, eng::RefBase& r) {
 
 Resolved resolve(eng::Engine& e, const std::string& path) {
     std::string why;
-    auto spec = parsePath(path, &why);
-    if (!spec) return {std::nullopt, why};
+    auto parsed = parsePath(path, &why);
+    if (!parsed) return {std::nullopt, why};
     Target t;
-    if (spec->form == PathSpec::Form::ObjectPath) {
+    if (parsed->form == ParsedPath::Form::ObjectPath) {
         t.object = e.find(path);
         if (!t.object) return {std::nullopt, "no object at this path"};
         return {t, ""};
     }
-    if (spec->form == PathSpec::Form::Name) {
+    if (parsed->form == ParsedPath::Form::Name) {
         t.object = e.find(path);
         if (!t.object)
             if ((t.component = liveComponent(e, path))) t.object = &t.component->gameObject();
         if (!t.object) return {std::nullopt, "no active object and no component of this name"};
         return {t, ""};
     }
-    t.owner = liveComponent(e, spec->cls);
+    t.owner = liveComponent(e, parsed->cls);
     // An object named like "Car.001" is still found by its name.
     if (!t.owner && (t.object = e.find(path))) return {t, ""};
     if (!t.owner)
-        return {std::nullopt, "no component of class " + spec->cls + " in scene '" + e.sceneName() + "'"};
-    t.field = fieldOf(*t.owner, spec->field);
-    if (!t.field) return {std::nullopt, spec->cls + " describes no field or handler '" + spec->field + "'"};
-    if (spec->index) {
-        if (t.field->kind != Field::Kind::Refs) return {std::nullopt, spec->field + " is not a list"};
+        return {std::nullopt, "no component of class " + parsed->cls + " in scene '" + e.sceneName() + "'"};
+    t.field = fieldOf(*t.owner, parsed->field);
+    if (!t.field)
+        return {std::nullopt, parsed->cls + " describes no field or handler '" + parsed->field + "'"};
+    if (parsed->index) {
+        if (t.field->kind != Field::Kind::Refs) return {std::nullopt, parsed->field + " is not a list"};
         std::size_t n = t.field->refs->size();
-        if (*spec->index >= n)
-            return {std::nullopt, "index " + std::to_string(*spec->index) + " is past the end of " +
-                                      spec->field + " (" + std::to_string(n) + " entries)"};
-        t.index = spec->index;
+        if (*parsed->index >= n)
+            return {std::nullopt, "index " + std::to_string(*parsed->index) + " is past the end of " +
+                                      parsed->field + " (" + std::to_string(n) + " entries)"};
+        t.index = parsed->index;
         pointAt(t, t.field->refs->at(*t.index));
     } else if (t.field->kind == Field::Kind::Ref) {
         pointAt(t, *t.field->ref);

@@ -13,14 +13,14 @@
 
 namespace app::scenario {
 
-struct PathSpec {
+struct ParsedPath {
     enum class Form { ClassField, ObjectPath, Name } form = Form::Name;
     std::string cls, field;
     std::optional<std::size_t> index;
 };
 
 /// The parsed form, or nullopt (with `why`) when the text is not a path.
-std::optional<PathSpec> parsePath(const std::string& path, std::string* why = nullptr);
+std::optional<ParsedPath> parsePath(const std::string& path, std::string* why = nullptr);
 
 /// The live component of `cls` in the scene: the one in its class-wide slot ("inst" or "instance")
 /// when that is live, else the first of the class, active or not.

@@ -152,7 +152,7 @@ void step(const Json& s) {
     } else if (kind == "call") {
         if (!v.is_string()) bad(what + " needs Class.handler");
         auto p = parsePath(v.get<std::string>());
-        if (!p || p->form != PathSpec::Form::ClassField || p->index) bad(what + " needs Class.handler");
+        if (!p || p->form != ParsedPath::Form::ClassField || p->index) bad(what + " needs Class.handler");
         if (s.contains("args")) {
             const Json& a = s["args"];
             if (!a.is_array() || a.size() > 1 || (a.size() == 1 && !isInt32(a[0])))
