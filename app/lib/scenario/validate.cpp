@@ -132,6 +132,8 @@ void step(const Json& s) {
         if (!kind.empty()) bad("two step kinds in one step: " + q(kind) + " and " + q(k));
         kind = k;
     }
+    // A step that is only a note is allowed; it does nothing.
+    if (s.size() == 1 && s.contains("comment") && s["comment"].is_string()) return;
     if (kind.empty())
         bad("no step kind (one of click, call, wait, frames, hold, release, press, set, type, "
             "expect, until, dump, load, restart)");
