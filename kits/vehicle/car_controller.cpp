@@ -1,6 +1,7 @@
 #include "kits/vehicle/car_controller.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/engine.h"
 #include "kits/vehicle/follow_camera.h"
@@ -19,7 +20,18 @@ void CarController::describe(eng::Describer& d) {
     d.handler("nitro", std::function<void(int)>([this](int s) { nitro(float(s)); }));
 }
 
-void CarController::start() { boost = engine().findWithTag("booost"); }
+void CarController::start() {
+    // A flame holder of the car's own comes first: with several cars live, each keeps its flame.
+    std::function<eng::GameObject*(eng::GameObject&)> own = [&](eng::GameObject& g) -> eng::GameObject* {
+        for (auto* t : g.transform().children()) {
+            if (t->gameObject().tag() == "booost") return &t->gameObject();
+            if (auto* found = own(t->gameObject())) return found;
+        }
+        return nullptr;
+    };
+    eng::GameObject* mine = own(gameObject());
+    boost = mine ? mine : engine().findWithTag("booost");
+}
 
 void CarController::update() {
     const float dt = engine().time().deltaTime;

@@ -1,7 +1,8 @@
 #pragma once
 // The car kit's controller, beside a VehicleController on the same object: nitro (a timed burn from
 // nitro(), or held on LeftShift / the on-screen boost button while the car has control), the boost
-// flame (first child of the object tagged "booost", found at start) and the chase camera's distance.
+// flame (first child of the object tagged "booost", found at start: one under the car itself first,
+// else the scene's) and the chase camera's distance.
 // While nitro burns the flame shows and the camera's follow distance grows by stretchRate per
 // second while below maxDistance. cameraPullIn, once set, hides the flame and shortens the distance
 // by stretchRate per second of scaled time until it is pullInDistance or less, then clears itself;

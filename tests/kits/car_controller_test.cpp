@@ -67,6 +67,20 @@ TEST_F(CarControllerTest, PullInHidesTheFlameAndShortensTo17InScaledTime) {
     EXPECT_FLOAT_EQ(cam->followDistance, d) << "and then leaves the distance alone";
 }
 
+TEST_F(CarControllerTest, ACarsOwnFlameHolderWinsOverTheScenes) {
+    auto& own = e.create("OwnBoost", &vehicle->gameObject());
+    own.setTag("booost");
+    auto& ownFlame = e.create("OwnFlame", &own);
+    ownFlame.setActive(false);
+    auto& second = vehicle->gameObject().addComponent<kits::CarController>();
+    second.chaseCamera = cam;
+    e.tick(0.02);
+    EXPECT_EQ(second.boost.get(), &own);
+    second.nitro(1);
+    e.tick(0.02);
+    EXPECT_TRUE(ownFlame.activeSelf());
+}
+
 TEST_F(CarControllerTest, HeldBoostNeedsControlAndPushesTheCar) {
     struct Row {
         bool active;
