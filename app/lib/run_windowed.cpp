@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/lib/context.h"
+#include "app/lib/inspector.h"
 #include "app/lib/window_ads.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
@@ -33,16 +34,17 @@ int runWindowed(Context& c, const Options& o) {
     };
 
     auto* ads = dynamic_cast<services::LocalAdvertising*>(c.ads.get());
-    if (ads) {
-        front->overlayPointer = [&](eng::Vec2 p, bool held) {
-            return adsPointer(*ads, p, held, static_cast<float>(front->window().width()),
-                              static_cast<float>(front->window().height()));
-        };
-        front->drawOverlay = [&] {
-            drawAds(*ads, static_cast<float>(front->window().width()),
-                    static_cast<float>(front->window().height()));
-        };
-    }
+    auto w = [&] { return static_cast<float>(front->window().width()); };
+    auto h = [&] { return static_cast<float>(front->window().height()); };
+    if (ads)
+        front->overlayPointer = [&](eng::Vec2 p, bool held) { return adsPointer(*ads, p, held, w(), h()); };
+    bool inspector = false;
+    front->drawOverlay = [&] {
+        // F1 opens and closes the inspector; its own close box clears the flag.
+        if (c.engine.input().keyDown(eng::Key::F1)) inspector = !inspector;
+        if (inspector) drawInspector(c.engine, &inspector);
+        if (ads) drawAds(*ads, w(), h());
+    };
 
     c.engine.loadSceneNow(scene);
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());

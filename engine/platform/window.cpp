@@ -107,8 +107,15 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // Touch arrives as mouse events too: one pointer path for both.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
-        return fail(std::string("cannot open the display: ") + SDL_GetError());
+    // Only real displays: SDL would otherwise fall back to its offscreen driver when the X server
+    // is not answering yet. A display that is just starting (a fresh Xvfb) gets a few tries.
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    bool up = false;
+    for (int attempt = 0; attempt < 5 && !up; ++attempt) {
+        if (attempt) SDL_Delay(100);
+        up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+    }
+    if (!up) return fail(std::string("cannot open the display: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);

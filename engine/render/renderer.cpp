@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -7,84 +8,64 @@ namespace eng::render {
 
 namespace {
 
-// Instance attributes: locations 2..5 world matrix columns, 6 colour, 7 glow.
+// Meshes arrive already in world space, batched per kind on the CPU (one draw call per kind:
+// software GL pays dearly per instance). Light and fog are worked out per vertex (exact for flat
+// faces under a sun, and cheap); only the shadow lookup is per pixel.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iM0;
-layout(location = 3) in vec4 iM1;
-layout(location = 4) in vec4 iM2;
-layout(location = 5) in vec4 iM3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in float iGlow;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aGlow;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+out vec3 vPos;
 out vec3 vNormal;
-out vec3 vWorld;
 out vec4 vColor;
 out float vGlow;
-out vec4 vLight;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 w = m * vec4(aPos, 1.0);
-    // Rotation times scale: the inverse transpose divides by the squared axis lengths.
-    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = w.xyz;
-    vColor = iColor;
-    vGlow = iGlow;
-    vLight = uLightViewProj * w;
-    gl_Position = uViewProj * w;
+    vPos = aPos;
+    vNormal = aNormal;
+    vColor = aColor;
+    vGlow = aGlow;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kLitFs = R"(
+in vec3 vPos;
 in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
 in float vGlow;
-in vec4 vLight;
+uniform mat4 uLightViewProj;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform vec3 uFogColor;
 uniform float uShadows;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
-float lightSeen(float ndl) {
-    if (uShadows < 0.5 || ndl <= 0.0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float bias = 0.0008 + 0.002 * (1.0 - ndl);
-    float sum = 0.0;
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
-    return sum * 0.25;
-}
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
+    float seen = 1.0;
+    if (uShadows > 0.5 && ndl > 0.0) {
+        vec4 l = uLightViewProj * vec4(vPos, 1.0);
+        vec3 p = l.xyz / l.w * 0.5 + 0.5;
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+            seen = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));  // linear filter: 2x2 PCF in one tap
+    }
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.50, 0.62), n.y * 0.5 + 0.5);
-    vec3 lit = vColor.rgb * (ambient + uLightColor * (ndl * lightSeen(ndl)));
+    vec3 lit = vColor.rgb * (ambient + uLightColor * (ndl * seen));
     lit = mix(lit, vColor.rgb * 1.2, vGlow);
-    float fog = 1.0 - exp(-length(vWorld - uCameraPos) * uFogDensity);
-    fragColor = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), vColor.a);
+    float fog = clamp(1.0 - exp(-length(vPos - uCameraPos) * uFogDensity), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
 }
 )";
 
 const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 iM0;
-layout(location = 3) in vec4 iM1;
-layout(location = 4) in vec4 iM2;
-layout(location = 5) in vec4 iM3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthFs = R"(
@@ -92,32 +73,28 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// A triangle over the whole screen at the far plane; only pixels no mesh covered are shaded.
+// Horizontal strips over the whole screen at the far plane, coloured per vertex by the view
+// direction; only pixels no mesh covered are shaded.
 const char* kSkyVs = R"(
-out vec2 vNdc;
+layout(location = 0) in vec2 aNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+out vec3 vSky;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vec4 w = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(w.xyz / w.w - uCameraPos);
+    vec3 zenith = vec3(0.18, 0.42, 0.85);
+    vec3 sky = mix(uFogColor, zenith, smoothstep(0.0, 0.55, dir.y));
+    vSky = mix(sky, uFogColor * 0.8, smoothstep(0.0, -0.3, dir.y));
+    gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uToLight;
-uniform vec3 uFogColor;
+in vec3 vSky;
 out vec4 fragColor;
-void main() {
-    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(w.xyz / w.w - uCameraPos);
-    vec3 zenith = vec3(0.18, 0.42, 0.85);
-    vec3 sky = mix(uFogColor, zenith, smoothstep(0.0, 0.55, dir.y));
-    sky = mix(sky, uFogColor * 0.8, smoothstep(0.0, -0.3, dir.y));
-    float sun = pow(max(dot(dir, uToLight), 0.0), 400.0);
-    fragColor = vec4(sky + vec3(1.0, 0.9, 0.7) * sun, 1.0);
-}
+void main() { fragColor = vec4(vSky, 1.0); }
 )";
 
 const char* kBillboardVs = R"(
@@ -161,23 +138,27 @@ void main() {
 
 constexpr Vec3 kFogColor{0.72f, 0.80f, 0.88f};
 
-void instanceAttributes(GLuint buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const GLsizei stride = sizeof(MeshInstance);
-    for (GLuint col = 0; col < 4; ++col) {
-        glEnableVertexAttribArray(2 + col);
-        glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshInstance, world) + col * sizeof(Vec4)));
-        glVertexAttribDivisor(2 + col, 1);
-    }
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-    glVertexAttribDivisor(6, 1);
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshInstance, emissive)));
-    glVertexAttribDivisor(7, 1);
+// World-space vertex of a batch: position, normal, colour, glow.
+struct BatchVertex {
+    Vec3 pos, normal;
+    Vec4 color;
+    float glow;
+};
+
+void batchAttributes() {
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, glow)));
 }
 
 void setMat(const GlProgram& p, const char* name, const Mat4& m) {
@@ -199,17 +180,18 @@ Renderer::Renderer(Settings s)
       billboard_("billboard", kBillboardVs, kBillboardFs) {
     createMeshes();
     createShadowMap();
-    glGenVertexArrays(1, &emptyVao_);
+    createSky();
 }
 
 Renderer::~Renderer() {
     for (auto* set : {&meshes_, &glass_})
         for (Mesh& m : *set) {
             glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.instances);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
         }
-    for (Mesh& m : meshes_) glDeleteBuffers(1, &m.vbo), glDeleteBuffers(1, &m.ibo);
-    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &billboardVbo_);
@@ -220,34 +202,15 @@ Renderer::~Renderer() {
 void Renderer::createMeshes() {
     for (int k = 0; k < kMeshKinds; ++k) {
         MeshData d = makeMesh(static_cast<MeshKind>(k));
-        Mesh& m = meshes_[k];
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)),
-                     d.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ibo);
-        m.indexCount = static_cast<GLsizei>(d.indices.size());
-        m.closed = d.closed;
-        for (Mesh* target : {&meshes_[k], &glass_[k]}) {
-            target->vbo = m.vbo;
-            target->ibo = m.ibo;
-            target->indexCount = m.indexCount;
-            target->closed = m.closed;
-            glGenVertexArrays(1, &target->vao);
-            glBindVertexArray(target->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                                  reinterpret_cast<void*>(3 * sizeof(float)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-            if (target == &meshes_[k])
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                             static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
-                             d.indices.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &target->instances);
-            instanceAttributes(target->instances);
+        for (Mesh* m : {&meshes_[k], &glass_[k]}) {
+            m->shape = d;
+            glGenVertexArrays(1, &m->vao);
+            glBindVertexArray(m->vao);
+            glGenBuffers(1, &m->vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+            batchAttributes();
+            glGenBuffers(1, &m->ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
         }
     }
     glBindVertexArray(0);
@@ -279,6 +242,25 @@ void Renderer::createMeshes() {
     glBindVertexArray(0);
 }
 
+void Renderer::createSky() {
+    // One strip of (rows + 1) pairs of vertices from the bottom of the screen to the top, zig-zagged
+    // into a single triangle strip: enough rows that the horizon stays smooth.
+    std::vector<float> v;
+    for (int r = 0; r <= kSkyRows; ++r) {
+        float y = -1 + 2.0f * static_cast<float>(r) / kSkyRows;
+        v.insert(v.end(), {-1, y, 1, y});
+    }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+}
+
 void Renderer::createShadowMap() {
     if (settings_.shadowMapSize <= 0) return;
     glGenTextures(1, &shadowTex_);
@@ -306,14 +288,48 @@ void Renderer::createShadowMap() {
 }
 
 void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst) {
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    auto bytes = static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance));
+    const MeshData& d = m.shape;
+    const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
+    glBindVertexArray(m.vao);
     if (inst.size() > m.capacity) {
-        m.capacity = std::max<std::size_t>(inst.size() * 3 / 2, 64);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(MeshInstance)), nullptr,
+        // Indices of n copies never change: made once per growth.
+        m.capacity = std::max<std::size_t>(inst.size() * 3 / 2, 16);
+        std::vector<std::uint32_t> idx(m.capacity * ni);
+        for (std::size_t c = 0; c < m.capacity; ++c)
+            for (std::size_t i = 0; i < ni; ++i)
+                idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * nv * sizeof(BatchVertex)), nullptr,
                      GL_STREAM_DRAW);
     }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, inst.data());
+    static thread_local std::vector<BatchVertex> verts;
+    verts.resize(inst.size() * nv);
+    BatchVertex* out = verts.data();
+    for (const MeshInstance& in : inst) {
+        const Mat4& w = in.world;
+        // Rotation times scale: the inverse transpose divides by the squared axis lengths.
+        Vec3 s2(glm::dot(Vec3(w[0]), Vec3(w[0])), glm::dot(Vec3(w[1]), Vec3(w[1])),
+                glm::dot(Vec3(w[2]), Vec3(w[2])));
+        s2 = glm::max(s2, Vec3(1e-12f));
+        glm::mat3 r(w);
+        for (std::size_t v = 0; v < nv; ++v) {
+            const float* src = &d.vertices[v * 6];
+            out->pos = Vec3(w * Vec4(src[0], src[1], src[2], 1));
+            Vec3 n = r * (Vec3(src[3], src[4], src[5]) / s2);
+            float len = glm::length(n);
+            out->normal = len > 0 ? n / len : Vec3(0, 1, 0);
+            out->color = in.color;
+            out->glow = in.emissive;
+            ++out;
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    if (!verts.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts.size() * sizeof(BatchVertex)),
+                        verts.data());
 }
 
 void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool glass) {
@@ -322,15 +338,36 @@ void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, boo
         std::size_t n = castersOnly ? b.casters : b.instances.size();
         if (!n) continue;
         Mesh& m = glass ? glass_[k] : meshes_[k];
-        if (m.closed && !glass)
+        if (m.shape.closed && !glass)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
         glBindVertexArray(m.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(n));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * m.shape.indices.size()), GL_UNSIGNED_INT,
+                       nullptr);
     }
     glDisable(GL_CULL_FACE);
+}
+
+// The map is drawn again only when the sun's view or a caster changed since it was last drawn.
+bool Renderer::shadowsChanged(const Mat4& lightViewProj) {
+    bool same = shadowDrawn_ && lightViewProj == shadowView_;
+    for (int k = 0; k < kMeshKinds && same; ++k) {
+        const MeshBatch& b = frame_.opaque[k];
+        const auto& was = shadowCasters_[k];
+        same = was.size() == b.casters &&
+               std::equal(was.begin(), was.end(), b.instances.begin(),
+                          [](const Mat4& a, const MeshInstance& i) { return a == i.world; });
+    }
+    if (same) return false;
+    shadowDrawn_ = true;
+    shadowView_ = lightViewProj;
+    for (int k = 0; k < kMeshKinds; ++k) {
+        const MeshBatch& b = frame_.opaque[k];
+        shadowCasters_[k].resize(b.casters);
+        for (std::size_t i = 0; i < b.casters; ++i) shadowCasters_[k][i] = b.instances[i].world;
+    }
+    return true;
 }
 
 void Renderer::drawShadows(const Mat4& lightViewProj) {
@@ -349,12 +386,11 @@ void Renderer::drawSky(const Mat4& viewProj) {
     glUseProgram(sky_.id());
     setMat(sky_, "uInvViewProj", glm::inverse(viewProj));
     setVec(sky_, "uCameraPos", frame_.cameraPosition);
-    setVec(sky_, "uToLight", frame_.toLight);
     setVec(sky_, "uFogColor", kFogColor);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, kSkyVertices);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }
@@ -398,18 +434,23 @@ void Renderer::draw(Engine& e, int width, int height) {
     bool shadows = shadowFbo_ != 0;
     Mat4 lightViewProj(1);
     if (shadows) {
-        Vec3 centre = frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f);
+        // Snapped to a 2 m grid, so a camera that barely moves neither makes shadows crawl nor
+        // forces the map to be drawn again.
+        Vec3 centre =
+            glm::round((frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f)) /
+                       2.0f) *
+            2.0f;
         Vec3 up = std::abs(frame_.toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         float r = settings_.shadowExtent;
         Mat4 lightView = glm::lookAt(centre + frame_.toLight * 200.0f, centre, up);
         lightViewProj = glm::ortho(-r, r, -r, r, 1.0f, 400.0f) * lightView;
-        drawShadows(lightViewProj);
+        if (shadowsChanged(lightViewProj)) drawShadows(lightViewProj);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel no mesh does
 
     glUseProgram(lit_.id());
     setMat(lit_, "uViewProj", viewProj);

@@ -1,9 +1,10 @@
 #pragma once
-// Draws the scene: every active MeshRenderer as instanced unit meshes lit by one sun with a shadow
+// Draws the scene: every active MeshRenderer as unit meshes batched per kind lit by one sun with a shadow
 // map, a sky gradient, distance fog, camera-facing sprites and particle bursts. Needs a current
 // OpenGL 3.3 core (or GLES 3.0) context for its whole life.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/frame_data.h"
@@ -31,16 +32,18 @@ public:
     const FrameData& lastFrame() const { return frame_; }
 
 private:
+    /// One mesh kind's batch: the unit shape and buffers for that many world-space copies.
     struct Mesh {
-        GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
-        GLsizei indexCount = 0;
-        std::size_t capacity = 0;  ///< instances the buffer holds
-        bool closed = true;
+        MeshData shape;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        std::size_t capacity = 0;  ///< copies the buffers hold
     };
     void createMeshes();
     void createShadowMap();
+    void createSky();
     void upload(Mesh& m, const std::vector<MeshInstance>& inst);
-    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool uploaded);
+    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool glass);
+    bool shadowsChanged(const Mat4& lightViewProj);
     void drawShadows(const Mat4& lightViewProj);
     void drawSky(const Mat4& viewProj);
     void drawBillboards(const Mat4& viewProj);
@@ -48,12 +51,17 @@ private:
     Settings settings_;
     FrameData frame_;
     std::array<Mesh, kMeshKinds> meshes_{};
-    std::array<Mesh, kMeshKinds> glass_{};  ///< same geometry, own instance buffers
+    std::array<Mesh, kMeshKinds> glass_{};  ///< same shapes, own buffers
     GlProgram lit_, depth_, sky_, billboard_;
-    GLuint emptyVao_ = 0;
+    static constexpr int kSkyRows = 24;
+    static constexpr int kSkyVertices = 2 * (kSkyRows + 1);
+    GLuint skyVao_ = 0, skyVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    bool shadowDrawn_ = false;
+    Mat4 shadowView_{1};
+    std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;  ///< what the map shows
 };
 
 }  // namespace eng::render
