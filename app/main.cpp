@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "app/lib/context.h"
+#include "app/lib/scenario/scenario.h"
 
 int main(int argc, char** argv) {
     auto parsed = app::parseOptions(argc, argv);
@@ -15,9 +16,10 @@ int main(int argc, char** argv) {
         std::fputs(app::helpText().c_str(), stdout);
         return 0;
     }
+    // A scenario plays in its own data folder unless --data-dir names one: never the player's.
+    if (!o.scenario.empty()) return app::runScenario(o);
     auto ctx = app::makeContext(o, !o.headless);
     if (o.analytics) return app::printAnalytics(*ctx);
-    if (!o.scenario.empty()) return app::runScenario(*ctx, o);
     if (o.headless) return app::runHeadless(*ctx, o);
     return app::runWindowed(*ctx, o);
 }

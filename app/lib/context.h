@@ -24,7 +24,6 @@ struct Context {
 std::unique_ptr<Context> makeContext(const Options& o, bool windowed);
 
 int runHeadless(Context& c, const Options& o);
-int runScenario(Context& c, const Options& o);
 int runWindowed(Context& c, const Options& o);
 int printAnalytics(Context& c);
 

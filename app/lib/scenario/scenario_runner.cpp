@@ -349,6 +349,5 @@ int runScenario(const Options& o) {
 
 // The context made by main is left untouched: the run makes its own on its own data folder, so it
 // can be restarted and never writes to the player's settings.
-int runScenario(Context&, const Options& o) { return runScenario(o); }
 
 }  // namespace app
