@@ -3,6 +3,7 @@
 #include "content/car_models.h"
 #include "content/play_controls.h"
 #include "content/play_parts.h"
+#include "content/play_progress.h"
 #include "content/scenes.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
@@ -24,6 +25,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& ui = controller.addComponent<ZirePlayUI>();
     auto& sw = controller.addComponent<BikeSwitch>();
     auto& start = controller.addComponent<PlayStart>();
+    controller.addComponent<LevelProgress>().play = ui;
 
     play::buildLevels(engine, ui);
 

@@ -1,0 +1,45 @@
+#include "content/play_progress.h"
+
+#include "content/levels.h"
+#include "game/play/zire_play_ui.h"
+
+namespace content {
+
+void LevelProgress::describe(eng::Describer& d) {
+    d.field("play", play);
+    d.field("metres", metres);
+}
+
+// The track object the layout activated; it does not change during a level run.
+const LevelInfo* LevelProgress::level() {
+    if (info_) return info_.get();
+    for (const auto* list : {&play->levels, &play->levels2, &play->levels3})
+        for (const auto& t : *list)
+            if (t && t->activeSelf()) {
+                info_ = t->getComponent<LevelInfo>();
+                return info_.get();
+            }
+    return nullptr;
+}
+
+void LevelProgress::update() {
+    const LevelInfo* l = level();
+    eng::GameObject* car = engine().findWithTag("Player");
+    if (!l || !car || l->line.size() < 2) return;
+    const eng::Vec3 p = car->transform().position();
+    // The nearest segment within a short window ahead of or behind the last one.
+    std::size_t lo = segment_ > 3 ? segment_ - 3 : 0, hi = std::min(l->line.size() - 1, segment_ + 12);
+    float best = 1e30f, along = 0, start = 0;
+    for (std::size_t i = 0; i < lo; ++i) start += glm::distance(l->line[i], l->line[i + 1]);
+    for (std::size_t i = lo; i < hi; ++i) {
+        eng::Vec3 a = l->line[i], b = l->line[i + 1], ab = b - a;
+        float len = glm::length(ab);
+        float t = len > 0 ? eng::clampf(glm::dot(p - a, ab) / (len * len), 0, 1) : 0;
+        float d = glm::distance(p, a + ab * t);
+        if (d < best) best = d, along = start + t * len, segment_ = i;
+        start += len;
+    }
+    metres = static_cast<int>(along);
+}
+
+}  // namespace content
