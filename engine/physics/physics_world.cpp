@@ -562,8 +562,11 @@ void PhysicsWorld::step(float dt) {
         for (GameObject* g : objs) {
             std::vector<std::pair<Component*, TokenPtr>> snap;
             for (auto& c : g->components()) snap.emplace_back(c.get(), c->token());
-            for (auto& [c, tok] : snap)
-                if (tok.alive() && c->isActiveAndEnabled()) engine_->guard(c, what, [&] { call(*c); });
+            for (auto& entry : snap) {
+                Component* c = entry.first;
+                if (entry.second.alive() && c->isActiveAndEnabled())
+                    engine_->guard(c, what, [&] { call(*c); });
+            }
         }
     };
     auto triggerEvents = [&](std::vector<Pair>& list, const char* what, void (Component::*fn)(Collider&)) {

@@ -21,7 +21,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    void setHeld(bool held);
+    void setHeld(bool on);
     bool held() const { return held_; }
 
 private:

@@ -22,13 +22,13 @@ struct CarControlsTest : KitsFixture {
         for (int i = 0; i < 2; ++i) {
             typeButtons.push_back(&e.create("Type" + std::to_string(i), &canvas).addComponent<eng::Button>());
             panels.push_back(&e.create("Panel" + std::to_string(i), &canvas));
-            controls->typeButtons.push_back(typeButtons.back());
-            controls->typePanels.push_back(panels.back());
+            controls->typeButtons.emplace_back(typeButtons.back());
+            controls->typePanels.emplace_back(panels.back());
         }
         for (int i = 0; i < 3; ++i) {
             cameraButtons.push_back(
                 &e.create("Cam" + std::to_string(i), &canvas).addComponent<eng::Button>());
-            controls->cameraButtons.push_back(cameraButtons.back());
+            controls->cameraButtons.emplace_back(cameraButtons.back());
         }
         controls->camera = cam;
         controls->firstControllerKey = "firstcontroller";
