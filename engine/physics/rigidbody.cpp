@@ -1,10 +1,22 @@
 #include "engine/physics/rigidbody.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/physics/bullet_glue.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
+
+namespace {
+/// A NaN or infinite push would poison the body (Bullet drops objects whose bounds overflow).
+bool finite(const Vec3& v, const Rigidbody& b, const char* what) {
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+    b.engine().log().warn(b.gameObject().path() + ": Rigidbody." + what +
+                          " ignored a value that is not a number");
+    return false;
+}
+}  // namespace
 
 Rigidbody::Holder::Holder() : s(std::make_unique<State>()) {}
 Rigidbody::Holder::Holder(const Holder&) : Holder() {}
@@ -46,6 +58,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
+    if (!finite(v, *this, "setVelocity")) return;
     State& s = *h_.s;
     if (!s.body) {
         s.pendingVel = v;
@@ -61,6 +74,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
+    if (!finite(w, *this, "setAngularVelocity")) return;
     State& s = *h_.s;
     if (!s.body) {
         s.pendingAng = w;
@@ -71,6 +85,7 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 }
 
 void Rigidbody::addForce(const Vec3& v, ForceMode mode) {
+    if (!finite(v, *this, "addForce")) return;
     State& s = *h_.s;
     switch (mode) {
         case ForceMode::Force:
@@ -89,6 +104,7 @@ void Rigidbody::addForce(const Vec3& v, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(const Vec3& v, ForceMode mode) {
+    if (!finite(v, *this, "addTorque")) return;
     State& s = *h_.s;
     switch (mode) {
         case ForceMode::Force:

@@ -83,6 +83,31 @@ TEST_F(VehicleTest, IgnoresInputWithoutControlButCodeStillDrives) {
     EXPECT_FLOAT_EQ(driven.lastInput().throttle, 0.0f);
 }
 
+TEST_F(VehicleTest, HeldFrozenAboveTheTrackThenDroppedItLandsOnItsWheels) {
+    floor();
+    auto& v = car();
+    stick(1);
+    seconds(3);
+    // What a revive does: freeze everything, go kinematic, move 20 m up, let go 0.1 s later.
+    eng::Rigidbody& rb = *v.body();
+    rb.constraints = eng::kFreezeAll;
+    rb.isKinematic = true;
+    eng::Vec3 above = v.transform().position() + eng::Vec3(0, 20, 0);
+    v.transform().setPosition(above);
+    seconds(0.1);
+    EXPECT_EQ(v.transform().position(), above);
+    rb.constraints = eng::kFreezeNone;
+    rb.isKinematic = false;
+    stick(0);
+    seconds(0.5);
+    EXPECT_LT(v.transform().position().y, above.y - 0.5f) << "falling";
+    EXPECT_NEAR(v.transform().position().z, above.z, 0.5f) << "dropped from rest, no old speed";
+    seconds(3);
+    EXPECT_EQ(v.wheelsOnGround(), 4);
+    EXPECT_LT(tiltDegrees(v.transform()), 3.0f);
+    EXPECT_LT(v.speed, 2.0f);
+}
+
 TEST_F(VehicleTest, SteersTowardsTheStick) {
     floor();
     auto& v = car();

@@ -51,6 +51,20 @@ TEST_F(RigidbodyTest, ForceModesActForOneStepWithOrWithoutMass) {
     }
 }
 
+TEST_F(RigidbodyTest, NonNumbersAreRefusedWithAMessage) {
+    auto& rb = body(object("B", {0, 0, 0}), 1, false);
+    rb.setVelocity({1, 0, 0});
+    std::size_t mark = e.log().mark();
+    float nan = std::nanf("");
+    rb.addForce({nan, 0, 0});
+    rb.setVelocity({0, INFINITY, 0});
+    rb.addTorque({0, 0, nan}, ForceMode::Impulse);
+    steps(5);
+    EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-5f);
+    EXPECT_TRUE(std::isfinite(rb.transform().position().x));
+    EXPECT_EQ(e.log().since(mark).size(), 3u);
+}
+
 TEST_F(RigidbodyTest, FrozenAndKinematicBodiesHoldStill) {
     auto& frozen = body(object("Frozen", {0, 10, 0}));
     box(frozen.gameObject(), {1, 1, 1});
