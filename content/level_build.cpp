@@ -136,6 +136,17 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     auto& props = group(e, root, "Props");
     for (const auto& p : l.props) {
         auto& g = posed(e, props, p.kind, p.position, p.rotation, p.tag);
+        if (p.kind == "arch") {
+            gate(e, g, p.size, p.color);  // a gate the road runs through
+            if (p.solid) {
+                for (float x : {-p.size.x / 2, p.size.x / 2}) {
+                    auto& post = e.create("Post", &g);
+                    post.transform().setLocalPosition({x, 0, 0});
+                    box(post, {0.6f, p.size.y, 0.6f}, false);
+                }
+            }
+            continue;
+        }
         g.transform().setLocalScale(p.size);
         bool round = p.kind == "pillar" || p.kind == "tree" || p.kind == "barrel" || p.kind == "crane";
         look(g, round ? eng::MeshKind::Cylinder : eng::MeshKind::Box, p.color);

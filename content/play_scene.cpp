@@ -60,7 +60,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& garageCam = engine.create("GarageCamera", &bikes);
     garageCam.setTag("MainCamera");
     garageCam.addComponent<eng::Camera>().fieldOfView = 50;
-    garageCam.transform().setLocalPosition({4.5f, lift + 1.6f, 6.5f});
+    garageCam.transform().setLocalPosition({5.5f, lift + 2.0f, 7.5f});
     garageCam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
     ui.carscam = garageCam;
 
