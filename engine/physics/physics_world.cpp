@@ -257,7 +257,6 @@ void PhysicsWorld::build(Collider& c) {
         impl_->world.removeRigidBody(bs.body.get());
         rebuildShape(*rb, bs);
         impl_->world.addRigidBody(bs.body.get(), group::kBody, group::kBodyMask);
-        bs.appliedKinematic = !rb->isKinematic;  // flags and mass re-applied at the next step
         return;
     }
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, s.shape.get());
@@ -303,7 +302,6 @@ void PhysicsWorld::remove(Collider& c) {
             impl_->world.removeRigidBody(bs.body.get());
             rebuildShape(rb, bs);
             impl_->world.addRigidBody(bs.body.get(), group::kBody, group::kBodyMask);
-            bs.appliedKinematic = !rb.isKinematic;
         }
     }
     // Its pairs end silently: a collider that leaves sends no exit.

@@ -84,6 +84,9 @@ void VehicleController::fixedUpdate() {
     s.world->flush();
     if (rb->btBody() != s.chassis || !s.vehicle) setTuning(tuning);
     if (!s.vehicle) return;
+    // A chassis must never fall asleep under a waiting driver (a kinematic spell resets this).
+    if (s.chassis->getActivationState() != DISABLE_DEACTIVATION)
+        s.chassis->forceActivationState(DISABLE_DEACTIVATION);
 
     // What drives this step: code first, then the player's devices (only with control).
     DriveInput in;

@@ -106,6 +106,11 @@ TEST_F(VehicleTest, HeldFrozenAboveTheTrackThenDroppedItLandsOnItsWheels) {
     EXPECT_EQ(v.wheelsOnGround(), 4);
     EXPECT_LT(tiltDegrees(v.transform()), 3.0f);
     EXPECT_LT(v.speed, 2.0f);
+    // Long at rest after all that, it still answers the throttle (its body never sleeps).
+    seconds(5);
+    stick(1);
+    seconds(1);
+    EXPECT_GT(v.speed, 15.0f);
 }
 
 TEST_F(VehicleTest, SteersTowardsTheStick) {
