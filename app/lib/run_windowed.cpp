@@ -1,6 +1,11 @@
 #include <SDL.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "app/lib/context.h"
@@ -11,6 +16,25 @@
 
 namespace app {
 
+namespace {
+// Seconds since this process was started (Linux: its start time in /proc), for the start-up figure.
+double secondsSinceLaunch() {
+    std::ifstream stat("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && rest >> field;) ++i;  // fields 3..21
+    unsigned long long startTicks = 0;
+    if (!(rest >> startTicks)) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+}  // namespace
+
 // The windowed main loop; the only place that reads the wall clock.
 int runWindowed(Context& c, const Options& o) {
     std::string scene = o.scene.empty() ? content::kMenuScene : o.scene;
@@ -18,7 +42,6 @@ int runWindowed(Context& c, const Options& o) {
         std::fprintf(stderr, "skyway: no scene named '%s'\n", scene.c_str());
         return 2;
     }
-    Uint64 launched = SDL_GetPerformanceCounter();
     eng::platform::FrontEnd::Config cfg;
     cfg.window.width = o.windowWidth;
     cfg.window.height = o.windowHeight;
@@ -58,9 +81,7 @@ int runWindowed(Context& c, const Options& o) {
         if (c.ads) c.ads->update(dt);
         bool lastFrame = frames >= 0 && n >= frames;
         bool going = front->frame(dt, !(lastFrame && shot));
-        if (n == 1)
-            log.info("first frame after " + std::to_string(static_cast<double>(now - launched) / ticks) +
-                     " s");
+        if (n == 1) log.info("first frame " + std::to_string(secondsSinceLaunch()) + " s after launch");
         if (lastFrame) {
             if (shot) {
                 if (!front->window().savePng(o.screenshot, &error)) {

@@ -285,6 +285,11 @@ void Window::endFrame(bool show) {
     ImGui::Render();
     glViewport(0, 0, drawableWidth(), drawableHeight());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The font texture is on the GPU now; the CPU copy of its pixels is not needed again.
+    if (!fontPixelsFreed_) {
+        ImGui::GetIO().Fonts->ClearTexData();
+        fontPixelsFreed_ = true;
+    }
     if (show) present();
 }
 

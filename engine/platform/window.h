@@ -67,6 +67,7 @@ private:
     void* gl_ = nullptr;
     bool imgui_ = false;
     bool textInput_ = false;
+    bool fontPixelsFreed_ = false;
     struct Pad;
     std::unique_ptr<Pad> pad_;
 };

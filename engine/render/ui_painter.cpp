@@ -185,7 +185,7 @@ void UiPainter::loadFonts() {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         ImFontConfig cfg;
-        cfg.OversampleH = 2;
+        cfg.OversampleH = 1;
         if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg))) return;
     }
     // No system font: ImGui's own, rasterised big so it scales down cleanly.
