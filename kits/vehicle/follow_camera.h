@@ -16,7 +16,7 @@ public:
     eng::Ref<eng::GameObject> target;
     int viewIndex = 0;  ///< 0 chase view behind the target; i > 0 viewpoints[i - 1]
     std::vector<eng::Ref<eng::GameObject>> viewpoints;
-    eng::Ref<eng::GameObject> rider;
+    eng::Ref<eng::GameObject> rider;  ///< the followed vehicle's rider; kept for the game, not moved here
     float followDistance = 17.0f;  ///< m behind the target, 17..35 with nitro
     float followHeight = 5.0f;     ///< m above the target
     float lookHeight = 1.0f;       ///< m above the target's origin the camera looks at
