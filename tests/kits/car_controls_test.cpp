@@ -132,5 +132,26 @@ TEST_F(CarControlsTest, TouchPedalsFeedTheAxesOnlyAControlledCarObeys) {
     EXPECT_FLOAT_EQ(e.input().axis("Vertical"), 0.0f);
 }
 
+TEST_F(CarControlsTest, SteeringWheelDragSteersInProportion) {
+    auto& wheel = e.create("Wheel").addComponent<eng::Button>();
+    auto& w = wheel.gameObject().addComponent<kits::TouchWheel>();  // 150 px is full lock
+    e.tick(0.02);
+    e.input().setPointer({400, 600}, true);
+    wheel.onHold(true);
+    struct Row {
+        float x;
+        float steer;
+    } rows[] = {{475, 0.5f}, {250, -1.0f}, {100, -1.0f}, {400, 0.0f}, {520, 0.8f}};
+    for (const Row& r : rows) {
+        e.input().setPointer({r.x, 600}, true);
+        e.tick(0.02);
+        EXPECT_NEAR(w.steer(), r.steer, 1e-5f) << r.x;
+        EXPECT_NEAR(e.input().axis("Horizontal"), r.steer, 1e-5f) << r.x;
+    }
+    wheel.onHold(false);
+    e.tick(0.02);
+    EXPECT_FLOAT_EQ(e.input().axis("Horizontal"), 0.0f) << "let go, it centres";
+}
+
 }  // namespace
 }  // namespace kittest
