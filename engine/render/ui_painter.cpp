@@ -13,7 +13,8 @@ namespace {
 ImFont* gameFont = nullptr;  // large, drawn scaled down; null: ImGui's current font
 
 void walk(GameObject& g, float w, float h, std::vector<UiPainter::Item>& out) {
-    if (!g.activeSelf()) return;
+    // A canvas inside another is drawn in its own sort order, not as part of its parent.
+    if (!g.activeSelf() || g.getComponent<Canvas>()) return;
     if (auto* r = g.getComponent<UiRect>(); r && r->enabled()) out.push_back({&g, r->screenRect(w, h)});
     for (Transform* t : g.transform().children()) walk(t->gameObject(), w, h, out);
 }

@@ -1,5 +1,6 @@
 // Opens a real window (Xvfb under tools/test.sh), draws a small lit scene with widgets and checks
 // the saved picture. Skips when no display can be opened.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
@@ -74,6 +75,84 @@ TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) {
     EXPECT_GT(button.r, 0.8f) << "the orange PLAY button";
     EXPECT_LT(button.b, 0.4f);
     EXPECT_FALSE(centre.r > 0.8f && centre.g < 0.2f && centre.b < 0.2f) << "a switched-off mesh was drawn";
+}
+
+}  // namespace
+
+namespace {
+
+void push(SDL_Event ev) { SDL_PushEvent(&ev); }
+
+TEST(WindowEvents, KeysGamepadFocusAndQuitReachTheGame) {
+    eng::Engine e;
+    eng::platform::WindowConfig cfg;
+    cfg.hidden = true;
+    std::string error;
+    auto w = eng::platform::Window::open(cfg, &error);
+    if (!w) GTEST_SKIP() << "no window: " << error;
+    std::vector<bool> focus;
+    w->onFocusChanged = [&](bool on) { focus.push_back(on); };
+    auto pump = [&](bool typing = false) {
+        EXPECT_FALSE(w->pollEvents(e.input(), typing).quit);
+        e.input().beginFrame();
+    };
+    pump();  // whatever the window manager sent at opening
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_w;
+    push(key);
+    pump();
+    EXPECT_TRUE(e.input().keyDown(eng::Key::W));
+    key.type = SDL_KEYUP;
+    push(key);
+    pump();
+    EXPECT_FALSE(e.input().key(eng::Key::W));
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    push(key);
+    pump(true);  // typing a name: letters stay out of the game
+    EXPECT_FALSE(e.input().key(eng::Key::A));
+
+    // A stick pushed up and left, then the right trigger: axes follow.
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    axis.caxis.value = -32767;
+    push(axis);
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -32767;
+    push(axis);
+    pump();
+    EXPECT_FLOAT_EQ(e.input().axis("Horizontal"), -1);
+    EXPECT_FLOAT_EQ(e.input().axis("Vertical"), 1);
+    axis.caxis.value = 3000;  // inside the dead zone
+    push(axis);
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    axis.caxis.value = 16384;
+    push(axis);
+    pump();
+    EXPECT_NEAR(e.input().axis("Vertical"), 0.5f, 0.01f);
+    SDL_Event a{};
+    a.type = SDL_CONTROLLERBUTTONDOWN;
+    a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    push(a);
+    pump();
+    EXPECT_TRUE(e.input().keyDown(eng::Key::Space));
+
+    SDL_Event win{};
+    win.type = SDL_WINDOWEVENT;
+    win.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(win);
+    win.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(win);
+    pump();
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_TRUE(w->pollEvents(e.input(), false).quit);
 }
 
 }  // namespace
