@@ -25,6 +25,7 @@ void DrawerSlide::update() {
 }
 
 void BoostButton::describe(eng::Describer& d) {
+    d.field("held", held_);
     d.handler("press", [this] { setHeld(true); });
     d.handler("release", [this] { setHeld(false); });
 }

@@ -24,7 +24,9 @@ const LevelInfo* LevelProgress::level() {
 
 void LevelProgress::update() {
     const LevelInfo* l = level();
-    eng::GameObject* car = engine().findWithTag("Player");
+    // Only the vehicle in play is active; look again when it changes (the garage swaps models).
+    if (!car_ || !car_->activeInHierarchy()) car_ = engine().findWithTag("Player");
+    eng::GameObject* car = car_.get();
     if (!l || !car || l->line.size() < 2) return;
     const eng::Vec3 p = car->transform().position();
     // The nearest segment within a short window ahead of or behind the last one.

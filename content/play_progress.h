@@ -23,6 +23,7 @@ public:
 private:
     const LevelInfo* level();
     eng::Ref<LevelInfo> info_;
+    eng::Ref<eng::GameObject> car_;
     std::size_t segment_ = 0;
 };
 
