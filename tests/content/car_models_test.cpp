@@ -1,0 +1,91 @@
+// Car data: the shipped models read cleanly and get better with the price; a broken file is refused
+// with its path, field and reason and the game drives on built-in models.
+#include "content/car_models.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "content/level_json.h"
+#include "engine/graphics/graphics.h"
+#include "engine/settings/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CarModels, ShippedFileHasEveryModelAndHandlingRisesWithTheIndex) {
+    eng::Log log;
+    auto models = content::loadCarModels(content::carModelsPath(), log);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    ASSERT_EQ(models.size(), 26u);
+    for (std::size_t i = 1; i < models.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto &a = models[i - 1].tuning, &b = models[i].tuning;
+        EXPECT_GT(b.engineForce, a.engineForce);
+        EXPECT_GT(b.topSpeed, a.topSpeed);
+        EXPECT_GE(b.grip, a.grip);
+        EXPECT_NE(models[i].name, models[i - 1].name);
+    }
+}
+
+TEST(CarModels, BrokenFileIsRefusedWithPathFieldAndReason) {
+    fs::path file = fs::temp_directory_path() / ("sky_cars_" + std::to_string(::getpid()) + ".json");
+    nlohmann::json good = content::readJsonFile(content::carModelsPath());
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> spoil;
+        const char* expect;
+    } cases[] = {
+        {"too few models", [](nlohmann::json& j) { j["models"].erase(3); },
+         "models: must list 26 models, has 25"},
+        {"tuning out of range", [](nlohmann::json& j) { j["models"][4]["tuning"]["mass"] = -5; },
+         "models[4].tuning: "},
+        {"colour not a colour", [](nlohmann::json& j) { j["models"][2]["look"]["body"] = "red"; },
+         "models[2].look.body: must be [r, g, b]"},
+        {"models out of order", [](nlohmann::json& j) { j["models"][7]["index"] = 8; },
+         "models[7].index: must be 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json j = good;
+        c.spoil(j);
+        std::ofstream(file) << j.dump();
+        eng::Log log;
+        auto models = content::loadCarModels(file, log);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(file.string() + ": " + c.expect), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(models.size(), 26u);  // built-in ones: the garage still has every model
+    }
+    fs::remove(file);
+    eng::Log log;
+    EXPECT_EQ(content::loadCarModels(file, log).size(), 26u);
+    EXPECT_NE(log.lines().at(0).find("cannot be read"), std::string::npos);
+}
+
+TEST(CarModels, BodyHasChassisCabinAndFourWheelsBelowTheOrigin) {
+    eng::Engine e;
+    auto s = eng::Settings::open(":memory:", e.log());
+    e.setSettings(s.get());
+    e.registerScene("T", [](eng::Engine& en) {
+        auto& car = en.create("Car");
+        content::buildCarBody(en, car, 17);
+        content::buildCarBody(en, en.create("Odd"), 99);  // out of range: model 0's look
+    });
+    e.loadSceneNow("T");
+    auto* body = e.find("Car/Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->findChild("Spoiler"), nullptr);
+    for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+        auto* wheel = body->findChild(w);
+        ASSERT_NE(wheel, nullptr) << w;
+        float bottom = wheel->transform().localPosition().y - wheel->transform().localScale().x / 2;
+        EXPECT_NEAR(bottom, -content::bodyGroundOffset(17), 1e-4f);
+    }
+    EXPECT_NE(e.find("Odd/Body/Chassis"), nullptr);
+    e.setSettings(nullptr);
+}
+
+}  // namespace
