@@ -146,6 +146,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to wherever the game was started
     ImGui::StyleColorsDark();
+    // Rounded corners and rings with fewer segments: software GL pays per vertex, and a pixel of
+    // error does not show on a phone-sized button.
+    ImGui::GetStyle().CircleTessellationMaxError = 1.0f;
     render::UiPainter::loadFonts();
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -189,6 +189,7 @@ Renderer::~Renderer() {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
+            glDeleteBuffers(1, &m.seenIbo);
         }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
@@ -209,6 +210,7 @@ void Renderer::createMeshes() {
             glGenBuffers(1, &m->vbo);
             glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
             batchAttributes();
+            glGenBuffers(1, &m->seenIbo);
             glGenBuffers(1, &m->ibo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
         }
@@ -287,7 +289,22 @@ void Renderer::createShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst) {
+namespace {
+// The six planes (a, b, c, d with a x + b y + c z + d >= 0 inside) of a view-projection.
+std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
+    Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+}
+
+bool outside(const std::array<Vec4, 6>& planes, const Vec3& c, float radius) {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < -radius * glm::length(Vec3(p))) return true;
+    return false;
+}
+}  // namespace
+
+void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj) {
     const MeshData& d = m.shape;
     const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
     glBindVertexArray(m.vao);
@@ -330,6 +347,33 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst) {
     if (!verts.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts.size() * sizeof(BatchVertex)),
                         verts.data());
+    if (!viewProj) return;
+
+    // What the camera sees: copies inside the view, and of closed shapes only the triangles that
+    // face the camera. Software GL pays for every triangle it is handed, culled or not.
+    auto planes = frustumPlanes(*viewProj);
+    static thread_local std::vector<std::uint32_t> seen;
+    seen.clear();
+    for (std::size_t c = 0; c < inst.size(); ++c) {
+        const Mat4& w = inst[c].world;
+        float reach =
+            0.87f * std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
+        if (outside(planes, Vec3(w[3]), reach)) continue;
+        const BatchVertex* base = &verts[c * nv];
+        auto first = static_cast<std::uint32_t>(c * nv);
+        for (std::size_t i = 0; i < ni; i += 3) {
+            std::uint32_t a = d.indices[i], b = d.indices[i + 1], e = d.indices[i + 2];
+            if (d.closed) {
+                Vec3 n = glm::cross(base[b].pos - base[a].pos, base[e].pos - base[a].pos);
+                if (glm::dot(n, frame_.cameraPosition - base[a].pos) <= 0) continue;
+            }
+            seen.insert(seen.end(), {first + a, first + b, first + e});
+        }
+    }
+    m.seenCount = seen.size();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.seenIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(seen.size() * sizeof(std::uint32_t)),
+                 seen.data(), GL_STREAM_DRAW);
 }
 
 void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool glass) {
@@ -338,13 +382,16 @@ void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, boo
         std::size_t n = castersOnly ? b.casters : b.instances.size();
         if (!n) continue;
         Mesh& m = glass ? glass_[k] : meshes_[k];
+        // The lit pass of solid meshes draws only what the camera sees; shadows and glass draw all.
+        bool seenOnly = !glass && !castersOnly;
         if (m.shape.closed && !glass)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
         glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * m.shape.indices.size()), GL_UNSIGNED_INT,
-                       nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, seenOnly ? m.seenIbo : m.ibo);
+        std::size_t count = seenOnly ? m.seenCount : n * m.shape.indices.size();
+        if (count) glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_CULL_FACE);
 }
@@ -420,8 +467,9 @@ void Renderer::draw(Engine& e, int width, int height) {
 
     // Upload once; the shadow pass and the lit pass read the same buffers.
     for (int k = 0; k < kMeshKinds; ++k) {
-        if (!frame_.opaque[k].instances.empty()) upload(meshes_[k], frame_.opaque[k].instances);
-        if (!frame_.transparent[k].instances.empty()) upload(glass_[k], frame_.transparent[k].instances);
+        if (!frame_.opaque[k].instances.empty()) upload(meshes_[k], frame_.opaque[k].instances, &viewProj);
+        if (!frame_.transparent[k].instances.empty())
+            upload(glass_[k], frame_.transparent[k].instances, nullptr);
     }
 
     GLint target = 0;

@@ -36,12 +36,15 @@ private:
     struct Mesh {
         MeshData shape;
         GLuint vao = 0, vbo = 0, ibo = 0;
-        std::size_t capacity = 0;  ///< copies the buffers hold
+        GLuint seenIbo = 0;         ///< this frame's triangles the camera can see
+        std::size_t seenCount = 0;  ///< indices in seenIbo
+        std::size_t capacity = 0;   ///< copies the buffers hold
     };
     void createMeshes();
     void createShadowMap();
     void createSky();
-    void upload(Mesh& m, const std::vector<MeshInstance>& inst);
+    /// World-space copies into the batch; with `viewProj`, also the list of triangles in view.
+    void upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
     void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool glass);
     bool shadowsChanged(const Mat4& lightViewProj);
     void drawShadows(const Mat4& lightViewProj);
