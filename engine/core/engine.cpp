@@ -234,9 +234,9 @@ void Engine::onEnabledChanged(Component& c) {
         deactivate(c);
 }
 
-void Engine::guard(Component* c, const char* what, const std::function<void()>& fn) {
+void Engine::reportError(Component* c, const char* what, std::exception_ptr error) {
     try {
-        fn();
+        std::rethrow_exception(error);
     } catch (const MissingReference& e) {
         auto key = std::make_pair(static_cast<const void*>(c), e.field());
         if (!missingLogged_[key]) {
@@ -249,6 +249,8 @@ void Engine::guard(Component* c, const char* what, const std::function<void()>& 
     } catch (const std::exception& e) {
         std::string who = c ? std::string(c->className()) : "engine";
         log_.warn("Exception in " + who + "." + what + ": " + e.what());
+    } catch (...) {
+        log_.warn(std::string("Unknown exception in ") + (c ? c->className() : "engine") + "." + what);
     }
 }
 
@@ -366,8 +368,11 @@ void Engine::runTimers() {
 
 // Frame loop ------------------------------------------------------------------------------------
 
-void Engine::runPhase(void (Component::*fn)(), const char* what) {
-    std::vector<Component*> snap = components_;
+void Engine::runPhase(void (Component::*fn)(), std::uint8_t unusedBit, const char* what) {
+    std::vector<Component*> snap;
+    snap.reserve(components_.size());
+    for (Component* c : components_)
+        if (!(c->unused_ & unusedBit)) snap.push_back(c);
     for (Component* c : snap)
         if (c->started_ && c->isActiveAndEnabled()) guard(c, what, [&] { (c->*fn)(); });
 }
@@ -400,22 +405,24 @@ void Engine::tick(double realDt) {
         time_.inFixedStep = true;
         float frameDelta = time_.deltaTime;
         time_.deltaTime = static_cast<float>(Time::kFixedStep);
-        runPhase(&Component::fixedUpdate, "FixedUpdate");
+        runPhase(&Component::fixedUpdate, Component::kNoFixedUpdate, "FixedUpdate");
         if (physics_) physics_->step(static_cast<float>(Time::kFixedStep));
         time_.deltaTime = frameDelta;
         time_.inFixedStep = false;
     }
 
     runStarts();
-    runPhase(&Component::update, "Update");
+    runPhase(&Component::update, Component::kNoUpdate, "Update");
     runRoutines();
     runTimers();
-    runPhase(&Component::lateUpdate, "LateUpdate");
+    runPhase(&Component::lateUpdate, Component::kNoLateUpdate, "LateUpdate");
     audio_.update(time_.unscaledTime);
     if (drawHook) drawHook();
     gui_->beginFrame();
     {
-        std::vector<Component*> snap = components_;
+        std::vector<Component*> snap;
+        for (Component* c : components_)
+            if (!(c->unused_ & Component::kNoGui)) snap.push_back(c);
         for (Component* c : snap)
             if (c->started_ && c->isActiveAndEnabled()) guard(c, "OnGUI", [&] { c->onGui(*gui_); });
     }

@@ -14,6 +14,7 @@
 //   destruction of objects marked during the frame
 //   deferred scene load (the old scene's objects are destroyed first)
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -143,7 +144,14 @@ public:
     void cancelTimers(Component& owner, const std::string* method);
     bool hasTimer(const Component& owner, const std::string& method) const;
     /// Runs `fn` as one callback of `c`: a missing reference or other error is logged and stops only this.
-    void guard(Component* c, const char* what, const std::function<void()>& fn);
+    template <class F>
+    void guard(Component* c, const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            reportError(c, what, std::current_exception());
+        }
+    }
     /// Runs the callbacks of every component of `go` (and its rigid body's object, for contacts).
     void onActiveChanged(GameObject& go);
     void onEnabledChanged(Component& c);
@@ -172,7 +180,8 @@ private:
     void buildScene(const std::string& name);
     void activate(Component& c);
     void deactivate(Component& c);
-    void runPhase(void (Component::*fn)(), const char* what);
+    void reportError(Component* c, const char* what, std::exception_ptr error);
+    void runPhase(void (Component::*fn)(), std::uint8_t unusedBit, const char* what);
     void runStarts();
     void runRoutines();
     void runTimers();

@@ -108,10 +108,12 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void onGui(Gui&) {}
+    // The per-frame calls a class leaves alone mark themselves unused on their first call, so the
+    // frame loop skips them from then on (a scene holds thousands of components with no update).
+    virtual void fixedUpdate() { unused_ |= kNoFixedUpdate; }
+    virtual void update() { unused_ |= kNoUpdate; }
+    virtual void lateUpdate() { unused_ |= kNoLateUpdate; }
+    virtual void onGui(Gui&) { unused_ |= kNoGui; }
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
@@ -145,6 +147,8 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;
     bool described_ = false;
+    enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoGui = 8 };
+    std::uint8_t unused_ = 0;
     friend class GameObject;
     friend class Engine;
 };
