@@ -35,7 +35,8 @@ FrontEnd::~FrontEnd() {
 
 bool FrontEnd::frame(double realDt, bool show) {
     Input& in = engine_.input();
-    FrameEvents ev = window_->pollEvents(in, ui_.typing());
+    // A text field of ours, or of an ImGui tool window, takes the keyboard.
+    FrameEvents ev = window_->pollEvents(in, ui_.typing() || ImGui::GetIO().WantCaptureKeyboard);
     if (ev.quit) return false;
     window_->beginFrame();
 
@@ -46,7 +47,10 @@ bool FrontEnd::frame(double realDt, bool show) {
     bool overlay = overlayPointer && overlayPointer(lastPointer_, held);
     // An ImGui tool window (the inspector) under the pointer keeps it from the game's widgets.
     bool free = !overlay && !io.WantCaptureMouse;
-    ui_.pointer(engine_, lastPointer_, free && held, w, h);
+    if (free)
+        ui_.pointer(engine_, lastPointer_, held, w, h);
+    else
+        ui_.cancel(engine_);
     in.setPointer(lastPointer_, free && held);
 
     if (ui_.typing()) {

@@ -188,8 +188,9 @@ FrameEvents Window::pollEvents(Input& input, bool keysToText) {
                 Key k = keyFromSdl(ev.key.keysym.sym);
                 if (k == Key::Count || ev.key.repeat) break;
                 // While a name is typed, letters belong to the field, not to the car.
-                if (keysToText && k != Key::Escape && k != Key::F1) break;
                 bool down = ev.type == SDL_KEYDOWN;
+                // Releases always pass, so a key held when typing began does not stay down.
+                if (down && keysToText && k != Key::Escape && k != Key::F1) break;
                 input.setKey(k, down);
                 if (down) input.pressKey(k);
                 break;

@@ -276,6 +276,16 @@ bool UiPainter::pointer(Engine& e, Vec2 pos, bool held, float w, float h) {
     return blocked || pressed_.get() != nullptr || dragging_.get() != nullptr;
 }
 
+void UiPainter::cancel(Engine& e) {
+    if (auto* b = dynamic_cast<Button*>(pressed_.get()); b && b->onHold) {
+        auto hold = b->onHold;
+        e.guard(b, "onHold", [&] { hold(false); });
+    }
+    pressed_ = nullptr;
+    dragging_ = nullptr;
+    wasHeld_ = false;
+}
+
 void UiPainter::type(const std::string& utf8, int backspaces, bool enter) {
     InputField* f = focused_.get();
     if (!f) return;

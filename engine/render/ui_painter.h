@@ -21,6 +21,9 @@ public:
     /// The primary pointer at `pos` (px on a w x h screen). Returns true when a widget (or a panel
     /// in front of the scene) is under it, so the press belongs to the UI.
     bool pointer(Engine& e, Vec2 pos, bool held, float w, float h);
+    /// Something in front of the widgets took the pointer: a press in progress ends without a
+    /// click (a held button is let go).
+    void cancel(Engine& e);
     /// Typed text for the focused input field: `utf8` appended, then one character removed per
     /// backspace; `enter` ends the entry.
     void type(const std::string& utf8, int backspaces, bool enter);

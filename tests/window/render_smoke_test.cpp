@@ -113,6 +113,13 @@ TEST(WindowEvents, KeysGamepadFocusAndQuitReachTheGame) {
     push(key);
     pump(true);  // typing a name: letters stay out of the game
     EXPECT_FALSE(e.input().key(eng::Key::A));
+    key.key.keysym.sym = SDLK_d;
+    push(key);
+    pump();
+    key.type = SDL_KEYUP;
+    push(key);
+    pump(true);  // ... but a key held before typing began is still let go
+    EXPECT_FALSE(e.input().key(eng::Key::D));
 
     // A stick pushed up and left, then the right trigger: axes follow.
     SDL_Event axis{};

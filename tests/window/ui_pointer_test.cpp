@@ -48,6 +48,14 @@ TEST_F(Pointer, PressAndReleaseOnTheSameButtonClicks) {
     ui.pointer(e, at({0.9f, 0.9f}), false, W, H);
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(holds.size(), 4u);
+
+    // Pressed, then an overlay (a video) takes the pointer: let go, no click, and the release
+    // that follows is not a click either.
+    ui.pointer(e, at({0.25f, 0.5f}), true, W, H);
+    ui.cancel(e);
+    ui.pointer(e, at({0.25f, 0.5f}), false, W, H);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(holds, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 TEST_F(Pointer, LockedHiddenAndCoveredButtonsDoNotClick) {
