@@ -87,7 +87,9 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     for (const auto& c : l.coins) {
         auto& g = posed(e, coins, "Coin" + std::to_string(i++), c.position, c.rotation, "coin");
         box(g, c.size, true);
-        part(e, g, eng::MeshKind::Torus, {0, 0, 0}, c.size, c.color, 0.3f);
+        // The ring mesh lies flat; stand it up to face the driver.
+        part(e, g, eng::MeshKind::Torus, {0, 0, 0}, {c.size.x, c.size.z, c.size.y}, c.color, 0.3f);
+        g.findChild("Look")->transform().setLocalEulerAngles({90, 0, 0});
     }
 
     auto& cps = group(e, root, "Checkpoints");

@@ -21,7 +21,7 @@ constexpr const char* kControlTypeKey = "controltype";
 
 eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name, const char* label, Place p,
                        const char* axis, float value) {
-    auto& b = ui::button(e, parent, name, label, p, WidgetStyle::Icon, "", nullptr);
+    auto& b = ui::button(e, parent, name, label, p, WidgetStyle::Flat, "", nullptr);
     auto& t = b.gameObject().addComponent<kits::TouchPedal>();
     t.axis = axis;
     t.value = value;

@@ -18,6 +18,8 @@ void buildLevels(eng::Engine& e, ZirePlayUI& ui) {
     // The Duda Dera base scenery: ground and a ring of towers. Looks only: falls end in the level's
     // failure volume just above it.
     auto& base = e.create("bbase");
+    // Below the water until a Duda Dera layout lifts it.
+    base.transform().setPosition({0, -30, 0});
     auto& ground = e.create("Ground", &base);
     ground.transform().setLocalScale({3000, 1, 3000});
     auto& g = ground.addComponent<eng::MeshRenderer>();
