@@ -220,3 +220,38 @@ TEST_F(Play, ResetMovesTheCarOfTheModeOntoTheResetPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+using playtest::Play;
+
+// The vehicles, the revive point and the reset point start at the laid-out level's spawn pose.
+TEST_F(Play, EveryModeStartsItsCarsAtTheLevelsSpawn) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        s().setInt(keys::mode, mode);
+        s().setInt(keys::level_number, 1);
+        open();
+        const auto& list = mode == 0 ? ui().levels : mode == 1 ? ui().levels2 : ui().levels3;
+        const auto* info = list[1]->getComponent<content::LevelInfo>();
+        ASSERT_NE(info, nullptr);
+        const eng::Vec3 spawn = info->start.position;
+        auto flat = [](eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); };
+        EXPECT_LT(glm::distance(flat(ui().bikes->transform().position()), flat(spawn)), 1e-3f);
+        EXPECT_LT(glm::distance(flat(ui().CarModle2[0]->transform().position()), flat(spawn)), 1e-3f);
+        EXPECT_EQ(e.findWithTag("spwan"), ui().dummy.get());
+        EXPECT_LT(glm::distance(flat(ui().dummy->transform().position()), flat(spawn)), 1e-3f);
+        EXPECT_GT(ui().dummy->transform().position().y, spawn.y);  // a car's height above the road
+        EXPECT_NEAR(ui().position->transform().eulerAngles().y, std::fmod(info->start.yaw + 360.0f, 360.0f),
+                    1e-2f);
+        EXPECT_EQ(ui().helicopterani->parent() == nullptr, mode == 0);  // released by the bikes' placement
+        // The shown car rests on the road rather than falling.
+        frames(60);
+        eng::GameObject* car = e.findWithTag("Player");
+        ASSERT_NE(car, nullptr);
+        EXPECT_GT(car->transform().position().y, spawn.y + 0.2f);
+        EXPECT_LT(car->transform().position().y, spawn.y + 1.3f);
+    }
+}
+
+}  // namespace
