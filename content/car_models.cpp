@@ -101,8 +101,8 @@ static eng::MeshRenderer& part(eng::Engine& e, eng::GameObject& parent, const ch
 static float wheelCentreY(const kits::VehicleTuning& t) { return t.wheelHeight - t.suspensionRestLength; }
 
 float bodyGroundOffset(int model) {
-    static eng::Log quiet;
-    const auto& t = modelOf(quiet, model).tuning;
+    // The first reader of the data reports a broken file, so read it through the running engine's log.
+    const auto& t = modelOf(eng::Engine::current().log(), model).tuning;
     return -(wheelCentreY(t) - t.wheelRadius);
 }
 
