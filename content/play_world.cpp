@@ -45,7 +45,7 @@ void buildLevels(eng::Engine& e, ZirePlayUI& ui) {
     ZirePlayUI::ObjList* lists[kLevelModes] = {&ui.levels, &ui.levels2, &ui.levels3};
     for (const LevelData& l : loadLevels(levelsDir(), e.log())) {
         auto& list = *lists[l.mode];
-        // An index with no file stays an empty entry: laying it out is logged as a missing level.
+        // An index with no usable file stays an empty entry, which lays out nothing.
         if (static_cast<int>(list.size()) <= l.index) list.resize(static_cast<std::size_t>(l.index) + 1);
         list[static_cast<std::size_t>(l.index)] = *buildLevel(e, l, &root).root;
     }

@@ -13,10 +13,11 @@ constexpr int kDudaLevelsServed = 16;
 constexpr float kBaseHeight[] = {26, 8, 35, 0, -15, 0, 0, -20, 100, 0};
 constexpr int kBaseHeights = sizeof(kBaseHeight) / sizeof(kBaseHeight[0]);
 
-// The track object of level n, or null when the list has no such entry (nothing is laid out).
+// The track object of level n, or null when the list has no such entry or the entry is empty (a
+// level whose file was refused): nothing is laid out.
 eng::GameObject* track(const ZirePlayUI::ObjList& list, int n) {
     if (n < 0 || n >= static_cast<int>(list.size())) return nullptr;
-    return &*list[static_cast<std::size_t>(n)];
+    return list[static_cast<std::size_t>(n)].get();
 }
 
 }  // namespace

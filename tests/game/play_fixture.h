@@ -81,7 +81,7 @@ struct Play : ::testing::Test {
     static int shown(const ZirePlayUI::ObjList& list) {
         int at = -1;
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i]->activeSelf()) at = at == -1 ? static_cast<int>(i) : -2;
+            if (list[i] && list[i]->activeSelf()) at = at == -1 ? static_cast<int>(i) : -2;
         return at;
     }
     bool logged(const std::string& line) {

@@ -1,4 +1,7 @@
 // The level play controller on the real play scene: start, pause, restarts, drawer, labels, reset.
+#include <filesystem>
+#include <fstream>
+
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
 #include "game/keys.h"
@@ -252,6 +255,37 @@ TEST_F(Play, EveryModeStartsItsCarsAtTheLevelsSpawn) {
         EXPECT_GT(car->transform().position().y, spawn.y + 0.2f);
         EXPECT_LT(car->transform().position().y, spawn.y + 1.3f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using playtest::Play;
+namespace fs = std::filesystem;
+
+// A level file that does not fit is left out; the scene loads with the others and that level lays
+// out nothing.
+TEST_F(Play, BrokenLevelFileIsLeftOutAndTheOtherLevelsStillPlay) {
+    fs::path assets = fs::temp_directory_path() / ("sky_assets_" + std::to_string(::getpid()));
+    fs::create_directories(assets / "levels");
+    for (const auto& f : fs::directory_iterator(fs::path(SKY_SOURCE_DIR) / "assets/levels"))
+        fs::copy_file(f.path(), assets / "levels" / f.path().filename());
+    fs::copy_file(fs::path(SKY_SOURCE_DIR) / "assets/cars.json", assets / "cars.json");
+    std::ofstream(assets / "levels/duda_1.json") << R"({"format": 1, "mode": 0, "index": 1, "pieces": []})";
+    ::setenv("SKY_ASSETS", assets.c_str(), 1);
+    s().setInt(keys::level_number, 1);
+    open();
+    ::unsetenv("SKY_ASSETS");
+    fs::remove_all(assets);
+    EXPECT_TRUE(logged((assets / "levels/duda_1.json").string() + ": start: is missing (level left out)"));
+    ASSERT_EQ(ui().levels.size(), 3u);
+    EXPECT_FALSE(ui().levels[1]);
+    EXPECT_TRUE(ui().levels[2]);
+    EXPECT_EQ(shown(ui().levels), -1);
+    EXPECT_EQ(shown(ui().CarModle), 0);
+    EXPECT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    for (const auto& l : e.log().lines()) EXPECT_EQ(l.find("MissingReference"), std::string::npos) << l;
 }
 
 }  // namespace
