@@ -28,9 +28,9 @@ public:
     FrontEnd& operator=(const FrontEnd&) = delete;
 
     /// One frame of `realDt` seconds: events, pointer and typing, engine.tick, overlays, then the
-    /// picture (shown unless `present` is false, e.g. to read it back first). False once the window
+    /// picture (shown unless `show` is false, e.g. to read it back first). False once the window
     /// was closed or the game quit.
-    bool frame(double realDt, bool present = true);
+    bool frame(double realDt, bool show = true);
     void present() { window_->present(); }
 
     Window& window() { return *window_; }

@@ -42,8 +42,8 @@ struct Window::Pad {
     int dpadX = 0, dpadY = 0;
 };
 
-Key keyFromSdl(int k) {
-    switch (k) {
+Key keyFromSdl(int sdlKeycode) {
+    switch (sdlKeycode) {
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_ESCAPE:

@@ -31,7 +31,7 @@ struct FrameEvents {
 class Window {
 public:
     /// Null, with the reason in `error`, when there is no display or no usable GL.
-    static std::unique_ptr<Window> open(const WindowConfig& config, std::string* error);
+    static std::unique_ptr<Window> open(const WindowConfig& cfg, std::string* error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -42,7 +42,7 @@ public:
     /// Starts the ImGui frame; draw with ImGui between this and endFrame().
     void beginFrame();
     /// Renders ImGui and shows the frame.
-    void endFrame(bool present = true);
+    void endFrame(bool show = true);
     /// Shows (swaps) a frame rendered with endFrame(false).
     void present();
 

@@ -46,7 +46,7 @@ struct FrameData {
 Camera* mainCamera(Engine& e);
 
 /// Everything active and enabled in the scene, seen by the main camera on a screen of this aspect.
-void gather(Engine& e, float aspect, FrameData& out);
+void gather(Engine& e, float aspect, FrameData& f);
 
 /// Where particle `i` of a burst is `t` seconds after it began (deterministic, so a burst looks the
 /// same every frame it is drawn).

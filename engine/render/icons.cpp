@@ -74,7 +74,8 @@ void avatar(ImDrawList* dl, const Box& b, int i, const Color& tint) {
     dl->PathArcTo(b.at(0, 0.75f), b.r * 0.5f, kPi, 2 * kPi, 16);
     dl->PathFillConvex(light);
     // A face mark per avatar: eyes differ with the number.
-    float eye = 0.06f + 0.02f * static_cast<float>(i / 3);
+    int row = i / 3;  // 0..3: bigger eyes further down the list
+    float eye = 0.06f + 0.02f * static_cast<float>(row);
     dl->AddCircleFilled(b.at(-0.11f, -0.22f), b.r * eye, fg);
     dl->AddCircleFilled(b.at(0.11f, -0.22f), b.r * eye, fg);
 }

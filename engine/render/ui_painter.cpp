@@ -227,13 +227,14 @@ std::vector<UiPainter::Item> UiPainter::layout(Engine& e, float w, float h) {
 
 Component* UiPainter::hit(const std::vector<Item>& items, Vec2 p, bool* blocked) {
     if (blocked) *blocked = false;
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!it->rect.contains(p)) continue;
-        auto* img = it->object->getComponent<Image>();
-        bool solid = isTarget(*it->object) || (img && img->enabled() && img->color.a > 0.01f);
+    for (std::size_t i = items.size(); i-- > 0;) {  // topmost first
+        const Item& it = items[i];
+        if (!it.rect.contains(p)) continue;
+        auto* img = it.object->getComponent<Image>();
+        bool solid = isTarget(*it.object) || (img && img->enabled() && img->color.a > 0.01f);
         if (!solid) continue;
         if (blocked) *blocked = true;
-        return targetOf(it->object);
+        return targetOf(it.object);
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -18,10 +19,9 @@ SystemStoreLinks::~SystemStoreLinks() { reap(); }
 
 bool SystemStoreLinks::allowed(std::string_view url) {
     auto startsWith = [&](std::string_view scheme) {
-        if (url.size() <= scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
+        return url.size() > scheme.size() &&
+               std::equal(scheme.begin(), scheme.end(), url.begin(),
+                          [](char s, char u) { return std::tolower(static_cast<unsigned char>(u)) == s; });
     };
     if (!startsWith("http://") && !startsWith("https://")) return false;
     for (unsigned char ch : url)
@@ -44,6 +44,7 @@ void SystemStoreLinks::doOpen(const std::string& url) {
 bool SystemStoreLinks::spawnDetached(const std::vector<std::string>& args) {
     reap();
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;

@@ -30,7 +30,7 @@ protected:
     void doOpen(const std::string& url) override;
 
 private:
-    bool spawnDetached(const std::vector<std::string>& argv);
+    bool spawnDetached(const std::vector<std::string>& args);
     void reap();
 
     eng::Log& log_;

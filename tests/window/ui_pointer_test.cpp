@@ -24,7 +24,7 @@ struct Pointer : ::testing::Test {
     }
     eng::Button& button(const char* name, eng::Vec2 anchor) {
         auto& b = widget(e, *canvas, name, anchor, {200, 80}).addComponent<eng::Button>();
-        b.addListener(name, [this, name] { calls.push_back(name); });
+        b.addListener(name, [this, name] { calls.emplace_back(name); });
         return b;
     }
     eng::Vec2 at(eng::Vec2 anchor) const { return {anchor.x * W, anchor.y * H}; }
