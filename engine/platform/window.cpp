@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/render/ui_layer_cache.h"
 #include "engine/render/ui_painter.h"
 
 namespace eng::platform {
@@ -152,11 +153,17 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     render::UiPainter::loadFonts();
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    try {
+        w->uiLayer_ = std::make_unique<render::UiLayerCache>();
+    } catch (const std::exception& ex) {
+        return fail(std::string("cannot draw: ") + ex.what());
+    }
     SDL_StopTextInput();
     return w;
 }
 
 Window::~Window() {
+    uiLayer_.reset();
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -288,7 +295,7 @@ void Window::beginFrame() {
 void Window::endFrame(bool show) {
     ImGui::Render();
     glViewport(0, 0, drawableWidth(), drawableHeight());
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    uiLayer_->render(ImGui::GetDrawData(), ImGui::GetBackgroundDrawList(), drawableWidth(), drawableHeight());
     // The font texture is on the GPU now; the CPU copy of its pixels is not needed again.
     if (!fontPixelsFreed_) {
         ImGui::GetIO().Fonts->ClearTexData();
@@ -343,6 +350,8 @@ void Window::setTextInput(bool on) {
     else
         SDL_StopTextInput();
 }
+
+long Window::uiRedraws() const { return uiLayer_ ? uiLayer_->redraws() : 0; }
 
 const char* Window::videoDriver() const { return SDL_GetCurrentVideoDriver(); }
 

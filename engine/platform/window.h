@@ -14,6 +14,10 @@
 struct SDL_Window;
 union SDL_Event;
 
+namespace eng::render {
+class UiLayerCache;
+}
+
 namespace eng::platform {
 
 struct WindowConfig {
@@ -55,6 +59,8 @@ public:
     /// Asks the platform to show an on-screen keyboard (phones) and send text events.
     void setTextInput(bool on);
     const char* videoDriver() const;
+    /// How often the widget layer had to be drawn again (it is kept while it does not change).
+    long uiRedraws() const;
 
     /// Called with false when the window loses the focus, true when it gets it back.
     std::function<void(bool)> onFocusChanged;
@@ -70,6 +76,7 @@ private:
     bool fontPixelsFreed_ = false;
     struct Pad;
     std::unique_ptr<Pad> pad_;
+    std::unique_ptr<render::UiLayerCache> uiLayer_;
 };
 
 /// The engine key for an SDL keycode, or Key::Count for keys the game does not use.

@@ -8,7 +8,8 @@
 namespace eng::render {
 
 void ImGuiGui::label(const GuiLabel& l) {
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // Labels change often (the frame-rate overlay); they stay out of the kept widget layer.
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
     float w = l.w > 0 ? l.w : static_cast<float>(w_) - l.x;
     float h = l.h > 0 ? l.h : static_cast<float>(l.style.fontSize) * 1.4f;
     ScreenRect r{l.x, l.y, w, h};

@@ -52,22 +52,27 @@ TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) {
         skytest::mesh(e, "Hidden", eng::MeshKind::Box, {0, 3.3f, -9}, {3, 3, 0.2f}, {1, 0, 0, 1});
     glassWall.setEnabled(false);
 
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(front->frame(1.0 / 60, i < 59));
     auto path = std::filesystem::temp_directory_path() / ("sky_smoke_" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(front->window().savePng(path.string(), &error)) << error;
+    // The frame just drawn (not shown yet), read back through a PNG file.
+    auto snapshot = [&] {
+        Picture pic;
+        EXPECT_TRUE(front->window().savePng(path.string(), &error)) << error;
+        int n = 0;
+        unsigned char* data = stbi_load(path.c_str(), &pic.w, &pic.h, &n, 3);
+        EXPECT_NE(data, nullptr);
+        if (data) pic.px.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
+        stbi_image_free(data);
+        // SKY_SMOKE_PNG=file keeps the picture for a look.
+        if (const char* keep = std::getenv("SKY_SMOKE_PNG"))
+            std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(path);
+        return pic;
+    };
+
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(front->frame(1.0 / 60, i < 59));
     EXPECT_GE(front->renderer().lastFrame().meshCount(), 9u);
-
-    Picture pic;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &pic.w, &pic.h, &n, 3);
-    ASSERT_NE(data, nullptr);
-    pic.px.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
-    stbi_image_free(data);
-    // SKY_SMOKE_PNG=file keeps the picture for a look.
-    if (const char* keep = std::getenv("SKY_SMOKE_PNG"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove(path);
-
+    Picture pic = snapshot();
+    ASSERT_FALSE(pic.px.empty());
     EXPECT_EQ(pic.w, front->window().drawableWidth());
     EXPECT_GT(pic.lumaVariance(), 0.004) << "the picture is (nearly) one colour";
     eng::Vec3 sky = pic.at(0.5f, 0.03f), button = pic.at(0.5f, 0.9f), centre = pic.at(0.5f, 0.4f);
@@ -75,6 +80,17 @@ TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) {
     EXPECT_GT(button.r, 0.8f) << "the orange PLAY button";
     EXPECT_LT(button.b, 0.4f);
     EXPECT_FALSE(centre.r > 0.8f && centre.g < 0.2f && centre.b < 0.2f) << "a switched-off mesh was drawn";
+
+    // The widget layer is kept while it stands still, and drawn again as soon as a widget changes.
+    long kept = front->window().uiRedraws();
+    EXPECT_LE(kept, 3);
+    front->present();
+    e.find("Canvas/Panel/Play")->getComponent<eng::Button>()->style = eng::WidgetStyle::Danger;
+    ASSERT_TRUE(front->frame(1.0 / 60, false));
+    EXPECT_EQ(front->window().uiRedraws(), kept + 1);
+    eng::Vec3 red = snapshot().at(0.5f, 0.9f);
+    EXPECT_GT(red.r, 0.7f);
+    EXPECT_LT(red.g, 0.4f) << "the button kept its old colour";
 }
 
 }  // namespace
