@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -99,6 +100,7 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
             Component* raw = cl.get();
             g.components_.push_back(std::move(cl));
             components_.push_back(raw);
+            phasesDirty_ = true;
         }
         for (auto* t : src.transform_.children_) copy(t->gameObject(), &g);
         return g;
@@ -177,6 +179,7 @@ void Engine::describeOnce(Component& c) {
 
 void Engine::onAttached(Component& c) {
     components_.push_back(&c);
+    phasesDirty_ = true;
     if (building_ || unloading_ || !c.owner_->activeInHierarchy_) return;
     activate(c);
 }
@@ -368,13 +371,26 @@ void Engine::runTimers() {
 
 // Frame loop ------------------------------------------------------------------------------------
 
+const std::vector<Component*>& Engine::phaseList(std::uint8_t unusedBit) {
+    if (phasesDirty_) {
+        for (auto& l : phases_) l.clear();
+        for (Component* c : components_)
+            for (int i = 0; i < kPhases; ++i)
+                if (!(c->unused_ & (1u << i))) phases_[i].push_back(c);
+        phasesDirty_ = false;
+    }
+    return phases_[std::countr_zero(unusedBit)];
+}
+
 void Engine::runPhase(void (Component::*fn)(), std::uint8_t unusedBit, const char* what) {
-    std::vector<Component*> snap;
-    snap.reserve(components_.size());
-    for (Component* c : components_)
-        if (!(c->unused_ & unusedBit)) snap.push_back(c);
-    for (Component* c : snap)
-        if (c->started_ && c->isActiveAndEnabled()) guard(c, what, [&] { (c->*fn)(); });
+    // No copy: callbacks may add components (they join next phase, the list is rebuilt then) or mark
+    // them destroyed (freed only at the end of the frame), neither of which touches this list.
+    const std::vector<Component*>& list = phaseList(unusedBit);
+    for (Component* c : list)
+        if (c->started_ && c->isActiveAndEnabled()) {
+            guard(c, what, [&] { (c->*fn)(); });
+            if (c->unused_ & unusedBit) phasesDirty_ = true;
+        }
 }
 
 void Engine::runStarts() {
@@ -420,11 +436,12 @@ void Engine::tick(double realDt) {
     if (drawHook) drawHook();
     gui_->beginFrame();
     {
-        std::vector<Component*> snap;
-        for (Component* c : components_)
-            if (!(c->unused_ & Component::kNoGui)) snap.push_back(c);
-        for (Component* c : snap)
-            if (c->started_ && c->isActiveAndEnabled()) guard(c, "OnGUI", [&] { c->onGui(*gui_); });
+        const std::vector<Component*>& list = phaseList(Component::kNoGui);
+        for (Component* c : list)
+            if (c->started_ && c->isActiveAndEnabled()) {
+                guard(c, "OnGUI", [&] { c->onGui(*gui_); });
+                if (c->unused_ & Component::kNoGui) phasesDirty_ = true;
+            }
     }
     flushDestroyed();
     if (!pendingScene_.empty()) {
@@ -494,6 +511,7 @@ void Engine::unloadScene() {
     timers_.clear();
     pendingStart_.clear();
     components_.clear();
+    phasesDirty_ = true;
     toDestroy_.clear();
     objects_.clear();
     if (physics_) physics_->clear();
@@ -524,6 +542,7 @@ void Engine::flushDestroyed() {
             if (p && !dead.count(&p->gameObject())) std::erase(p->children_, &g->transform_);
         }
         std::erase_if(components_, [&](Component* c) { return dead.count(c->owner_) != 0; });
+        phasesDirty_ = true;
         std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c->owner_) != 0; });
         std::erase_if(objects_, [&](auto& o) { return dead.count(o.get()) != 0; });
     }

@@ -13,6 +13,7 @@
 //   draw, then onGui()
 //   destruction of objects marked during the frame
 //   deferred scene load (the old scene's objects are destroyed first)
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -182,6 +183,8 @@ private:
     void deactivate(Component& c);
     void reportError(Component* c, const char* what, std::exception_ptr error);
     void runPhase(void (Component::*fn)(), std::uint8_t unusedBit, const char* what);
+    /// Components that may still want the phase of this bit; rebuilt when the scene changes.
+    const std::vector<Component*>& phaseList(std::uint8_t unusedBit);
     void runStarts();
     void runRoutines();
     void runTimers();
@@ -203,6 +206,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
+    static constexpr int kPhases = 4;
+    std::array<std::vector<Component*>, kPhases> phases_;
+    bool phasesDirty_ = true;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<GameObject*> toDestroy_;

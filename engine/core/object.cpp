@@ -20,13 +20,16 @@ Quat Transform::rotation() const {
 void Transform::setPosition(const Vec3& p) {
     if (!parent_) {
         localPos_ = p;
+        touch();
         return;
     }
     localPos_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f));
+    touch();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    touch();
 }
 
 Mat4 Transform::localToWorld() const {
@@ -54,6 +57,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = p;
+    touch();
     if (p) p->children_.push_back(this);
     if (keepWorld) {
         setPosition(wp);
@@ -65,7 +69,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
 void Transform::rotate(const Vec3& axis, float angleDeg, bool self) {
     Quat r = angleAxis(angleDeg, axis);
     if (self)
-        localRot_ = glm::normalize(localRot_ * r);
+        setLocalRotation(localRot_ * r);
     else
         setRotation(r * rotation());
 }

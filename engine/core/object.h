@@ -50,10 +50,29 @@ public:
     Quat localRotation() const { return localRot_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRot_); }
-    void setLocalPosition(const Vec3& p) { localPos_ = p; }
-    void setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); }
-    void setLocalEulerAngles(const Vec3& e) { localRot_ = quatFromEuler(e); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPos_ = p;
+        touch();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRot_ = glm::normalize(q);
+        touch();
+    }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRot_ = quatFromEuler(e);
+        touch();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
+    /// Changes whenever this pose or any parent's changes (or the parent itself changes), so a
+    /// cache of the world pose can tell it is still good without doing the matrix work.
+    std::uint64_t worldStamp() const {
+        std::uint64_t m = version_;
+        for (const Transform* p = parent_; p; p = p->parent_) m = p->version_ > m ? p->version_ : m;
+        return m;
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -86,6 +105,10 @@ private:
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    // Every change takes a fresh number from one counter, so the largest along a chain only grows.
+    static inline std::uint64_t counter_ = 0;
+    std::uint64_t version_ = ++counter_;
+    void touch() { version_ = ++counter_; }
     friend class GameObject;
     friend class Engine;
 };

@@ -2,6 +2,7 @@
 // Inside the physics bridge only: the runtime state each component keeps and the conversions.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct Collider::State {
     Rigidbody* body = nullptr;  // the body this is a compound child of (solid) or rides on (trigger)
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> object;  // own Bullet object when not a compound child
+    std::uint64_t syncedStamp = 0;        // Transform::worldStamp() when last compared
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     bool appliedTrigger = false;

@@ -413,6 +413,9 @@ void PhysicsWorld::step(float dt) {
             continue;
         }
         const Transform& t = c->gameObject().transform();
+        std::uint64_t stamp = t.worldStamp();
+        if (stamp == s.syncedStamp) continue;  // nothing along its chain moved: skip the matrix work
+        s.syncedStamp = stamp;
         Vec3 p = t.position();
         Quat r = t.rotation();
         if (p == s.syncedPos && r == s.syncedRot) continue;
