@@ -374,9 +374,12 @@ void Engine::runTimers() {
 const std::vector<Component*>& Engine::phaseList(std::uint8_t unusedBit) {
     if (phasesDirty_) {
         for (auto& l : phases_) l.clear();
+        // Only started components are ever called; the many that never woke (inactive level
+        // tracks) stay out of the walk.
         for (Component* c : components_)
-            for (int i = 0; i < kPhases; ++i)
-                if (!(c->unused_ & (1u << i))) phases_[i].push_back(c);
+            if (c->started_)
+                for (int i = 0; i < kPhases; ++i)
+                    if (!(c->unused_ & (1u << i))) phases_[i].push_back(c);
         phasesDirty_ = false;
     }
     return phases_[std::countr_zero(unusedBit)];
@@ -399,6 +402,7 @@ void Engine::runStarts() {
     for (Component* c : snap) {
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        phasesDirty_ = true;
         guard(c, "Start", [&] { c->start(); });
     }
 }
