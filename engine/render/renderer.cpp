@@ -138,12 +138,7 @@ void main() {
 
 constexpr Vec3 kFogColor{0.72f, 0.80f, 0.88f};
 
-// World-space vertex of a batch: position, normal, colour, glow.
-struct BatchVertex {
-    Vec3 pos, normal;
-    Vec4 color;
-    float glow;
-};
+using BatchVertex = Renderer::BatchVertex;
 
 void batchAttributes() {
     const GLsizei stride = sizeof(BatchVertex);
@@ -308,7 +303,8 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     const MeshData& d = m.shape;
     const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
     glBindVertexArray(m.vao);
-    if (inst.size() > m.capacity) {
+    bool grown = inst.size() > m.capacity;
+    if (grown) {
         // Indices of n copies never change: made once per growth.
         m.capacity = std::max<std::size_t>(inst.size() * 3 / 2, 16);
         std::vector<std::uint32_t> idx(m.capacity * ni);
@@ -322,17 +318,29 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * nv * sizeof(BatchVertex)), nullptr,
                      GL_STREAM_DRAW);
     }
-    static thread_local std::vector<BatchVertex> verts;
-    verts.resize(inst.size() * nv);
-    BatchVertex* out = verts.data();
-    for (const MeshInstance& in : inst) {
+    // Copies with the same pose, colour and glow as last frame keep their vertices; only the span
+    // of those that changed is sent again.
+    bool countChanged = m.drawn.size() != inst.size();
+    m.verts.resize(inst.size() * nv);
+    m.drawn.resize(inst.size());
+    std::size_t lo = inst.size(), hi = 0;
+    for (std::size_t c = 0; c < inst.size(); ++c) {
+        const MeshInstance& in = inst[c];
+        MeshInstance& was = m.drawn[c];
+        if (!grown && !countChanged && was.world == in.world && was.color == in.color &&
+            was.emissive == in.emissive)
+            continue;
+        was = in;
+        lo = std::min(lo, c);
+        hi = c + 1;
         const Mat4& w = in.world;
         // Rotation times scale: the inverse transpose divides by the squared axis lengths.
         Vec3 s2(glm::dot(Vec3(w[0]), Vec3(w[0])), glm::dot(Vec3(w[1]), Vec3(w[1])),
                 glm::dot(Vec3(w[2]), Vec3(w[2])));
         s2 = glm::max(s2, Vec3(1e-12f));
         glm::mat3 r(w);
-        for (std::size_t v = 0; v < nv; ++v) {
+        BatchVertex* out = &m.verts[c * nv];
+        for (std::size_t v = 0; v < nv; ++v, ++out) {
             const float* src = &d.vertices[v * 6];
             out->pos = Vec3(w * Vec4(src[0], src[1], src[2], 1));
             Vec3 n = r * (Vec3(src[3], src[4], src[5]) / s2);
@@ -340,14 +348,18 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
             out->normal = len > 0 ? n / len : Vec3(0, 1, 0);
             out->color = in.color;
             out->glow = in.emissive;
-            ++out;
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    if (!verts.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts.size() * sizeof(BatchVertex)),
-                        verts.data());
+    if (lo < hi)
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(lo * nv * sizeof(BatchVertex)),
+                        static_cast<GLsizeiptr>((hi - lo) * nv * sizeof(BatchVertex)), &m.verts[lo * nv]);
     if (!viewProj) return;
+    bool viewMoved = *viewProj != m.seenView || frame_.cameraPosition != m.seenFrom;
+    if (lo >= hi && !viewMoved && !countChanged) return;  // last frame's list still holds
+    m.seenView = *viewProj;
+    m.seenFrom = frame_.cameraPosition;
+    const std::vector<BatchVertex>& verts = m.verts;
 
     // What the camera sees: copies inside the view, and of closed shapes only the triangles that
     // face the camera. Software GL pays for every triangle it is handed, culled or not.

@@ -31,14 +31,25 @@ public:
     /// What the last frame drew.
     const FrameData& lastFrame() const { return frame_; }
 
+    /// World-space vertex of a batch: position, normal, colour, glow.
+    struct BatchVertex {
+        Vec3 pos, normal;
+        Vec4 color;
+        float glow;
+    };
+
 private:
     /// One mesh kind's batch: the unit shape and buffers for that many world-space copies.
     struct Mesh {
         MeshData shape;
         GLuint vao = 0, vbo = 0, ibo = 0;
-        GLuint seenIbo = 0;         ///< this frame's triangles the camera can see
-        std::size_t seenCount = 0;  ///< indices in seenIbo
-        std::size_t capacity = 0;   ///< copies the buffers hold
+        GLuint seenIbo = 0;               ///< this frame's triangles the camera can see
+        std::size_t seenCount = 0;        ///< indices in seenIbo
+        std::size_t capacity = 0;         ///< copies the buffers hold
+        std::vector<MeshInstance> drawn;  ///< what the vertex buffer holds, copy by copy
+        std::vector<BatchVertex> verts;   ///< the same in world space
+        Mat4 seenView{0};                 ///< view the seen list was made for
+        Vec3 seenFrom{0};
     };
     void createMeshes();
     void createShadowMap();

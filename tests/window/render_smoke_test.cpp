@@ -91,6 +91,21 @@ TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) {
     eng::Vec3 red = snapshot().at(0.5f, 0.9f);
     EXPECT_GT(red.r, 0.7f);
     EXPECT_LT(red.g, 0.4f) << "the button kept its old colour";
+
+    // Meshes that stand still keep their vertices between frames; one that moves must be redrawn
+    // where it now is.
+    auto wallAtCentre = [&] {
+        eng::Vec3 c = snapshot().at(0.5f, 0.4f);
+        return c.r > 0.8f && c.g < 0.2f && c.b < 0.2f;
+    };
+    front->present();
+    glassWall.setEnabled(true);
+    ASSERT_TRUE(front->frame(1.0 / 60, false));
+    EXPECT_TRUE(wallAtCentre());
+    front->present();
+    glassWall.transform().setPosition({40, 3.3f, -9});
+    ASSERT_TRUE(front->frame(1.0 / 60, false));
+    EXPECT_FALSE(wallAtCentre()) << "the wall was drawn where it stood before";
 }
 
 }  // namespace
