@@ -17,7 +17,6 @@ using ui::Place;
 namespace {
 
 // Where the car kit keeps the chosen control type. Not a key of the game's own.
-constexpr const char* kControlTypeKey = "controltype";
 
 eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name, const char* label, Place p,
                        const char* axis, float value) {
@@ -102,7 +101,7 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     drawer.addComponent<DrawerSlide>().anim = anim;
     auto& kit = carCanvas.addComponent<kits::CarControls>();
     kit.firstControllerKey = keys::firstcontroller;
-    kit.controlTypeKey = kControlTypeKey;
+    kit.controlTypeKey = keys::controltype;
     kit.camera = *playCamera.getComponent<kits::FollowCamera>();
     kit.typePanels = {arrows, wheel};
     ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 40}, {260, 40}}, 26);

@@ -20,6 +20,8 @@ inline constexpr const char* username = "username";                ///< text: th
 inline constexpr const char* carPrefix = "car";
 /// The car kit's on-screen controls: 0 until they first start and pick a control type, then 1.
 inline constexpr const char* firstcontroller = "firstcontroller";
+/// The car kit's chosen control type (0 arrows and pedals, 1 steering wheel).
+inline constexpr const char* controltype = "controltype";
 /// Addresses of this game's store page and of the maker's page (text; defaults in content).
 inline constexpr const char* rateUsUrl = "rateus_url";
 inline constexpr const char* moreAppsUrl = "moreapps_url";
