@@ -16,8 +16,6 @@ using ui::Place;
 
 namespace {
 
-// Where the car kit keeps the chosen control type. Not a key of the game's own.
-
 eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name, const char* label, Place p,
                        const char* axis, float value) {
     auto& b = ui::button(e, parent, name, label, p, WidgetStyle::Flat, "", nullptr);
