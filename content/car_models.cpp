@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "content/level_json.h"
+#include "content/shapes.h"
 #include "engine/graphics/graphics.h"
 
 namespace content {
@@ -86,17 +87,6 @@ static const CarModel& modelOf(eng::Log& log, int model) {
     return all[model >= 0 && model < kCarModelCount ? static_cast<std::size_t>(model) : 0];
 }
 
-static eng::MeshRenderer& part(eng::Engine& e, eng::GameObject& parent, const char* name, eng::MeshKind kind,
-                               eng::Vec3 pos, eng::Vec3 size, eng::Color c) {
-    auto& g = e.create(name, &parent);
-    g.transform().setLocalPosition(pos);
-    g.transform().setLocalScale(size);
-    auto& r = g.addComponent<eng::MeshRenderer>();
-    r.mesh = kind;
-    r.color = c;
-    return r;
-}
-
 // Wheel centre below the chassis centre when the suspension is at rest.
 static float wheelCentreY(const kits::VehicleTuning& t) { return t.wheelHeight - t.suspensionRestLength; }
 
@@ -111,22 +101,22 @@ eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int 
     const CarLook& k = m.look;
     const kits::VehicleTuning& t = m.tuning;
     auto& body = engine.create("Body", &parent);
-    part(engine, body, "Chassis", eng::MeshKind::Box, {0, 0, 0}, {k.width, k.height, k.length}, k.body);
-    part(engine, body, "Cabin", eng::MeshKind::Box, {0, k.height / 2 + k.cabin / 2, -k.length * 0.08f},
-         {k.width * 0.8f, k.cabin, k.length * 0.45f}, k.trim);
+    shape(engine, body, "Chassis", eng::MeshKind::Box, {0, 0, 0}, {k.width, k.height, k.length}, k.body);
+    shape(engine, body, "Cabin", eng::MeshKind::Box, {0, k.height / 2 + k.cabin / 2, -k.length * 0.08f},
+          {k.width * 0.8f, k.cabin, k.length * 0.45f}, k.trim);
     const eng::Color tyre{0.08f, 0.08f, 0.09f, 1};
     const float wx = t.trackWidth / 2, wz = t.wheelBase / 2, wy = wheelCentreY(t), d = t.wheelRadius * 2;
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
-        auto& r = part(engine, body, names[i], eng::MeshKind::Cylinder,
-                       {i % 2 ? wx : -wx, wy, i < 2 ? wz : -wz}, {d, t.wheelWidth, d}, tyre);
+        auto& r = shape(engine, body, names[i], eng::MeshKind::Cylinder,
+                        {i % 2 ? wx : -wx, wy, i < 2 ? wz : -wz}, {d, t.wheelWidth, d}, tyre);
         r.transform().setLocalEulerAngles({0, 0, 90});  // cylinders stand along y; the axle runs along x
     }
     if (k.spoiler)
-        part(engine, body, "Spoiler", eng::MeshKind::Box, {0, k.height / 2 + 0.3f, -k.length / 2 + 0.2f},
-             {k.width * 0.9f, 0.08f, 0.4f}, k.trim);
-    part(engine, body, "Lights", eng::MeshKind::Box, {0, k.height * 0.1f, k.length / 2},
-         {k.width * 0.7f, 0.12f, 0.05f}, eng::Color{1, 0.95f, 0.7f, 1})
+        shape(engine, body, "Spoiler", eng::MeshKind::Box, {0, k.height / 2 + 0.3f, -k.length / 2 + 0.2f},
+              {k.width * 0.9f, 0.08f, 0.4f}, k.trim);
+    shape(engine, body, "Lights", eng::MeshKind::Box, {0, k.height * 0.1f, k.length / 2},
+          {k.width * 0.7f, 0.12f, 0.05f}, eng::Color{1, 0.95f, 0.7f, 1})
         .emissive = 1;
     return body;
 }
