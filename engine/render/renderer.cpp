@@ -185,6 +185,7 @@ Renderer::~Renderer() {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
             glDeleteBuffers(1, &m.seenIbo);
+            glDeleteBuffers(1, &m.shadowIbo);
         }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
@@ -206,6 +207,7 @@ void Renderer::createMeshes() {
             glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
             batchAttributes();
             glGenBuffers(1, &m->seenIbo);
+            glGenBuffers(1, &m->shadowIbo);
             glGenBuffers(1, &m->ibo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
         }
@@ -292,6 +294,11 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
     return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
 }
 
+/// Radius of a sphere around a unit mesh under this world matrix.
+float reach(const Mat4& w) {
+    return 0.87f * std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
+}
+
 bool outside(const std::array<Vec4, 6>& planes, const Vec3& c, float radius) {
     for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), c) + p.w < -radius * glm::length(Vec3(p))) return true;
@@ -368,9 +375,7 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     seen.clear();
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
-        float reach =
-            0.87f * std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
-        if (outside(planes, Vec3(w[3]), reach)) continue;
+        if (outside(planes, Vec3(w[3]), reach(w))) continue;
         const BatchVertex* base = &verts[c * nv];
         auto first = static_cast<std::uint32_t>(c * nv);
         for (std::size_t i = 0; i < ni; i += 3) {
@@ -388,21 +393,19 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
                  seen.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool glass) {
+void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool glass) {
     for (int k = 0; k < kMeshKinds; ++k) {
-        const MeshBatch& b = batches[k];
-        std::size_t n = castersOnly ? b.casters : b.instances.size();
+        std::size_t n = batches[k].instances.size();
         if (!n) continue;
         Mesh& m = glass ? glass_[k] : meshes_[k];
-        // The lit pass of solid meshes draws only what the camera sees; shadows and glass draw all.
-        bool seenOnly = !glass && !castersOnly;
+        // Solid meshes: only what the camera sees. Glass: every face, both sides.
         if (m.shape.closed && !glass)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
         glBindVertexArray(m.vao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, seenOnly ? m.seenIbo : m.ibo);
-        std::size_t count = seenOnly ? m.seenCount : n * m.shape.indices.size();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glass ? m.ibo : m.seenIbo);
+        std::size_t count = glass ? n * m.shape.indices.size() : m.seenCount;
         if (count) glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_CULL_FACE);
@@ -437,7 +440,33 @@ void Renderer::drawShadows(const Mat4& lightViewProj) {
     setMat(depth_, "uLightViewProj", lightViewProj);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    drawBatches(frame_.opaque, true, false);
+    // Only casters inside the sun's box around the view: a long track has most of its pieces
+    // far outside it.
+    auto planes = frustumPlanes(lightViewProj);
+    static thread_local std::vector<std::uint32_t> inBox;
+    for (int k = 0; k < kMeshKinds; ++k) {
+        const MeshBatch& b = frame_.opaque[k];
+        Mesh& m = meshes_[k];
+        const std::size_t nv = m.shape.vertices.size() / 6;
+        inBox.clear();
+        for (std::size_t c = 0; c < b.casters; ++c) {
+            const Mat4& w = b.instances[c].world;
+            if (outside(planes, Vec3(w[3]), reach(w))) continue;
+            auto first = static_cast<std::uint32_t>(c * nv);
+            for (std::uint32_t i : m.shape.indices) inBox.push_back(first + i);
+        }
+        if (inBox.empty()) continue;
+        if (m.shape.closed)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.shadowIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(inBox.size() * sizeof(std::uint32_t)),
+                     inBox.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(inBox.size()), GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -524,7 +553,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glUniform1i(lit_.uniform("uShadowMap"), 0);
-    drawBatches(frame_.opaque, false, false);
+    drawBatches(frame_.opaque, false);
 
     drawSky(viewProj);
 
@@ -533,7 +562,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUseProgram(lit_.id());
-    drawBatches(frame_.transparent, false, true);
+    drawBatches(frame_.transparent, true);
     drawBillboards(viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

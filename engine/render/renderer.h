@@ -44,6 +44,7 @@ private:
         MeshData shape;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLuint seenIbo = 0;               ///< this frame's triangles the camera can see
+        GLuint shadowIbo = 0;             ///< casters inside the sun's box, when the map is drawn
         std::size_t seenCount = 0;        ///< indices in seenIbo
         std::size_t capacity = 0;         ///< copies the buffers hold
         std::vector<MeshInstance> drawn;  ///< what the vertex buffer holds, copy by copy
@@ -56,7 +57,7 @@ private:
     void createSky();
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view.
     void upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
-    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool castersOnly, bool glass);
+    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool glass);
     bool shadowsChanged(const Mat4& lightViewProj);
     void drawShadows(const Mat4& lightViewProj);
     void drawSky(const Mat4& viewProj);
