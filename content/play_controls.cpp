@@ -82,4 +82,24 @@ void PlayStart::awake() {
     p.dummy->transform().setPosition(pos + eng::Vec3(0, lift, 0));
 }
 
+void PauseKeys::describe(eng::Describer& d) { d.field("play", play); }
+
+bool PauseKeys::paused() const { return play->PausePanel->activeSelf(); }
+
+// Driving: the on-screen controls are up (the garage, a finish or a failure hides them).
+bool PauseKeys::driving() const { return play->carControlsPanel->activeInHierarchy(); }
+
+void PauseKeys::update() {
+    auto& in = engine().input();
+    if (!in.keyDown(eng::Key::Escape) && !in.keyDown(eng::Key::P)) return;
+    if (paused())
+        play->OnResume();
+    else if (driving())
+        play->OnPause();
+}
+
+void PauseKeys::onApplicationFocus(bool focused) {
+    if (!focused && !paused() && driving()) play->OnPause();
+}
+
 }  // namespace content

@@ -48,4 +48,19 @@ public:
     void awake() override;
 };
 
+/// Keyboard and window focus on the driving screen: Escape or P pauses and resumes; losing the
+/// window's focus while driving pauses, so a player who switches away finds the run waiting.
+class PauseKeys : public eng::Behaviour<PauseKeys> {
+public:
+    static constexpr const char* kName = "PauseKeys";
+    eng::Ref<ZirePlayUI> play;
+    void describe(eng::Describer& d) override;
+    void update() override;
+    void onApplicationFocus(bool focused) override;
+
+private:
+    bool driving() const;
+    bool paused() const;
+};
+
 }  // namespace content

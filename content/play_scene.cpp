@@ -26,6 +26,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& sw = controller.addComponent<BikeSwitch>();
     auto& start = controller.addComponent<PlayStart>();
     controller.addComponent<LevelProgress>().play = ui;
+    controller.addComponent<PauseKeys>().play = ui;
 
     play::buildLevels(engine, ui);
 

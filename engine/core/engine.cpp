@@ -552,6 +552,14 @@ void Engine::flushDestroyed() {
     }
 }
 
+void Engine::setFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    std::vector<Component*> snap = components_;
+    for (Component* c : snap)
+        if (c->isActiveAndEnabled()) guard(c, "OnApplicationFocus", [&] { c->onApplicationFocus(focused); });
+}
+
 void Engine::quit() {
     if (quit_) return;
     quit_ = true;

@@ -111,6 +111,9 @@ public:
     std::uint64_t sceneLoads() const { return sceneLoads_; }
     void quit();
     bool quitRequested() const { return quit_; }
+    /// The platform reports window focus here; active components hear of each change.
+    void setFocused(bool focused);
+    bool focused() const { return focused_; }
 
     // Frame loop --------------------------------------------------------------------------------
     /// One frame of `realDt` seconds of real time.
@@ -219,6 +222,7 @@ private:
     bool building_ = false;
     bool unloading_ = false;
     bool quit_ = false;
+    bool focused_ = true;
     double fixedAccumulator_ = 0;
     std::uint64_t sceneLoads_ = 0;
 };

@@ -9,6 +9,7 @@
 //   fixedUpdate() every physics step; update() every frame; lateUpdate() after all updates;
 //   onTrigger*/onCollisionEnter() from the physics step, after fixedUpdate;
 //   onGui()       every frame, after drawing;
+//   onApplicationFocus(bool) when the window gains or loses focus;
 //   onDisable()   when it stops being active and enabled (its routines end with its object);
 //   onDestroy()   when the object is destroyed or the scene is left (after onDisable).
 // Walks over objects iterate a copy; destruction happens at the end of the frame.
@@ -142,6 +143,8 @@ public:
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(Collision&) {}
     virtual void onApplicationQuit() {}
+    /// The window gained (true) or lost (false) the player's focus.
+    virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onDestroy() {}
 
     GameObject& gameObject() const { return *owner_; }

@@ -289,3 +289,28 @@ TEST_F(Play, BrokenLevelFileIsLeftOutAndTheOtherLevelsStillPlay) {
 }
 
 }  // namespace
+
+TEST_F(Play, EscapeOrPPausesAndResumesAndLosingFocusPausesOnlyWhileDriving) {
+    open();
+    // In the garage neither the keys nor a lost focus pause anything.
+    e.input().pressKey(eng::Key::Escape);
+    e.setFocused(false);
+    frames(2);  // the key goes down and up again
+    EXPECT_EQ(e.timeScale(), 1.0f);
+    e.setFocused(true);
+    click("PlayCanvas/CarSelectionPanel/Select");
+    e.input().pressKey(eng::Key::Escape);
+    frames(2);
+    EXPECT_EQ(e.timeScale(), 0.001f);
+    EXPECT_TRUE(ui().PausePanel->activeSelf());
+    e.input().pressKey(eng::Key::P);
+    frames(2);
+    EXPECT_EQ(e.timeScale(), 1.0f);
+    EXPECT_FALSE(ui().PausePanel->activeSelf());
+    e.setFocused(false);
+    EXPECT_TRUE(ui().PausePanel->activeSelf());
+    // Coming back leaves the run paused until the player resumes.
+    e.setFocused(true);
+    frames(1);
+    EXPECT_TRUE(ui().PausePanel->activeSelf());
+}
