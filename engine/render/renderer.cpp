@@ -453,7 +453,17 @@ void Renderer::drawShadows(const Mat4& lightViewProj) {
             const Mat4& w = b.instances[c].world;
             if (outside(planes, Vec3(w[3]), reach(w))) continue;
             auto first = static_cast<std::uint32_t>(c * nv);
-            for (std::uint32_t i : m.shape.indices) inBox.push_back(first + i);
+            const BatchVertex* base = &m.verts[c * nv];
+            const auto& idx = m.shape.indices;
+            for (std::size_t i = 0; i < idx.size(); i += 3) {
+                // Of a closed shape the sun sees only the faces turned to it (as GL culling would).
+                if (m.shape.closed) {
+                    Vec3 n = glm::cross(base[idx[i + 1]].pos - base[idx[i]].pos,
+                                        base[idx[i + 2]].pos - base[idx[i]].pos);
+                    if (glm::dot(n, frame_.toLight) <= 0) continue;
+                }
+                inBox.insert(inBox.end(), {first + idx[i], first + idx[i + 1], first + idx[i + 2]});
+            }
         }
         if (inBox.empty()) continue;
         if (m.shape.closed)
