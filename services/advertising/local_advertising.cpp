@@ -1,5 +1,8 @@
 #include "services/advertising/local_advertising.h"
 
+#include <exception>
+#include <string>
+
 #include "services/store/store_addresses.h"
 
 namespace services {
@@ -15,7 +18,14 @@ void LocalAdvertising::update(double realDt) {
     videoShowing_ = false;
     secondsLeft_ = 0;
     log_.info("Ads: rewarded video " + std::to_string(videoPlacement_) + " watched to the end");
-    if (onRewardedComplete) onRewardedComplete();
+    if (!onRewardedComplete) return;
+    // The call back is game code run from the app's loop, outside the engine's guarded callbacks:
+    // what it throws is logged here and goes no further.
+    try {
+        onRewardedComplete();
+    } catch (const std::exception& e) {
+        log_.warn(std::string("Ads: the rewarded call back failed: ") + e.what());
+    }
 }
 
 void LocalAdvertising::close() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "services/advertising/local_advertising.h"
 #include "services/store/store_addresses.h"
 
@@ -62,6 +64,15 @@ TEST_F(Ads, CallBackMayAskForTheNextVideo) {
     EXPECT_TRUE(ads->videoShowing());
     ads->update(5);
     EXPECT_EQ(rewarded, 2);
+}
+
+TEST_F(Ads, AFailingCallBackIsLoggedAndGoesNoFurther) {
+    auto ads = make();
+    ads->onRewardedComplete = [] { throw std::runtime_error("reference not set: inst"); };
+    ads->showRewardedVideo(7);
+    EXPECT_NO_THROW(ads->update(5));
+    EXPECT_FALSE(ads->videoShowing());
+    EXPECT_EQ(log.lines().back(), "Ads: the rewarded call back failed: reference not set: inst");
 }
 
 TEST_F(Ads, HeadlessVideosCompleteAfterTheirTimeOrNever) {
