@@ -1,5 +1,6 @@
 #include "engine/render/icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,6 +21,10 @@ void polygon(ImDrawList* dl, const Box& b, std::initializer_list<ImVec2> unitPts
     ImVec2 pts[16];
     int n = 0;
     for (auto p : unitPts) pts[n++] = b.at(p.x, p.y);
+    // Anti-aliased fills want the corners clockwise on screen; turn the list round if it is not.
+    float area = 0;
+    for (int i = 0; i < n; ++i) area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    if (area < 0) std::reverse(pts, pts + n);
     dl->AddConvexPolyFilled(pts, n, col);
 }
 
@@ -87,9 +92,16 @@ void car(ImDrawList* dl, const Box& b, ImU32 col) {
     dl->AddCircleFilled(b.at(0.5f, 0.38f), b.r * 0.22f, IM_COL32(20, 20, 25, 255));
 }
 
-void arrow(ImDrawList* dl, const Box& b, ImU32 col, float dir) {
-    dl->AddTriangleFilled(b.at(-0.75f * dir, 0), b.at(-0.05f * dir, -0.6f), b.at(-0.05f * dir, 0.6f), col);
-    dl->AddRectFilled(b.at(dir < 0 ? 0.0f : -0.75f, -0.22f), b.at(dir < 0 ? 0.75f : 0.0f, 0.22f), col);
+// Points left (`left`) or right. ImGui fills anti-aliased shapes right only when they run
+// clockwise on screen, so the mirrored one lists its corners the other way round.
+void arrow(ImDrawList* dl, const Box& b, ImU32 col, bool left) {
+    if (left) {
+        dl->AddTriangleFilled(b.at(-0.8f, 0), b.at(-0.1f, -0.65f), b.at(-0.1f, 0.65f), col);
+        dl->AddRectFilled(b.at(-0.15f, -0.22f), b.at(0.75f, 0.22f), col);
+    } else {
+        dl->AddTriangleFilled(b.at(0.8f, 0), b.at(0.1f, 0.65f), b.at(0.1f, -0.65f), col);
+        dl->AddRectFilled(b.at(-0.75f, -0.22f), b.at(0.15f, 0.22f), col);
+    }
 }
 }  // namespace
 
@@ -134,9 +146,9 @@ bool drawIcon(ImDrawList* dl, std::string_view name, ImVec2 min, ImVec2 max, Col
         polygon(dl, b, {{0.2f, -0.95f}, {-0.5f, 0.1f}, {-0.05f, 0.1f}, {0.05f, -0.1f}}, c);
         polygon(dl, b, {{-0.05f, 0.1f}, {-0.1f, 0.95f}, {0.5f, -0.1f}, {0.05f, -0.1f}}, c);
     } else if (name == "back") {
-        arrow(dl, b, col, 1);
+        arrow(dl, b, col, true);
     } else if (name == "next") {
-        arrow(dl, b, col, -1);
+        arrow(dl, b, col, false);
     } else if (name == "car") {
         car(dl, b, col);
     } else if (name == "play") {
