@@ -52,8 +52,9 @@ int runWindowed(Context& c, const Options& o) {
         return 1;
     }
     eng::Log& log = c.engine.log();
-    front->window().onFocusChanged = [&log](bool focused) {
+    front->window().onFocusChanged = [&](bool focused) {
         log.info(focused ? "focus gained" : "focus lost");
+        c.engine.setFocused(focused);  // components hear it (a run pauses when the window loses focus)
     };
 
     auto* ads = dynamic_cast<services::LocalAdvertising*>(c.ads.get());
