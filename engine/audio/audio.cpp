@@ -13,7 +13,7 @@ void AudioSystem::setListenerVolume(float v) {
 }
 
 void AudioSystem::play(AudioSource& s) {
-    forget(s);
+    drop(s);
     playing_.push_back({&s, s.loop ? -1.0 : now_ + std::max(0.0f, s.length) / std::max(0.01f, s.pitch)});
     calls_.push_back({AudioCall::Kind::Play, s.clip, s.gameObject().path(), s.loop, s.volume});
     if (backend_) backend_->play(s);
@@ -21,7 +21,7 @@ void AudioSystem::play(AudioSource& s) {
 
 void AudioSystem::stop(AudioSource& s) {
     if (!isPlaying(s)) return;
-    forget(s);
+    drop(s);
     calls_.push_back({AudioCall::Kind::Stop, s.clip, s.gameObject().path(), s.loop, s.volume});
     if (backend_) backend_->stop(s);
 }
@@ -30,8 +30,14 @@ bool AudioSystem::isPlaying(const AudioSource& s) const {
     return std::any_of(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.src == &s; });
 }
 
-void AudioSystem::forget(const AudioSource& s) {
+void AudioSystem::drop(const AudioSource& s) {
     std::erase_if(playing_, [&](const Playing& p) { return p.src == &s; });
+}
+
+void AudioSystem::forget(const AudioSource& s) {
+    // A source going away must not leave a looped voice behind in the mixer.
+    if (isPlaying(s) && backend_) backend_->stop(s);
+    drop(s);
 }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {

@@ -41,9 +41,11 @@ public:
     void clearCalls() { calls_.clear(); }
     /// Per frame: drops finished one-shots, feeds the backend.
     void update(double unscaledTime);
+    /// The source is being destroyed: silenced in the mixer and no longer tracked.
     void forget(const AudioSource& s);
 
 private:
+    void drop(const AudioSource& s);
     float volume_ = 1.0f;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioCall> calls_;

@@ -166,8 +166,6 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
     return nullptr;
 }
 
-std::vector<Component*> Engine::components() const { return components_; }
-
 // Lifecycle -------------------------------------------------------------------------------------
 
 void Engine::describeOnce(Component& c) {

@@ -90,7 +90,8 @@ public:
     GameObject* find(const std::string& nameOrPath) const;
     /// Every live object of the scene in creation order (active or not).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-    std::vector<Component*> components() const;
+    /// Every live component of the scene in creation order; do not hold it across a frame.
+    const std::vector<Component*>& components() const { return components_; }
     template <class T>
     T* findComponent(bool includeInactive = false) const {
         for (auto* c : components_)
