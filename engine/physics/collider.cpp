@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/core/engine.h"
+#include "engine/core/fresh_state_impl.h"
 #include "engine/physics/bullet_glue.h"
 #include "engine/physics/physics_world.h"
 
@@ -20,16 +21,12 @@ Vec3 worldScale(const Transform& t) {
 
 // Collider ----------------------------------------------------------------------------------------
 
-Collider::Holder::Holder() : s(std::make_unique<State>()) {}
-Collider::Holder::Holder(const Holder&) : Holder() {}
-Collider::Holder::~Holder() = default;
-
 Collider::Collider() : serial_(++gSerial) {}
 Collider::Collider(const Collider& o)
     : Component(o), isTrigger(o.isTrigger), center(o.center), serial_(++gSerial) {}
 
 Collider::~Collider() {
-    if (h_.s->world) h_.s->world->remove(*this);
+    if (h_->world) h_->world->remove(*this);
 }
 
 void Collider::describe(Describer& d) {
@@ -42,7 +39,7 @@ void Collider::describe(Describer& d) {
 void Collider::onEnable() { PhysicsWorld::of(engine()).add(*this); }
 
 void Collider::onDisable() {
-    if (h_.s->world) h_.s->world->remove(*this);
+    if (h_->world) h_->world->remove(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -51,7 +48,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-bool Collider::inWorld() const { return h_.s->world != nullptr; }
+bool Collider::inWorld() const { return h_->world != nullptr; }
 
 // Shapes ------------------------------------------------------------------------------------------
 
@@ -133,3 +130,6 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(const Vec3& scale) con
 }
 
 }  // namespace eng
+
+// The state is complete only here.
+template class eng::FreshState<eng::Collider::State>;

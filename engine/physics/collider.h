@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/fresh_state.h"
 #include "engine/core/object.h"
 
 class btCollisionShape;
@@ -40,17 +41,10 @@ public:
 
     struct State;
     /// The bridge's runtime state (defined inside engine/physics only).
-    State& physicsState() const { return *h_.s; }
+    State& physicsState() const { return *h_; }
 
 private:
-    struct Holder {
-        std::unique_ptr<State> s;
-        Holder();
-        Holder(const Holder&);
-        Holder& operator=(const Holder&) { return *this; }
-        ~Holder();
-    };
-    Holder h_;
+    FreshState<State> h_;
     std::uint64_t serial_;
     friend class PhysicsWorld;
 };
@@ -104,3 +98,6 @@ public:
 };
 
 }  // namespace eng
+
+// Made once, where the state is complete.
+extern template class eng::FreshState<eng::Collider::State>;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/fresh_state_impl.h"
 #include "engine/physics/bullet_glue.h"
 #include "engine/physics/physics_world.h"
 
@@ -18,10 +19,6 @@ bool finite(const Vec3& v, const Rigidbody& b, const char* what) {
 }
 }  // namespace
 
-Rigidbody::Holder::Holder() : s(std::make_unique<State>()) {}
-Rigidbody::Holder::Holder(const Holder&) : Holder() {}
-Rigidbody::Holder::~Holder() = default;
-
 Rigidbody::Rigidbody(const Rigidbody& o)
     : Behaviour(o),
       mass(o.mass),
@@ -32,7 +29,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       constraints(o.constraints) {}
 
 Rigidbody::~Rigidbody() {
-    if (h_.s->world) h_.s->world->remove(*this);
+    if (h_->world) h_->world->remove(*this);
 }
 
 void Rigidbody::describe(Describer& d) {
@@ -49,17 +46,17 @@ void Rigidbody::describe(Describer& d) {
 void Rigidbody::onEnable() { PhysicsWorld::of(engine()).add(*this); }
 
 void Rigidbody::onDisable() {
-    if (h_.s->world) h_.s->world->remove(*this);
+    if (h_->world) h_->world->remove(*this);
 }
 
 Vec3 Rigidbody::velocity() const {
-    const State& s = *h_.s;
+    const State& s = *h_;
     return s.body ? fromBt(s.body->getLinearVelocity()) : s.pendingVel;
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (!finite(v, *this, "setVelocity")) return;
-    State& s = *h_.s;
+    State& s = *h_;
     if (!s.body) {
         s.pendingVel = v;
         return;
@@ -69,13 +66,13 @@ void Rigidbody::setVelocity(const Vec3& v) {
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    const State& s = *h_.s;
+    const State& s = *h_;
     return s.body ? fromBt(s.body->getAngularVelocity()) : s.pendingAng;
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (!finite(w, *this, "setAngularVelocity")) return;
-    State& s = *h_.s;
+    State& s = *h_;
     if (!s.body) {
         s.pendingAng = w;
         return;
@@ -86,7 +83,7 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 
 void Rigidbody::addForce(const Vec3& v, ForceMode mode) {
     if (!finite(v, *this, "addForce")) return;
-    State& s = *h_.s;
+    State& s = *h_;
     switch (mode) {
         case ForceMode::Force:
             s.force += v;
@@ -105,7 +102,7 @@ void Rigidbody::addForce(const Vec3& v, ForceMode mode) {
 
 void Rigidbody::addTorque(const Vec3& v, ForceMode mode) {
     if (!finite(v, *this, "addTorque")) return;
-    State& s = *h_.s;
+    State& s = *h_;
     switch (mode) {
         case ForceMode::Force:
             s.torque += v;
@@ -129,7 +126,7 @@ void Rigidbody::addForceAtPosition(const Vec3& v, const Vec3& worldPoint, ForceM
 
 void Rigidbody::teleport(const Vec3& position, const Quat& rotation) {
     transform().setPositionAndRotation(position, rotation);
-    if (h_.s->world) h_.s->world->syncBody(*this, true);
+    if (h_->world) h_->world->syncBody(*this, true);
 }
 
 void Rigidbody::stop() {
@@ -137,7 +134,10 @@ void Rigidbody::stop() {
     setAngularVelocity(Vec3(0));
 }
 
-btRigidBody* Rigidbody::btBody() const { return h_.s->body.get(); }
-PhysicsWorld* Rigidbody::world() const { return h_.s->world; }
+btRigidBody* Rigidbody::btBody() const { return h_->body.get(); }
+PhysicsWorld* Rigidbody::world() const { return h_->world; }
 
 }  // namespace eng
+
+// The state is complete only here.
+template class eng::FreshState<eng::Rigidbody::State>;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/describe.h"
+#include "engine/core/fresh_state.h"
 #include "engine/core/object.h"
 
 class btRigidBody;
@@ -77,19 +78,14 @@ public:
 
     struct State;
     /// The bridge's runtime state (defined inside engine/physics only).
-    State& physicsState() const { return *h_.s; }
+    State& physicsState() const { return *h_; }
 
 private:
-    /// Runtime state; a copy of the component starts without one.
-    struct Holder {
-        std::unique_ptr<State> s;
-        Holder();
-        Holder(const Holder&);
-        Holder& operator=(const Holder&) { return *this; }
-        ~Holder();
-    };
-    Holder h_;
+    FreshState<State> h_;
     friend class PhysicsWorld;
 };
 
 }  // namespace eng
+
+// Made once, where the state is complete.
+extern template class eng::FreshState<eng::Rigidbody::State>;

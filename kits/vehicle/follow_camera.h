@@ -17,11 +17,11 @@ public:
     int viewIndex = 0;  ///< 0 chase view behind the target; i > 0 viewpoints[i - 1]
     std::vector<eng::Ref<eng::GameObject>> viewpoints;
     eng::Ref<eng::GameObject> rider;  ///< the followed vehicle's rider; kept for the game, not moved here
-    float followDistance = 17.0f;  ///< m behind the target, 17..35 with nitro
-    float followHeight = 5.0f;     ///< m above the target
-    float lookHeight = 1.0f;       ///< m above the target's origin the camera looks at
-    float positionDamping = 6.0f;  ///< 1/s, share of the gap closed per second
-    float rotationDamping = 8.0f;  ///< 1/s
+    float followDistance = 17.0f;     ///< m behind the target, 17..35 with nitro
+    float followHeight = 5.0f;        ///< m above the target
+    float lookHeight = 1.0f;          ///< m above the target's origin the camera looks at
+    float positionDamping = 6.0f;     ///< 1/s, share of the gap closed per second
+    float rotationDamping = 8.0f;     ///< 1/s
 
     void describe(eng::Describer& d) override;
     void lateUpdate() override;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/fresh_state_impl.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -33,11 +34,8 @@ struct VehicleController::State {
         rays.reset();
         chassis = nullptr;
     }
+    ~State() { drop(); }
 };
-
-VehicleController::Holder::Holder() : s(std::make_unique<State>()) {}
-VehicleController::Holder::Holder(const Holder&) : Holder() {}
-VehicleController::Holder::~Holder() { s->drop(); }
 
 VehicleController::VehicleController() = default;
 VehicleController::VehicleController(const VehicleController& o) = default;
@@ -68,17 +66,17 @@ void VehicleController::awake() {
     }
 }
 
-void VehicleController::onEnable() { h_.s->world = &eng::PhysicsWorld::of(engine()); }
+void VehicleController::onEnable() { h_->world = &eng::PhysicsWorld::of(engine()); }
 
 void VehicleController::onDisable() {
-    h_.s->drop();
+    h_->drop();
     speed = 0;
 }
 
 // Per physics step ----------------------------------------------------------------------------------
 
 void VehicleController::fixedUpdate() {
-    State& s = *h_.s;
+    State& s = *h_;
     eng::Rigidbody* rb = body();
     if (!rb || !rb->isActiveAndEnabled()) return;
     s.world->flush();
@@ -169,15 +167,15 @@ void VehicleController::fixedUpdate() {
 
 // Handlers ------------------------------------------------------------------------------------------
 
-void VehicleController::holdThrottle(float v) { h_.s->held = eng::clampf(v, -1, 1); }
+void VehicleController::holdThrottle(float v) { h_->held = eng::clampf(v, -1, 1); }
 
-void VehicleController::drive(std::optional<DriveInput> in) { h_.s->code = in; }
+void VehicleController::drive(std::optional<DriveInput> in) { h_->code = in; }
 
-void VehicleController::pushForward(float acceleration) { h_.s->push += acceleration; }
+void VehicleController::pushForward(float acceleration) { h_->push += acceleration; }
 
 void VehicleController::setTuning(const VehicleTuning& t) {
     tuning = t;
-    State& s = *h_.s;
+    State& s = *h_;
     eng::Rigidbody* rb = body();
     s.drop();
     if (!rb || !s.world) return;
@@ -221,7 +219,7 @@ float VehicleController::sidewaysSpeed() const {
 }
 
 int VehicleController::wheelsOnGround() const {
-    const State& s = *h_.s;
+    const State& s = *h_;
     if (!s.vehicle) return 0;
     int n = 0;
     for (int w = 0; w < s.vehicle->getNumWheels(); ++w)
@@ -232,3 +230,6 @@ int VehicleController::wheelsOnGround() const {
 eng::Rigidbody* VehicleController::body() const { return gameObject().getComponent<eng::Rigidbody>(); }
 
 }  // namespace kits
+
+// The state is complete only here.
+template class eng::FreshState<kits::VehicleController::State>;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/fresh_state.h"
 #include "engine/core/object.h"
 #include "kits/vehicle/vehicle_tuning.h"
 
@@ -69,14 +70,10 @@ public:
 
 private:
     DriveInput last_;
-    struct Holder {
-        std::unique_ptr<State> s;
-        Holder();
-        Holder(const Holder&);
-        Holder& operator=(const Holder&) { return *this; }
-        ~Holder();
-    };
-    Holder h_;
+    eng::FreshState<State> h_;
 };
 
 }  // namespace kits
+
+// Made once, where the state is complete.
+extern template class eng::FreshState<kits::VehicleController::State>;
