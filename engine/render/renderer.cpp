@@ -17,17 +17,12 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aGlow;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 out vec3 vPos;
-out vec3 vLight;
 out vec3 vNormal;
 out vec4 vColor;
 out float vGlow;
 void main() {
     vPos = aPos;
-    // The sun's projection is orthographic, so its coordinates interpolate exactly: worked out per
-    // vertex instead of per pixel, which software GL pays for on every covered pixel.
-    vLight = (uLightViewProj * vec4(aPos, 1.0)).xyz * 0.5 + 0.5;
     vNormal = aNormal;
     vColor = aColor;
     vGlow = aGlow;
@@ -37,10 +32,10 @@ void main() {
 
 const char* kLitFs = R"(
 in vec3 vPos;
-in vec3 vLight;
 in vec3 vNormal;
 in vec4 vColor;
 in float vGlow;
+uniform mat4 uLightViewProj;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
@@ -54,7 +49,8 @@ void main() {
     float ndl = max(dot(n, uToLight), 0.0);
     float seen = 1.0;
     if (uShadows > 0.5 && ndl > 0.0) {
-        vec3 p = vLight;
+        vec4 l = uLightViewProj * vec4(vPos, 1.0);
+        vec3 p = l.xyz / l.w * 0.5 + 0.5;
         if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
             seen = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));  // linear filter: 2x2 PCF in one tap
     }
