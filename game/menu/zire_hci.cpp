@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/settings/settings.h"
+#include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
 #include "game/play/play_flags.h"
 #include "services/hub.h"
@@ -10,7 +11,6 @@
 
 namespace {
 constexpr const char* kPlayScene = "PlayMenu";
-constexpr const char* kLevelSelectLabel = "level_select";
 }  // namespace
 
 void ZireHCI::describe(eng::Describer& d) {
@@ -153,11 +153,7 @@ void ZireHCI::LevelBackbtn() {
 void ZireHCI::LevelSelection(int num) {
     auto& s = engine().settings();
     s.setInt(keys::level_number, num);
-    // Duda Dera and Impossible share the ids 1..; Deadly counts from 21.
-    int mode = s.getInt(keys::mode);
-    int id = mode == 0 || mode == 1 ? num + 1 : mode == 2 ? num + 21 : 0;
-    if ((mode == 0 || mode == 1 || mode == 2) && services::hub().analytics)
-        services::hub().analytics->levelStarted(kLevelSelectLabel, std::to_string(id));
+    if (auto id = hooks::levelId(s.getInt(keys::mode), num)) hooks::levelStarted(hooks::kLevelSelect, *id);
     Impossibletrack->setActive(false);
     Ramptrack->setActive(false);
     deadlylvlpanel->setActive(false);

@@ -2,6 +2,7 @@
 
 #include "engine/settings/settings.h"
 #include "game/bikes/bike_switch.h"
+#include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
 #include "game/play/list_entry.h"
 #include "services/hub.h"
@@ -157,8 +158,7 @@ void ZirePlayUI::restartWith(int analyticsOffset) {
     int mode = s.getInt(keys::mode);
     if (mode != 0 && mode != 1) return;
     int v = s.getInt(keys::level_number_ab);
-    if (auto* a = services::hub().analytics)
-        a->levelStarted("level_select", std::to_string(v + analyticsOffset));
+    hooks::levelStarted(hooks::kLevelSelect, v + analyticsOffset);
     engine().log().info("level number" + std::to_string(v));
 }
 
