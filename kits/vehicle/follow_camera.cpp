@@ -1,8 +1,11 @@
 #include "kits/vehicle/follow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 namespace kits {
@@ -45,8 +48,8 @@ void FollowCamera::place(float t) {
     fwd.y = 0;
     if (glm::length(fwd) < 1e-3f) fwd = eng::kForward;
     fwd = glm::normalize(fwd);
-    eng::Vec3 wantPos = tt.position() - fwd * followDistance + eng::kUp * followHeight;
     eng::Vec3 lookAt = tt.position() + eng::kUp * lookHeight;
+    eng::Vec3 wantPos = unblocked(lookAt, tt.position() - fwd * followDistance + eng::kUp * followHeight);
     eng::Quat wantRot = eng::lookRotation(lookAt - wantPos);
     if (t < 0) {
         me.setPositionAndRotation(wantPos, wantRot);
@@ -55,7 +58,21 @@ void FollowCamera::place(float t) {
     float kp = 1 - std::exp(-positionDamping * t);
     float kr = 1 - std::exp(-rotationDamping * t);
     me.setPosition(eng::lerp(me.position(), wantPos, kp));
+    // Easing in from behind a ramp would show the inside of the ramp: jump in front of it at once.
+    me.setPosition(unblocked(lookAt, me.position()));
     me.setRotation(eng::nlerp(me.rotation(), wantRot, kr));
+}
+
+eng::Vec3 FollowCamera::unblocked(const eng::Vec3& from, const eng::Vec3& to) const {
+    auto* world = dynamic_cast<eng::PhysicsWorld*>(engine().physics());
+    eng::Vec3 d = to - from;
+    float len = glm::length(d);
+    if (!world || len < 1e-3f) return to;
+    eng::Vec3 dir = d / len;
+    const eng::Rigidbody* own = target->getComponent<eng::Rigidbody>();
+    eng::RaycastHit hit;
+    if (!world->raycast(from, dir, len, hit, false, own)) return to;
+    return from + dir * std::max(hit.distance - kClearance, 0.0f);
 }
 
 }  // namespace kits

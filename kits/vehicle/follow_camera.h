@@ -32,7 +32,10 @@ public:
     void snap();
 
 private:
+    static constexpr float kClearance = 0.4f;  ///< m kept between the camera and what blocks its view
     void place(float t);
+    /// `to`, or the point in front of the first solid thing between `from` and `to`.
+    eng::Vec3 unblocked(const eng::Vec3& from, const eng::Vec3& to) const;
 };
 
 }  // namespace kits

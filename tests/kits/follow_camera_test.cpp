@@ -39,6 +39,23 @@ TEST_F(FollowCameraTest, ChasesBehindAndAboveThenSitsAtViewpoints) {
     EXPECT_NEAR(cam.transform().position().x, -7.0f, 0.05f);
 }
 
+// A ramp behind the car must not end up between it and the camera.
+TEST_F(FollowCameraTest, PullsInFrontOfWhatBlocksTheView) {
+    auto& target = e.create("Target");
+    target.transform().setPosition({0, 0, 0});  // facing +z: the chase view sits at z = -17
+    block("Wall", {0, 3, -8}, {20, 10, 1});
+    auto& cam = e.create("Cam").addComponent<kits::FollowCamera>();
+    cam.target = &target;
+    seconds(1);
+    eng::Vec3 p = cam.transform().position();
+    EXPECT_GT(p.z, -7.5f) << "in front of the wall";
+    EXPECT_LT(p.z, 0.0f) << "still behind the target";
+    // Once the wall is gone the camera eases back out to its distance.
+    e.find("Wall")->setActive(false);
+    seconds(3);
+    EXPECT_NEAR(cam.transform().position().z, -17.0f, 0.05f);
+}
+
 TEST_F(FollowCameraTest, SecondFollowTakesOnlyThePlayerAndMovesNothing) {
     auto& other = e.create("Other");
     other.transform().setPosition({5, 0, 0});
