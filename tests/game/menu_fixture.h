@@ -16,20 +16,12 @@
 #include "game/menu/zire_hci.h"
 #include "game/play/play_flags.h"
 #include "services/hub.h"
+#include "tests/game/fake_services.h"
 
 namespace menutest {
 
-struct FakeAnalytics : services::Analytics {
-    std::vector<std::string> list;
-    void levelStarted(const std::string& label, const std::string& id) override {
-        list.push_back("level_started_" + label + "_" + id);
-    }
-    const std::vector<std::string>& events() const override { return list; }
-};
-
-struct FakeStore : services::StoreLinks {
-    void doOpen(const std::string&) override {}
-};
+using gametest::FakeAnalytics;
+using gametest::FakeStore;
 
 struct Menu : ::testing::Test {
     std::filesystem::path dir;

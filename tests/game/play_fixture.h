@@ -16,24 +16,12 @@
 #include "game/play/play_flags.h"
 #include "game/play/zire_play_ui.h"
 #include "services/hub.h"
+#include "tests/game/fake_services.h"
 
 namespace playtest {
 
-struct FakeAnalytics : services::Analytics {
-    std::vector<std::string> list;
-    void levelStarted(const std::string& label, const std::string& id) override {
-        list.push_back("level_started_" + label + "_" + id);
-    }
-    const std::vector<std::string>& events() const override { return list; }
-};
-
-struct FakeAds : services::Advertising {
-    void doRewarded(int) override {}
-    void doBanner(int) override {}
-    void doRateUs() override {}
-    void doMoreApps() override {}
-    void doSelectionPlacement(int) override {}
-};
+using gametest::FakeAds;
+using gametest::FakeAnalytics;
 
 struct Play : ::testing::Test {
     eng::Engine e;

@@ -1,0 +1,30 @@
+#pragma once
+// Recording stand-ins for the outside services, for scene tests that check what the game asked for.
+#include <string>
+#include <vector>
+
+#include "services/hub.h"
+
+namespace gametest {
+
+struct FakeAnalytics : services::Analytics {
+    std::vector<std::string> list;
+    void levelStarted(const std::string& label, const std::string& id) override {
+        list.push_back("level_started_" + label + "_" + id);
+    }
+    const std::vector<std::string>& events() const override { return list; }
+};
+
+struct FakeAds : services::Advertising {
+    void doRewarded(int) override {}
+    void doBanner(int) override {}
+    void doRateUs() override {}
+    void doMoreApps() override {}
+    void doSelectionPlacement(int) override {}
+};
+
+struct FakeStore : services::StoreLinks {
+    void doOpen(const std::string&) override {}
+};
+
+}  // namespace gametest
