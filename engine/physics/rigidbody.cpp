@@ -81,42 +81,33 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
     s.body->activate(true);
 }
 
+namespace {
+// Where a push of this mode waits for the next step: one of the four sums of a kind.
+Vec3& sumFor(ForceMode mode, Vec3& force, Vec3& accel, Vec3& impulse, Vec3& change) {
+    switch (mode) {
+        case ForceMode::Force:
+            return force;
+        case ForceMode::Acceleration:
+            return accel;
+        case ForceMode::Impulse:
+            return impulse;
+        case ForceMode::VelocityChange:
+            break;
+    }
+    return change;
+}
+}  // namespace
+
 void Rigidbody::addForce(const Vec3& v, ForceMode mode) {
     if (!finite(v, *this, "addForce")) return;
     State& s = *h_;
-    switch (mode) {
-        case ForceMode::Force:
-            s.force += v;
-            break;
-        case ForceMode::Acceleration:
-            s.accel += v;
-            break;
-        case ForceMode::Impulse:
-            s.impulse += v;
-            break;
-        case ForceMode::VelocityChange:
-            s.dvel += v;
-            break;
-    }
+    sumFor(mode, s.force, s.accel, s.impulse, s.dvel) += v;
 }
 
 void Rigidbody::addTorque(const Vec3& v, ForceMode mode) {
     if (!finite(v, *this, "addTorque")) return;
     State& s = *h_;
-    switch (mode) {
-        case ForceMode::Force:
-            s.torque += v;
-            break;
-        case ForceMode::Acceleration:
-            s.angAccel += v;
-            break;
-        case ForceMode::Impulse:
-            s.angImpulse += v;
-            break;
-        case ForceMode::VelocityChange:
-            s.dang += v;
-            break;
-    }
+    sumFor(mode, s.torque, s.angAccel, s.angImpulse, s.dang) += v;
 }
 
 void Rigidbody::addForceAtPosition(const Vec3& v, const Vec3& worldPoint, ForceMode mode) {
