@@ -111,6 +111,11 @@ TEST(ScenarioRunner, FailuresNameStepPathExpectedAndActual) {
         {R"([{"until": {"scene": "ProbeOther"}, "timeout": 0.5}])",
          R"(step 1: scene: expected "ProbeOther", got "ScenarioTest" (still after 0.5 s))"},
         {R"([{"type": {"Canvas/Panel": "x"}}])", "step 1: type Canvas/Panel: has no input field or text"},
+        {R"([{"touch": {"finger": 0, "up": true}}])", "step 1: touch: finger 0 is not down"},
+        {R"([{"touch": {"finger": 1, "down": "Canvas/Hidden/Away"}}])",
+         "step 1: touch Canvas/Hidden/Away: not on screen: inactive in the hierarchy"},
+        {R"([{"hold": {"Vertical": 0.5}}, {"expect": {"axes": {"Vertical": 1}}}])",
+         "step 2: axes Vertical: expected 1, got 0.5"},
     };
     for (auto& c : cases) {
         auto out = play(std::string(R"({"scene": "ScenarioTest", "steps": )") + c.steps + "}");
@@ -158,6 +163,14 @@ TEST(ScenarioRunner, InvalidFilesAreRefusedBeforeAnythingRuns) {
         {R"({"steps": [{"expect": {"position": {"A.b": [1, 2]}}}]})",
          R"(inline.json: step 1: position "A.b" must be a list of three numbers)"},
         {R"({"steps": [{"until": {"scene": "X"}}]})", "inline.json: step 1: \"until\" needs \"timeout\""},
+        {R"({"steps": [{"touch": {"finger": 0}}]})",
+         R"(inline.json: step 1: "touch" needs either "down" or "up")"},
+        {R"({"steps": [{"touch": {"finger": -1, "up": true}}]})",
+         R"(inline.json: step 1: "touch" needs "finger": a whole number from 0 to 9)"},
+        {R"({"steps": [{"touch": {"finger": 0, "down": [0.5, 1.5]}}]})",
+         R"(inline.json: step 1: "touch": "down" [x, y] must be within 0..1)"},
+        {R"({"steps": [{"expect": {"axes": {"Vertical": "up"}}}]})",
+         R"(inline.json: step 1: axes "Vertical" must be a number)"},
         {R"({"steps": [{"click": "A.b", "args": []}]})",
          R"(inline.json: step 1: "args" does not belong to a "click" step)"},
         {R"({"scene": "Nowhere", "steps": []})", "inline.json: no scene named 'Nowhere'"},
