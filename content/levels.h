@@ -52,6 +52,7 @@ struct LevelData {
     Placement finish;
     Placement failure;            ///< the failure volume below the track
     std::vector<eng::Vec3> line;  ///< driving line for the autopilot, start to finish
+    std::vector<float> lineSpeed;  ///< m/s the autopilot may have at each line point; 0: no cap
     float length = 0;             ///< m, along the track's centre line
 };
 
@@ -88,6 +89,7 @@ public:
     float length = 0;  ///< m
     Pose start;        ///< the level's spawn pose
     std::vector<eng::Vec3> line;
+    std::vector<float> lineSpeed;  ///< m/s cap per line point (jump lips, narrow beams); 0: none
     void describe(eng::Describer& d) override {
         d.field("mode", mode);
         d.field("index", index);
