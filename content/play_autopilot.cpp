@@ -18,14 +18,14 @@ namespace content {
 namespace {
 const char* const kAxes[] = {"Horizontal", "Vertical"};
 
-// The car's centre lies within `zone`'s box (with half a car of slack up and along).
-bool within(const eng::GameObject& car, const eng::GameObject& zone) {
+// The car's centre, grown by `slack` m (sideways, up, along), lies within `zone`'s box.
+bool within(const eng::GameObject& car, const eng::GameObject& zone, eng::Vec3 slack = {0, 1, 1}) {
     auto* box = zone.getComponent<eng::BoxCollider>();
     if (!box) return false;
     eng::Vec3 local = glm::inverse(zone.transform().rotation()) *
                       (car.transform().position() - zone.transform().position());
-    return std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.y) <= box->size.y / 2 + 1 &&
-           std::fabs(local.z) <= box->size.z / 2 + 1;
+    return std::fabs(local.x) <= box->size.x / 2 + slack.x &&
+           std::fabs(local.y) <= box->size.y / 2 + slack.y && std::fabs(local.z) <= box->size.z / 2 + slack.z;
 }
 
 // The top of the level's failure volume.
@@ -125,6 +125,14 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
             out.finished = true;
             break;
         }
+        for (eng::GameObject* sp : e.findAllWithTag("Sspikes"))
+            if (within(car, *sp, {0.9f, 1.5f, 2})) out.why = "ran into spikes";
+        if (!out.why.empty()) {
+            char at[48];
+            std::snprintf(at, sizeof at, " at %.0f m of %.0f m", out.metres, out.length);
+            out.why += at;
+            break;
+        }
         if (car.transform().position().y < floor) {
             char why[96];
             std::snprintf(why, sizeof why, "fell off the track at %.0f m of %.0f m", out.metres, out.length);
@@ -133,8 +141,9 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
         }
         if (out.seconds >= r.limit) {
             char why[128];
-            std::snprintf(why, sizeof why, "did not finish within %.0f s of game time (stopped at %.0f m of %.0f m)",
-                          r.limit, out.metres, out.length);
+            std::snprintf(why, sizeof why,
+                          "did not finish within %.0f s of game time (stopped at %.0f m of %.0f m)", r.limit,
+                          out.metres, out.length);
             out.why = why;
             break;
         }

@@ -8,6 +8,7 @@
 #include "app/lib/scenario/scenario.h"
 #include "app/lib/scenario/validate.h"
 #include "app/lib/temp_dir.h"
+#include "content/play_autopilot.h"
 #include "content/scenes.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widgets.h"
@@ -87,6 +88,7 @@ public:
 private:
     void open() {
         ctx_.reset();
+        content::PlayAutopilot::engaged = false;  // a new process starts without it
         Options o = cfg_.options;
         o.headless = true;
         o.dataDir = dataDir_;
@@ -151,6 +153,8 @@ private:
             dumps_.push_back(dumpState(*ctx_, s["dump"].get<std::string>()));
         } else if (s.contains("load")) {
             e.loadSceneNow(s["load"].get<std::string>());
+        } else if (s.contains("autopilot")) {
+            content::PlayAutopilot::engaged = s["autopilot"].get<bool>();
         } else if (s.contains("restart")) {
             const Json& r = s["restart"];
             if (r.is_boolean() && !r.get<bool>()) return std::nullopt;

@@ -121,8 +121,9 @@ void keyNames(const Json& names, const std::string& what, bool keysOnly) {
     }
 }
 
-const std::set<std::string> kKinds = {"click", "call", "wait",   "frames", "hold", "release", "press",
-                                      "set",   "type", "expect", "dump",   "load", "restart", "until"};
+const std::set<std::string> kKinds = {"click",   "call",  "wait",    "frames", "hold",
+                                      "release", "press", "set",     "type",   "expect",
+                                      "dump",    "load",  "restart", "until",  "autopilot"};
 
 void step(const Json& s) {
     object(s, "a step");
@@ -136,7 +137,7 @@ void step(const Json& s) {
     if (s.size() == 1 && s.contains("comment") && s["comment"].is_string()) return;
     if (kind.empty())
         bad("no step kind (one of click, call, wait, frames, hold, release, press, set, type, "
-            "expect, until, dump, load, restart)");
+            "expect, until, dump, load, restart, autopilot)");
     std::set<std::string> extra = {"comment"};
     if (kind == "click") extra.insert("expectBlocked");
     if (kind == "call") extra.insert("args");
@@ -196,6 +197,8 @@ void step(const Json& s) {
         if (!v.is_string() || v.get<std::string>().empty()) bad(what + " needs a label");
     } else if (kind == "load") {
         if (!v.is_string() || v.get<std::string>().empty()) bad(what + " needs a scene name");
+    } else if (kind == "autopilot") {
+        if (!v.is_boolean()) bad(what + " must be true or false");
     } else if (kind == "restart") {
         if (!v.is_boolean() && !(v.is_string() && !v.get<std::string>().empty()))
             bad(what + " needs true or a scene name");
