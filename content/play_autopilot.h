@@ -37,9 +37,9 @@ private:
 /// One level played by the autopilot from the garage's Select to the finish.
 struct AutoplayRun {
     int mode = 0;
-    int level = 0;            ///< 0-based level number
-    int car = 0;              ///< car model; owned for the run
-    double limit = 300;       ///< s of game time before it gives up
+    int level = 0;              ///< 0-based level number
+    int car = 0;                ///< car model; owned for the run
+    double limit = 300;         ///< s of game time before it gives up
     double frameDt = 1.0 / 60;  ///< s of real time per frame
 };
 

@@ -92,7 +92,8 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             }
             o.autoplay = ap;
         } else if (a == "--car") {
-            if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25) return "--car needs a model from 0 to 25";
+            if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25)
+                return "--car needs a model from 0 to 25";
         } else if (a == "--window") {
             auto x = value(v) ? v.find('x') : std::string::npos;
             if (x == std::string::npos || !number(v.substr(0, x), o.windowWidth) ||

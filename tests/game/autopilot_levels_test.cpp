@@ -57,7 +57,8 @@ TEST_P(DrivenStraight, EndsInTheFailureVolume) {
     for (int f = 0; f < 60 * 60 && !inside; ++f) {
         e.tick(1.0 / 60);
         eng::Vec3 d = car.transform().position() - fail->transform().position();
-        inside = std::abs(d.x) < box->size.x / 2 && std::abs(d.y) < box->size.y / 2 && std::abs(d.z) < box->size.z / 2;
+        inside = std::abs(d.x) < box->size.x / 2 && std::abs(d.y) < box->size.y / 2 &&
+                 std::abs(d.z) < box->size.z / 2;
     }
     e.input().overrideAxis("Vertical", std::nullopt);
     EXPECT_TRUE(inside) << "the car stayed on the track, at " << car.transform().position().x << ", "
