@@ -116,6 +116,11 @@ TEST(ScenarioRunner, FailuresNameStepPathExpectedAndActual) {
          "step 1: touch Canvas/Hidden/Away: not on screen: inactive in the hierarchy"},
         {R"([{"hold": {"Vertical": 0.5}}, {"expect": {"axes": {"Vertical": 1}}}])",
          "step 2: axes Vertical: expected 1, got 0.5"},
+        {R"([{"video": "watch"}])", "step 1: video watch: no rewarded video is showing"},
+        {R"([{"place": {"object": "Mover", "at": "ScenarioProbe.never"}}])",
+         "step 1: place ScenarioProbe.never: the reference is empty"},
+        {R"([{"place": {"object": "Mover", "at": [0, 2, 0]}}, {"expect": {"position": {"Mover": [0, 1, 0]}}}])",
+         "step 2: position Mover: expected [0,1,0], got [0.0,2.0,0.0]"},
     };
     for (auto& c : cases) {
         auto out = play(std::string(R"({"scene": "ScenarioTest", "steps": )") + c.steps + "}");
@@ -173,6 +178,11 @@ TEST(ScenarioRunner, InvalidFilesAreRefusedBeforeAnythingRuns) {
          R"(inline.json: step 1: axes "Vertical" must be a number)"},
         {R"({"steps": [{"click": "A.b", "args": []}]})",
          R"(inline.json: step 1: "args" does not belong to a "click" step)"},
+        {R"({"steps": [{"place": {"object": "A/B"}}]})",
+         R"(inline.json: step 1: "place" needs "at": a path or [x, y, z])"},
+        {R"({"steps": [{"place": {"object": "A/B", "at": [1, 2], "velocity": [0, 0, 1]}}]})",
+         R"(inline.json: step 1: "place" "at" must be a list of three numbers)"},
+        {R"({"steps": [{"video": "skip"}]})", R"(inline.json: step 1: "video" must be "watch" or "close")"},
         {R"({"scene": "Nowhere", "steps": []})", "inline.json: no scene named 'Nowhere'"},
         {R"({"scene": "ScenarioTest", "steps": [{"frames": 1}, {"load": "Nowhere"}]})",
          "inline.json: step 2: no scene named 'Nowhere'"},
