@@ -177,28 +177,31 @@ inline int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 /// Makes the faulty layer SQLite's default (every connection opened from now on goes through it) and
 /// clears every fault. `uninstall` gives the system's layer back.
 inline void install() {
-    static sqlite3_vfs vfs;
-    if (!detail::realVfs()) {
-        detail::realVfs() = sqlite3_vfs_find(nullptr);
-        vfs = {};
-        vfs.iVersion = 2;
-        vfs.szOsFile = static_cast<int>(sizeof(detail::File)) + detail::realVfs()->szOsFile;
-        vfs.mxPathname = detail::realVfs()->mxPathname;
-        vfs.zName = "faulty";
-        vfs.xOpen = detail::xOpen;
-        vfs.xDelete = detail::xDelete;
-        vfs.xAccess = detail::xAccess;
-        vfs.xFullPathname = detail::xFullPathname;
-        vfs.xDlOpen = detail::xDlOpen;
-        vfs.xDlError = detail::xDlError;
-        vfs.xDlSym = detail::xDlSym;
-        vfs.xDlClose = detail::xDlClose;
-        vfs.xRandomness = detail::xRandomness;
-        vfs.xSleep = detail::xSleep;
-        vfs.xCurrentTime = detail::xCurrentTime;
-        vfs.xGetLastError = detail::xGetLastError;
-        vfs.xCurrentTimeInt64 = detail::xCurrentTimeInt64;
-    }
+    using namespace detail;
+    if (!realVfs()) realVfs() = sqlite3_vfs_find(nullptr);
+    // In the order of sqlite3_vfs's members, version 2.
+    static sqlite3_vfs vfs = {2,
+                              static_cast<int>(sizeof(File)) + realVfs()->szOsFile,
+                              realVfs()->mxPathname,
+                              nullptr,
+                              "faulty",
+                              nullptr,
+                              xOpen,
+                              xDelete,
+                              xAccess,
+                              xFullPathname,
+                              xDlOpen,
+                              xDlError,
+                              xDlSym,
+                              xDlClose,
+                              xRandomness,
+                              xSleep,
+                              xCurrentTime,
+                              xGetLastError,
+                              xCurrentTimeInt64,
+                              nullptr,
+                              nullptr,
+                              nullptr};
     faults() = {};
     sqlite3_vfs_register(&vfs, 1);
 }
