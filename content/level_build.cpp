@@ -129,6 +129,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         auto& g = posed(e, spikes, "Spikes" + std::to_string(i++), s.position, s.rotation, "Sspikes");
         box(g, s.size, true);
         g.addComponent<eng::LegacyAnimation>().clip = "spikes";
+        out.spikes.push_back(&g);
         part(e, g, eng::MeshKind::Box, {0, -s.size.y / 2 + 0.05f, 0}, {s.size.x, 0.1f, s.size.z},
              {0.3f, 0.3f, 0.3f, 1});
         for (float x = -s.size.x / 2 + 0.5f; x < s.size.x / 2; x += 1.0f)
@@ -164,6 +165,11 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
 
     auto& fail = posed(e, root, "FailureVolume", l.failure.position, eng::Quat(1, 0, 0, 0));
     box(fail, l.failure.size, true);
+    // A floor inside the volume's bottom: a fallen car comes to rest in the volume instead of
+    // falling on through it, so it enters once per fall.
+    auto& floor = e.create("Floor", &fail);
+    floor.transform().setLocalPosition({0, -l.failure.size.y / 2 - 0.5f, 0});
+    box(floor, {l.failure.size.x, 3, l.failure.size.z}, false);
     out.failure = &fail;
     return out;
 }
