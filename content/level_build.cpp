@@ -2,6 +2,8 @@
 // coins, checkpoints, nitro, spikes, the finish and the failure volume, loose bodies for hurdles.
 // Everything starts under an inactive root, so nothing of it is in the physics world until the
 // layout activates the level.
+#include <algorithm>
+
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/collider.h"
@@ -54,6 +56,33 @@ void gate(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
 }
 
 GameObject& group(eng::Engine& e, GameObject& root, const char* name) { return e.create(name, &root); }
+
+// A road barrier: a bar striped in its colour and black on two dark legs.
+void hurdleLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
+    const float barH = size.y * 0.45f, legH = size.y - barH;
+    const int stripes = std::max(3, static_cast<int>(size.x / 0.5f) | 1);  // odd: coloured at both ends
+    const float w = size.x / static_cast<float>(stripes);
+    for (int i = 0; i < stripes; ++i)
+        part(e, g, eng::MeshKind::Box,
+             {-size.x / 2 + w * (static_cast<float>(i) + 0.5f), size.y / 2 - barH / 2, 0}, {w, barH, size.z},
+             i % 2 ? eng::Color{0.08f, 0.08f, 0.08f, 1} : c, i % 2 ? 0 : 0.25f);
+    for (float x : {-size.x / 2 + 0.2f, size.x / 2 - 0.2f})
+        part(e, g, eng::MeshKind::Box, {x, -size.y / 2 + legH / 2, 0}, {0.2f, legH, size.z * 0.8f},
+             {0.15f, 0.15f, 0.15f, 1});
+}
+
+// A dark plate bristling with rows of steel spikes, each a wide root and a thin red-tipped point.
+void spikesLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
+    const float bottom = -size.y / 2;
+    part(e, g, eng::MeshKind::Box, {0, bottom + 0.05f, 0}, {size.x, 0.1f, size.z}, {0.18f, 0.18f, 0.2f, 1});
+    const float root = size.y * 0.45f, point = size.y - 0.1f - root;
+    for (float z = -size.z / 2 + 0.5f; z < size.z / 2; z += 1.0f)
+        for (float x = -size.x / 2 + 0.4f; x < size.x / 2; x += 0.8f) {
+            part(e, g, eng::MeshKind::Cylinder, {x, bottom + 0.1f + root / 2, z}, {0.3f, root, 0.3f}, c);
+            part(e, g, eng::MeshKind::Cylinder, {x, bottom + 0.1f + root + point / 2, z}, {0.1f, point, 0.1f},
+                 {0.85f, 0.12f, 0.1f, 1}, 0.3f);
+        }
+}
 
 }  // namespace
 
@@ -120,7 +149,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         box(g, h.size, false);
         auto& rb = g.addComponent<eng::Rigidbody>();
         rb.mass = 60;  // knocked aside by the car, not a wall
-        part(e, g, eng::MeshKind::Box, {0, 0, 0}, h.size, h.color);
+        hurdleLook(e, g, h.size, h.color);
     }
 
     auto& spikes = group(e, root, "Spikes");
@@ -130,10 +159,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         box(g, s.size, true);
         g.addComponent<eng::LegacyAnimation>().clip = "spikes";
         out.spikes.push_back(&g);
-        part(e, g, eng::MeshKind::Box, {0, -s.size.y / 2 + 0.05f, 0}, {s.size.x, 0.1f, s.size.z},
-             {0.3f, 0.3f, 0.3f, 1});
-        for (float x = -s.size.x / 2 + 0.5f; x < s.size.x / 2; x += 1.0f)
-            part(e, g, eng::MeshKind::Cylinder, {x, 0, 0}, {0.25f, s.size.y, 0.25f}, s.color);
+        spikesLook(e, g, s.size, s.color);
     }
 
     auto& props = group(e, root, "Props");

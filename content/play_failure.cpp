@@ -53,10 +53,10 @@ eng::GameObject& blast(eng::Engine& e, eng::GameObject& car) {
         eng::Color color;
         float glow;
     };
-    const Puff puffs[] = {{{0, 0.8f, 0}, 3.2f, {1, 0.45f, 0.05f, 1}, 1},
-                          {{0.9f, 1.4f, 0.6f}, 2.2f, {1, 0.8f, 0.15f, 1}, 1},
-                          {{-1, 1.2f, -0.7f}, 2.4f, {0.95f, 0.3f, 0.05f, 1}, 0.8f},
-                          {{0.2f, 2.8f, -0.3f}, 2.6f, {0.25f, 0.22f, 0.2f, 1}, 0}};
+    const Puff puffs[] = {{{0, 0.6f, 0}, 2.2f, {1, 0.45f, 0.05f, 1}, 1},
+                          {{0.7f, 1.1f, 0.5f}, 1.5f, {1, 0.8f, 0.15f, 1}, 1},
+                          {{-0.8f, 0.9f, -0.6f}, 1.6f, {0.95f, 0.3f, 0.05f, 1}, 0.8f},
+                          {{0.2f, 2.1f, -0.3f}, 1.8f, {0.25f, 0.22f, 0.2f, 1}, 0}};
     for (const Puff& p : puffs) {
         auto& g = e.create("Puff", &b);
         g.transform().setLocalPosition(p.at);
@@ -74,7 +74,7 @@ eng::GameObject& blast(eng::Engine& e, eng::GameObject& car) {
 // takes its place after a paid revive, and the video button.
 void revivePanel(eng::Engine& e, ZirePlayUI& u, ZireFailScript& f, eng::GameObject& canvas) {
     auto& panel =
-        ui::panel(e, canvas, "RevivePanel", {{0.5f, 0.5f}, {0, 0}, {600, 540}}, ui::colors::panel, false);
+        ui::panel(e, canvas, "RevivePanel", {{0.5f, 0.5f}, {0, 0}, {660, 540}}, ui::colors::panel, false);
     f.revivePanel = panel;
     ui::text(e, panel, "Title", "CONTINUE?", {{0.5f, 0}, {0, 55}, {520, 64}}, 48, ui::colors::gold);
     auto& ring = ui::image(e, panel, "Ring", "", {{0.5f, 0}, {0, 215}, {200, 200}}, ui::colors::accent);
@@ -82,16 +82,16 @@ void revivePanel(eng::Engine& e, ZirePlayUI& u, ZireFailScript& f, eng::GameObje
     ring.setFillAmount(0);
     f.revivefill = ring;
     u.revievetxt = ui::text(e, panel, "Count", "5", {{0.5f, 0}, {0, 215}, {140, 110}}, 80);
-    auto& cash30 = ui::button(e, panel, "Revive30", "REVIVE  30", {{0.5f, 1}, {-140, -140}, {250, 84}},
+    auto& cash30 = ui::button(e, panel, "Revive30", "REVIVE  30", {{0.5f, 1}, {-155, -140}, {290, 84}},
                               WidgetStyle::Primary, "ZireFailScript.revivefunctionality(0)",
                               [&f] { f.revivefunctionality(0); });
     u.revie1 = cash30.gameObject();
-    auto& cash60 = ui::button(e, panel, "Revive60", "REVIVE  60", {{0.5f, 1}, {-140, -140}, {250, 84}},
+    auto& cash60 = ui::button(e, panel, "Revive60", "REVIVE  60", {{0.5f, 1}, {-155, -140}, {290, 84}},
                               WidgetStyle::Primary, "ZireFailScript.revivefunctionality(1)",
                               [&f] { f.revivefunctionality(1); });
     cash60.gameObject().setActive(false);
     u.revie2 = cash60.gameObject();
-    ui::button(e, panel, "Video", "WATCH VIDEO", {{0.5f, 1}, {140, -140}, {250, 84}}, WidgetStyle::Normal,
+    ui::button(e, panel, "Video", "WATCH VIDEO", {{0.5f, 1}, {155, -140}, {290, 84}}, WidgetStyle::Normal,
                "ZireFailScript.revivefunctionality1", [&f] { f.revivefunctionality1(); });
     ui::text(e, panel, "Hint", "Back to your last checkpoint", {{0.5f, 1}, {0, -55}, {520, 40}}, 28,
              ui::colors::dim);
@@ -99,11 +99,11 @@ void revivePanel(eng::Engine& e, ZirePlayUI& u, ZireFailScript& f, eng::GameObje
 
 eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     auto& panel =
-        ui::panel(e, canvas, "FailPanel", {{0.5f, 0.5f}, {0, 0}, {560, 420}}, ui::colors::panel, false);
+        ui::panel(e, canvas, "FailPanel", {{0.5f, 0.5f}, {0, 0}, {560, 380}}, ui::colors::panel, false);
     ui::text(e, panel, "Title", "LEVEL FAILED", {{0.5f, 0}, {0, 70}, {500, 70}}, 52, ui::colors::danger);
-    ui::button(e, panel, "Restart", "RESTART", {{0.5f, 0}, {0, 200}, {320, 84}}, WidgetStyle::Primary,
+    ui::button(e, panel, "Restart", "RESTART", {{0.5f, 0}, {0, 180}, {320, 84}}, WidgetStyle::Primary,
                "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });
-    ui::button(e, panel, "Home", "HOME", {{0.5f, 0}, {0, 310}, {320, 84}}, WidgetStyle::Normal,
+    ui::button(e, panel, "Home", "HOME", {{0.5f, 0}, {0, 290}, {320, 84}}, WidgetStyle::Normal,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     return panel;
 }
@@ -153,13 +153,14 @@ void buildFailure(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, float 
     lifted.lift = ZireFailScript::kReviveLift;
     u.dummy = reset;
 
+    // The notice stays up above the failure panel that follows it.
+    auto& notice = ui::text(e, canvas, "SpikeNotice", "SPIKED!", {{0.5f, 0}, {0, 100}, {700, 120}}, 96,
+                            ui::colors::danger);
+    notice.gameObject().setActive(false);
     revivePanel(e, u, f, canvas);
     auto& failed = failPanel(e, u, canvas);
     f.FailPanel = failed;
     f.carControlsPanel = u.carControlsPanel;
-    auto& notice = ui::text(e, canvas, "SpikeNotice", "SPIKED!", {{0.5f, 0.3f}, {0, 0}, {700, 120}}, 96,
-                            ui::colors::danger);
-    notice.gameObject().setActive(false);
 
     auto& bar = healthBar(e, u);
     for (auto* list : {&u.CarModle, &u.CarModle2})
