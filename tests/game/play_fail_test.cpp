@@ -20,11 +20,7 @@ struct Fail : Play {
 
     /// Impossible tracks (mode 1) unless told otherwise; the garage's first model chosen.
     void enter(int mode = 1, int level = 0) {
-        s().setInt(keys::mode, mode);
-        s().setInt(keys::level_number, level);
-        open();
-        ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
-        car = e.findWithTag("Player");
+        car = driveLevel(mode, level);
         ASSERT_NE(car, nullptr);
         frames(30);  // settle on the wheels
     }
