@@ -3,6 +3,7 @@
 // Everything starts under an inactive root, so nothing of it is in the physics world until the
 // layout activates the level.
 #include <algorithm>
+#include <cmath>
 
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
@@ -60,7 +61,8 @@ GameObject& group(eng::Engine& e, GameObject& root, const char* name) { return e
 // A road barrier: a bar striped in its colour and black on two dark legs.
 void hurdleLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
     const float barH = size.y * 0.45f, legH = size.y - barH;
-    const int stripes = std::max(3, static_cast<int>(size.x / 0.5f) | 1);  // odd: coloured at both ends
+    // Odd, so both ends show the colour; a few wide stripes on a long barrier, not thousands.
+    const int stripes = std::clamp(static_cast<int>(size.x / 0.5f), 3, 15) | 1;
     const float w = size.x / static_cast<float>(stripes);
     for (int i = 0; i < stripes; ++i)
         part(e, g, eng::MeshKind::Box,
@@ -72,12 +74,18 @@ void hurdleLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
 }
 
 // A dark plate bristling with rows of steel spikes, each a wide root and a thin red-tipped point.
+// Counted in whole numbers (a float counter stops moving on huge sizes) and capped, so a wide or deep
+// strip spaces its spikes out instead of making thousands.
 void spikesLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
     const float bottom = -size.y / 2;
     part(e, g, eng::MeshKind::Box, {0, bottom + 0.05f, 0}, {size.x, 0.1f, size.z}, {0.18f, 0.18f, 0.2f, 1});
     const float root = size.y * 0.45f, point = size.y - 0.1f - root;
-    for (float z = -size.z / 2 + 0.5f; z < size.z / 2; z += 1.0f)
-        for (float x = -size.x / 2 + 0.4f; x < size.x / 2; x += 0.8f) {
+    const int across = std::clamp(static_cast<int>(std::lround(size.x / 0.8f)), 1, 125);
+    const int rows = std::clamp(static_cast<int>(std::lround(size.z)), 1, 4);
+    for (int r = 0; r < rows; ++r)
+        for (int a = 0; a < across; ++a) {
+            const float x = size.x * ((static_cast<float>(a) + 0.5f) / static_cast<float>(across) - 0.5f);
+            const float z = size.z * ((static_cast<float>(r) + 0.5f) / static_cast<float>(rows) - 0.5f);
             part(e, g, eng::MeshKind::Cylinder, {x, bottom + 0.1f + root / 2, z}, {0.3f, root, 0.3f}, c);
             part(e, g, eng::MeshKind::Cylinder, {x, bottom + 0.1f + root + point / 2, z}, {0.1f, point, 0.1f},
                  {0.85f, 0.12f, 0.1f, 1}, 0.3f);
