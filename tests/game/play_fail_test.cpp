@@ -42,7 +42,7 @@ struct Fail : Play {
     /// Into the level's failure volume, then frames until the offer is open.
     void fall() {
         put(active("FailureVolume").transform().position());
-        frames(2);
+        for (int f = 0; f < 6 && !fs().revivePanel->activeSelf(); ++f) frames(1);
         ASSERT_TRUE(fs().revivePanel->activeSelf());
     }
     bool offerOpen() { return fs().revivePanel->activeSelf() && ui().rslider; }
@@ -379,6 +379,24 @@ TEST_F(Fail, ShortOrHoledVehicleListsLogAndReviveWhatIsThere) {
     EXPECT_TRUE(logged("ZireFailScript.bike[0] is empty"));
     EXPECT_TRUE(body().isKinematic);
     EXPECT_FALSE(fs().revivePanel->activeSelf());
+}
+
+// A panel missing from the scene stops the step that needs it, and nothing else.
+TEST_F(Fail, AMissingPanelStopsOnlyItsHandler) {
+    s().setInt(keys::cashin, 100);
+    enter();
+    fs().FailPanel = nullptr;
+    fall();
+    e.advance(21);  // the failure step meets the missing panel after hiding the offer
+    EXPECT_FALSE(fs().revivePanel->activeSelf());
+    EXPECT_TRUE(analytics.list.empty());
+    bool said = false;
+    for (const auto& l : e.log().lines()) said = said || l.find("FailPanel") != std::string::npos;
+    EXPECT_TRUE(said);
+    // A revive still pays and puts the car back; it stops where it would hide the missing panel.
+    e.guard(&fs(), "REVIVE 30", [&] { fs().revivefunctionality(0); });
+    EXPECT_EQ(s().getInt(keys::cashin), 70);
+    EXPECT_TRUE(body().isKinematic);
 }
 
 // A level with no layout (its file refused) still ends a fall in the catch-all volume.
