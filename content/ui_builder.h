@@ -42,7 +42,14 @@ inline constexpr eng::Color gold{1.0f, 0.85f, 0.2f, 1};
 inline constexpr eng::Color dim{0.5f, 0.5f, 0.55f, 1};
 }  // namespace colors
 
+/// A canvas drawing its captions at the stored text size.
 eng::GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder = 0);
+
+/// Captions 1.25 times larger, for players who ask for it on small phones.
+inline constexpr float kLargeText = 1.25f;
+bool largeText(eng::Engine& e);
+/// Stores the switch and resizes the captions of every canvas of the scene at once.
+void setLargeText(eng::Engine& e, bool on);
 /// A plain holder (no picture) or a panel with a background picture when `bg` has alpha.
 eng::GameObject& panel(eng::Engine& e, eng::GameObject& parent, const std::string& name, Place p,
                        eng::Color bg = colors::panel, bool active = true);

@@ -125,7 +125,8 @@ struct Layout : ::testing::Test {
                 float want = t->fontSize * scale * it.textScale;
                 auto place = eng::render::placeText(t->text, it.rect, want, 1);
                 EXPECT_TRUE(inside(place.bounds, it.rect)) << where << ": text of " << g.path();
-                EXPECT_GE(place.size, want * 0.55f)
+                // Large text may shrink back, but never below half of the normal size.
+                EXPECT_GE(place.size, want / it.textScale * 0.55f)
                     << where << ": \"" << t->text << "\" of " << g.path() << " must shrink too far to fit";
             }
             if (auto* b = g.getComponent<eng::Button>()) {
@@ -133,7 +134,7 @@ struct Layout : ::testing::Test {
                 if (parts.label.w > 0) {
                     auto place = eng::render::placeText(b->label, parts.label, parts.labelSize, 1);
                     EXPECT_TRUE(inside(place.bounds, it.rect)) << where << ": caption of " << g.path();
-                    EXPECT_GE(place.size, parts.labelSize * 0.5f)
+                    EXPECT_GE(place.size, parts.labelSize / it.textScale * 0.5f)
                         << where << ": \"" << b->label << "\" of " << g.path() << " must shrink too far";
                 }
                 if (parts.lock.w > 0) {
@@ -246,6 +247,15 @@ TEST_F(Layout, MenuScreensAtEveryScreenSize) {
     frames(1);
     check("loading");
     saw(seen);
+    open(content::kMenuScene, [](eng::Settings& s) {
+        s.setInt(keys::First, 1);
+        s.setInt(keys::largetext, 1);
+        s.setString(keys::username, "Alexandrina");
+    });
+    check("main menu, large text");
+    ZireHCI::inst->OnPlay();
+    frames(1);
+    check("mode selection, large text");
     open(content::kMenuScene, [](eng::Settings& s) { s.setInt(keys::First, 1); });
     sweep("menu", seen, [] {});
     EXPECT_GE(checked, 8 * 4);
@@ -279,7 +289,15 @@ TEST_F(Layout, PlayScreensAtEveryScreenSize) {
     check("paused");
     saw(seen);
     u.OnResume();
-    frames(1);
+    u.toglee();
+    e().find("PlayCanvas/CarCanvas/CarControlsPanel/SettingsDrawer/LargeText")
+        ->getComponent<eng::Button>()
+        ->click();
+    frames(40);
+    check("driving, large text, drawer open");
+    u.toglee();
+    frames(40);
+    check("driving, large text");
     // Panels that replace the driving screen (finish, failure, ...) each on their own.
     sweep("play", seen, [&u] {
         u.carControlsPanel->setActive(false);
