@@ -3,14 +3,11 @@
 // every caption fits inside its widget, and the frame-rate overlay and the banner keep clear of the
 // driving controls. Panels added to the canvases later are swept in on their own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
 
-#include "app/lib/context.h"
 #include "app/lib/window_ads.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
@@ -19,11 +16,11 @@
 #include "game/keys.h"
 #include "game/menu/zire_hci.h"
 #include "game/play/zire_play_ui.h"
+#include "game_window.h"
 #include "kits/vehicle/car_controls.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::ScreenRect;
 
 struct Size {
@@ -60,50 +57,35 @@ bool ancestor(const eng::GameObject* a, const eng::GameObject* b) {
 }
 
 struct Layout : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("sky_layout_" + std::to_string(::getpid()));
-    std::unique_ptr<app::Context> ctx;
-    std::unique_ptr<eng::platform::FrontEnd> front;
+    skytest::GameWindow game{"sky_layout"};
     int checked = 0;
 
     void open(const std::string& scene, const std::function<void(eng::Settings&)>& settings) {
-        front.reset();
-        ctx.reset();
-        fs::remove_all(dir);
         app::Options o;
-        o.dataDir = dir;
         o.fps = true;  // the overlay is on the driving screen, so it is checked against the controls
-        ctx = app::makeContext(o, false);
-        settings(*ctx->settings);
-        eng::platform::FrontEnd::Config cfg;
-        cfg.window.vsync = false;
-        cfg.audio = false;
         std::string error;
-        front = eng::platform::FrontEnd::open(ctx->engine, cfg, &error);
-        if (!front) GTEST_SKIP() << "no window: " << error;
-        ctx->engine.loadSceneNow(scene);
+        if (!game.open(o, &error)) GTEST_SKIP() << "no window: " << error;
+        settings(*game.ctx->settings);
+        e().loadSceneNow(scene);
         frames(2);
     }
-    void TearDown() override {
-        front.reset();
-        ctx.reset();
-        fs::remove_all(dir);
-    }
-    eng::Engine& e() { return ctx->engine; }
+    eng::Engine& e() { return game.ctx->engine; }
+    eng::platform::FrontEnd& window() { return *game.front; }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) front->frame(1.0 / 30);
+        for (int i = 0; i < n; ++i) game.front->frame(1.0 / 30);
     }
 
     // The screen as it stands, at every size.
     void check(const std::string& screen) {
         for (Size sz : kSizes) {
-            front->window().setSize(sz.w, sz.h);
+            window().window().setSize(sz.w, sz.h);
             frames(1);
-            auto w = static_cast<float>(front->window().width()),
-                 h = static_cast<float>(front->window().height());
+            auto w = static_cast<float>(window().window().width()),
+                 h = static_cast<float>(window().window().height());
             ASSERT_EQ(static_cast<int>(w), sz.w) << "the window could not take the size";
             checkAt(screen + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h), w, h);
         }
-        front->window().setSize(1280, 720);
+        window().window().setSize(1280, 720);
         frames(1);
     }
 
