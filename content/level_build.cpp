@@ -128,7 +128,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     for (const auto& s : l.spikes) {
         auto& g = posed(e, spikes, "Spikes" + std::to_string(i++), s.position, s.rotation, "Sspikes");
         box(g, s.size, true);
-        g.addComponent<eng::LegacyAnimation>().clip = "spikes";
+        g.addComponent<eng::LegacyAnimation>().clip.name = "spikes";
         part(e, g, eng::MeshKind::Box, {0, -s.size.y / 2 + 0.05f, 0}, {s.size.x, 0.1f, s.size.z},
              {0.3f, 0.3f, 0.3f, 1});
         for (float x = -s.size.x / 2 + 0.5f; x < s.size.x / 2; x += 1.0f)
