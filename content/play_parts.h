@@ -22,4 +22,9 @@ void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
 /// panel and the completion panel's labels.
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera);
 
+/// The track's notices (point saved) and sound, filled into every checkpoint, and the drop-off
+/// helicopter, which hides and shows `vehicles` (the holder of both vehicle lists).
+void buildTrackParts(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera,
+                     eng::GameObject& vehicles);
+
 }  // namespace content::play

@@ -50,8 +50,10 @@ void buildPlayScene(eng::Engine& engine) {
     ui.carCamera = cam;
     sw.MyCamera = cam;
 
-    auto& bikes = engine.create("Bikes");
-    auto& bikes2 = engine.create("Bikes2");
+    // Both lists under one holder, which the drop-off helicopter hides until the bike is set down.
+    auto& vehicles = engine.create("Vehicles");
+    auto& bikes = engine.create("Bikes", &vehicles);
+    auto& bikes2 = engine.create("Bikes2", &vehicles);
     ui.bikes = bikes;
     start.play = ui;
     start.bikes2 = bikes2;
@@ -68,7 +70,8 @@ void buildPlayScene(eng::Engine& engine) {
     garageCam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
     ui.carscam = garageCam;
 
-    // The intro helicopters: one released from the bikes when they are placed, one shown on level 1.
+    // The scenery helicopter, released from the bikes when they are placed (the drop-off one is
+    // built with the track parts).
     auto heli = [&](const char* name, eng::GameObject* parent, eng::Vec3 at) -> eng::GameObject& {
         auto& h = engine.create(name, parent);
         h.transform().setLocalPosition(at);
@@ -82,9 +85,6 @@ void buildPlayScene(eng::Engine& engine) {
         return h;
     };
     ui.helicopterani = heli("HelicopterAni", &bikes, {-12, 14, 20});
-    auto& intro = heli("Helicopter", &bikes, {10, 10, 35});
-    intro.setActive(false);
-    ui.helicopter = intro;
 
     auto& gp = engine.create("GpSound");
     auto& src = gp.addComponent<eng::AudioSource>();
@@ -97,6 +97,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& canvas = ui::canvas(engine, "PlayCanvas");
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
+    play::buildTrackParts(engine, ui, canvas, cam, vehicles);
 
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();

@@ -19,6 +19,7 @@ struct Drive : Play {
         s().setInt(keys::level_number, level);
         open();
         ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+        dropOff();
         car = e.findWithTag("Player");
         ASSERT_NE(car, nullptr);
         const auto& list = mode == 0 ? ui().levels : mode == 1 ? ui().levels2 : ui().levels3;

@@ -59,6 +59,12 @@ struct Play : ::testing::Test {
         for (int i = 0; i < n; ++i) e.tick(dt);
     }
     ZirePlayUI& ui() { return *ZirePlayUI::inst; }
+    /// On a mode's first level: plays on through the helicopter drop-off until the controls are
+    /// handed back (at most 10 s).
+    void dropOff() {
+        eng::GameObject& body = obj("Helicopter/Flyer/Body");
+        for (int i = 0; i < 600 && ui().helicopter->activeSelf() && body.activeSelf(); ++i) e.tick(1.0 / 60);
+    }
     eng::GameObject& obj(const std::string& path) {
         for (const auto& o : e.objects())
             if (o->path() == path) return *o;
