@@ -72,19 +72,10 @@ void buildPlayScene(eng::Engine& engine) {
 
     // The scenery helicopter, released from the bikes when they are placed (the drop-off one is
     // built with the track parts).
-    auto heli = [&](const char* name, eng::GameObject* parent, eng::Vec3 at) -> eng::GameObject& {
-        auto& h = engine.create(name, parent);
-        h.transform().setLocalPosition(at);
-        auto& body = engine.create("Body", &h);
-        body.transform().setLocalScale({2.2f, 2, 5});
-        body.addComponent<eng::MeshRenderer>().color = {0.2f, 0.35f, 0.25f, 1};
-        auto& rotor = engine.create("Rotor", &h);
-        rotor.transform().setLocalPosition({0, 1.3f, 0});
-        rotor.transform().setLocalScale({10, 0.1f, 0.5f});
-        rotor.addComponent<eng::MeshRenderer>().color = {0.1f, 0.1f, 0.1f, 1};
-        return h;
-    };
-    ui.helicopterani = heli("HelicopterAni", &bikes, {-12, 14, 20});
+    auto& heliAni = engine.create("HelicopterAni", &bikes);
+    heliAni.transform().setLocalPosition({-12, 14, 20});
+    play::helicopterLook(engine, heliAni, {0.2f, 0.35f, 0.25f, 1});
+    ui.helicopterani = heliAni;
 
     auto& gp = engine.create("GpSound");
     auto& src = gp.addComponent<eng::AudioSource>();

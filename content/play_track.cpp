@@ -46,17 +46,15 @@ void WatchCamera::lateUpdate() { transform().lookAt(target->transform().position
 
 namespace play {
 
-namespace {
-
-eng::GameObject& helicopterBody(eng::Engine& e, eng::GameObject& parent) {
+eng::GameObject& helicopterLook(eng::Engine& e, eng::GameObject& parent, eng::Color paint) {
     auto& body = e.create("Body", &parent);
     auto& hull = e.create("Hull", &body);
     hull.transform().setLocalScale({2.2f, 2, 5});
-    hull.addComponent<eng::MeshRenderer>().color = {0.85f, 0.25f, 0.15f, 1};
+    hull.addComponent<eng::MeshRenderer>().color = paint;
     auto& tail = e.create("Tail", &body);
     tail.transform().setLocalPosition({0, 0.4f, -4});
     tail.transform().setLocalScale({0.5f, 0.5f, 4});
-    tail.addComponent<eng::MeshRenderer>().color = {0.85f, 0.25f, 0.15f, 1};
+    tail.addComponent<eng::MeshRenderer>().color = paint;
     auto& rotor = e.create("Rotor", &body);
     rotor.transform().setLocalPosition({0, 1.3f, 0});
     rotor.transform().setLocalScale({11, 0.1f, 0.5f});
@@ -67,8 +65,6 @@ eng::GameObject& helicopterBody(eng::Engine& e, eng::GameObject& parent) {
     spin.clip.loop = true;
     return body;
 }
-
-}  // namespace
 
 void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng::GameObject& playCamera,
                      eng::GameObject& vehicles) {
@@ -108,7 +104,7 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng
     h.anicam = anicam;
     h.bike2on = vehicles;
     h.bikecam = playCamera;
-    h.helimain = helicopterBody(e, flyer);
+    h.helimain = helicopterLook(e, flyer, {0.85f, 0.25f, 0.15f, 1});
     h.motorbikecontrol = u.carControlsPanel;
 }
 
