@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -480,7 +481,10 @@ std::int32_t Settings::getInt(std::string_view key) const {
 
 float Settings::getFloat(std::string_view key) const {
     const auto it = values_.find(key);
-    return it != values_.end() && it->second.type == Type::Float ? it->second.f : 0.0f;
+    // A NaN or infinity (a damaged or edited file) reads as the default, like a key never written:
+    // no caller means to compute with one.
+    const bool usable = it != values_.end() && it->second.type == Type::Float && std::isfinite(it->second.f);
+    return usable ? it->second.f : 0.0f;
 }
 
 std::string Settings::getString(std::string_view key) const {
@@ -501,6 +505,11 @@ std::vector<Settings::Entry> Settings::all() const {
     out.reserve(values_.size());
     for (const auto& [key, e] : values_) out.push_back(e);
     return out;
+}
+
+const Settings::Entry* Settings::find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
 }
 
 void Settings::put(Entry e) {

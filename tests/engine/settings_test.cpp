@@ -85,13 +85,11 @@ TEST_F(SettingsTest, FreshStoreReadsDefaultsForEveryKind) {
 TEST_F(SettingsTest, EveryValueRoundTripsExactlyInTheSameRunAndAfterReopening) {
     const std::vector<std::int32_t> ints = {0, 1, -1, std::numeric_limits<std::int32_t>::min(),
                                             std::numeric_limits<std::int32_t>::max()};
-    const std::vector<float> floats = {0.1f,
-                                       -0.0f,
-                                       std::numeric_limits<float>::denorm_min(),
-                                       std::numeric_limits<float>::max(),
-                                       -std::numeric_limits<float>::infinity(),
-                                       std::bit_cast<float>(0x7fc01234u),  // NaN with a payload
-                                       16777217.0f};
+    const std::vector<float> floats = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::max(), 16777217.0f};
+    // Kept as written (all() shows them), but read as the default: no caller computes with them.
+    const std::vector<float> nonFinite = {-std::numeric_limits<float>::infinity(),
+                                          std::bit_cast<float>(0x7fc01234u)};  // NaN with a payload
     const std::vector<std::string> texts = {"",
                                             "it's \"quoted\"",
                                             "'); DROP TABLE settings; --",
@@ -108,12 +106,19 @@ TEST_F(SettingsTest, EveryValueRoundTripsExactlyInTheSameRunAndAfterReopening) {
                 << i;
         }
         for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(s.getString(key("t", i)), texts[i]) << i;
+        for (std::size_t i = 0; i < nonFinite.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(s.getFloat(key("n", i))), 0u) << i;
+            const auto* e = s.find(key("n", i));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(e->f), std::bit_cast<std::uint32_t>(nonFinite[i])) << i;
+        }
     };
     {
         auto s = open();
         for (std::size_t i = 0; i < ints.size(); ++i) s->setInt(key("i", i), ints[i]);
         for (std::size_t i = 0; i < floats.size(); ++i) s->setFloat(key("f", i), floats[i]);
         for (std::size_t i = 0; i < texts.size(); ++i) s->setString(key("t", i), texts[i]);
+        for (std::size_t i = 0; i < nonFinite.size(); ++i) s->setFloat(key("n", i), nonFinite[i]);
         // Odd keys are only data too.
         s->setInt("key with 'quote'", 5);
         s->setInt("ключ", 6);
@@ -123,7 +128,7 @@ TEST_F(SettingsTest, EveryValueRoundTripsExactlyInTheSameRunAndAfterReopening) {
     check(*s);
     EXPECT_EQ(s->getInt("key with 'quote'"), 5);
     EXPECT_EQ(s->getInt("ключ"), 6);
-    EXPECT_EQ(s->all().size(), ints.size() + floats.size() + texts.size() + 2);
+    EXPECT_EQ(s->all().size(), ints.size() + floats.size() + texts.size() + nonFinite.size() + 2);
     EXPECT_TRUE(log.lines().empty());
 }
 
