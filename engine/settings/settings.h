@@ -79,6 +79,7 @@ private:
     int persist(const Entry& e);  ///< SQLite's result code
     void noteFailure(std::string_view reason);
     void checkRemoved();
+    void watchSpace();
 
     sqlite3* db_ = nullptr;     ///< what db() gives
     sqlite3* store_ = nullptr;  ///< where the settings go: db_, or the file opened later, or none yet
@@ -90,6 +91,8 @@ private:
     std::set<std::string, std::less<>> unsaved_;  ///< keys whose last write did not reach the file
     bool failing_ = false;                        ///< a write failure was logged and not yet resolved
     bool removed_ = false;                        ///< the file was deleted under us; rewrite it on close
+    bool spaceShort_ = false;                     ///< little free disk space: the log is copied sooner
+    std::uint64_t writes_ = 0;
 };
 
 /// Where the store lives: $XDG_DATA_HOME/skyway, else $HOME/.local/share/skyway, else ./skyway-data.

@@ -4,12 +4,15 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -487,21 +490,27 @@ TEST_F(FaultyDiskTest, ChangesMadeWhileTheFileWouldNotOpenAreSavedAtExit) {
     EXPECT_EQ(s->getInt("mode"), 2);
 }
 
-// With less free space than the log's automatic checkpoint needs, the log must start over instead of
-// growing into the end of the disk.
-TEST_F(FaultyDiskTest, ANearlyFullDiskKeepsEveryWrite) {
+// A real disk of 1 MB (a tmpfs, where this machine lets the test mount one): the log must start over
+// long before it fills the disk, or every write after the first few hundred fails.
+TEST_F(SettingsTest, ANearlyFullDiskKeepsEveryWrite) {
+    const fs::path disk = dir / "small";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    const fs::path store = disk / eng::kSettingsFile;
     constexpr int kWrites = 3000;
     {
-        auto s = open();
-        faults().freeBytes = 1 << 20;
+        auto s = Settings::open(store, log);
         for (int i = 0; i < kWrites; ++i) s->setInt("k" + std::to_string(i), i);
-        faults() = {};
     }
-    auto s = open();
-    int kept = 0;
-    for (int i = 0; i < kWrites; ++i) kept += s->getInt("k" + std::to_string(i)) == i;
-    EXPECT_EQ(kept, kWrites);
+    {
+        auto s = Settings::open(store, log);
+        int kept = 0;
+        for (int i = 0; i < kWrites; ++i) kept += s->getInt("k" + std::to_string(i)) == i;
+        EXPECT_EQ(kept, kWrites);
+    }
     EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // An I/O error while playing: the values stay readable, one line says so, and they are written when
