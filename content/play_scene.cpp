@@ -2,6 +2,7 @@
 // garage and the driving screen, wired to ZirePlayUI and BikeSwitch. It opens on the garage.
 #include "content/car_models.h"
 #include "content/play_controls.h"
+#include "content/play_finish.h"
 #include "content/play_parts.h"
 #include "content/play_progress.h"
 #include "content/scenes.h"
@@ -94,6 +95,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& canvas = ui::canvas(engine, "PlayCanvas");
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
+    play::buildFinish(engine, ui, canvas);
 
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();

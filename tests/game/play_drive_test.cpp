@@ -68,7 +68,8 @@ TEST_F(Drive, HoldingVerticalDrivesTheChosenCarAlongTheTrack) {
     }
 }
 
-// Pure pursuit along the driving line at a steady speed.
+// Pure pursuit along the driving line at a steady speed, until the finish zone's own contact starts
+// the finish sequence; the reward follows.
 TEST_F(Drive, EveryShippedLevelCanBeDrivenFromStartToFinish) {
     for (int mode : {0, 1, 2})
         for (int level : {0, 1, 2}) {
@@ -109,7 +110,8 @@ TEST_F(Drive, EveryShippedLevelCanBeDrivenFromStartToFinish) {
                 in.throttle = v->speed < target ? 1.0f : (v->speed > target + 10 ? -0.5f : 0.0f);
                 v->drive(in);
                 e.tick(1.0 / 60);
-                done = inside(*finish);
+                // The finish contact hides the driving controls.
+                done = !ui().carControlsPanel->activeSelf();
                 for (auto* spikes : e.findAllWithTag("Sspikes"))
                     ASSERT_FALSE(touches(*spikes))
                         << spikes->path() << " car at "
@@ -119,7 +121,12 @@ TEST_F(Drive, EveryShippedLevelCanBeDrivenFromStartToFinish) {
                 ASSERT_GT(car->transform().position().y, info->start.position.y - 60)
                     << "fell off at " << progress();
             }
-            EXPECT_TRUE(done) << "stopped at " << progress() << " of " << info->length;
+            ASSERT_TRUE(done) << "stopped at " << progress() << " of " << info->length;
+            EXPECT_TRUE(inside(*finish) || touches(*finish));
+            s().setInt(keys::cashin, 0);
+            e.advance(4.0);
+            EXPECT_EQ(s().getInt(keys::cashin), 500 + level);
+            EXPECT_EQ(s().getInt(keys::level_number), level + 1);
         }
 }
 
