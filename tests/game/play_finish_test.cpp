@@ -1,6 +1,7 @@
 // The finish-zone controller on the real play scene: reward, progress, reports, the counter, the
 // once-per-run rule, what a missing panel does, and the completion panel's own small components.
 #include "content/levels.h"
+#include "content/play_autopilot.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -164,6 +165,21 @@ TEST_F(Finish, MissingPanelsStopOnlyTheirHandler) {
     EXPECT_TRUE(ui().PausePanel);                  // the scene goes on
     ui().OnPause();
     EXPECT_TRUE(ui().PausePanel->activeSelf());
+}
+
+// Driven, not placed: the autopilot takes the car from the garage into the finish zone of a real
+// level on the player's axes, and the zone's own contact starts the sequence that pays.
+TEST_F(Finish, DrivingIntoTheFinishZoneStartsTheSequenceThatPays) {
+    s().setInt(keys::cashin, 100);
+    content::AutoplayRun run{0, 1, 0};
+    auto r = content::autoplay(e, run);
+    ASSERT_TRUE(r.finished) << r.line(run);
+    e.advance(1.0 / 60);
+    EXPECT_FALSE(ui().carControlsPanel->activeSelf());
+    e.advance(5);
+    EXPECT_EQ(s().getInt(keys::cashin), 601);
+    EXPECT_EQ(s().getInt(keys::level_number), 2);
+    EXPECT_TRUE(zone().CompletePanel->activeInHierarchy());
 }
 
 TEST(CompletionPanel, AdvertisingPlacementComesTwoSecondsAfterThePanelFirstShows) {

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +7,8 @@
 #include "app/lib/scenario/paths.h"
 #include "app/lib/scenario/scenario.h"
 #include "app/lib/scenario/validate.h"
+#include "app/lib/temp_dir.h"
+#include "content/play_autopilot.h"
 #include "content/scenes.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/settings/settings.h"
@@ -20,27 +20,6 @@ namespace app::scenario {
 namespace fs = std::filesystem;
 
 namespace {
-
-/// A folder of its own for one run, removed when the run ends.
-class TempDir {
-public:
-    TempDir() {
-        std::error_code ec;
-        std::string tmpl = (fs::temp_directory_path(ec) / "skyway-scenario-XXXXXX").string();
-        if (ec) tmpl = "/tmp/skyway-scenario-XXXXXX";
-        if (char* made = mkdtemp(tmpl.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void writeSettings(eng::Settings& s, const Json& values) {
     for (auto& [key, v] : values.items()) {
@@ -111,6 +90,7 @@ public:
 private:
     void open() {
         ctx_.reset();
+        content::PlayAutopilot::engaged = false;  // a new process starts without it
         Options o = cfg_.options;
         o.headless = true;
         o.dataDir = dataDir_;
@@ -179,6 +159,8 @@ private:
             return place(s["place"]);
         } else if (s.contains("video")) {
             return video(s["video"].get<std::string>());
+        } else if (s.contains("autopilot")) {
+            content::PlayAutopilot::engaged = s["autopilot"].get<bool>();
         } else if (s.contains("restart")) {
             const Json& r = s["restart"];
             if (r.is_boolean() && !r.get<bool>()) return std::nullopt;
