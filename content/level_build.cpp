@@ -172,6 +172,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         auto& rb = g.addComponent<eng::Rigidbody>();
         rb.mass = 60;  // knocked aside by the car, not a wall
         hurdleLook(e, g, h.size, h.color);
+        out.hurdles.push_back(&g);
     }
 
     auto& spikes = group(e, root, "Spikes");

@@ -306,12 +306,35 @@ TEST_F(Fail, HurdlesWearTheHealthBarDownAndOpenTheOfferOnce) {
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 0);
     EXPECT_TRUE(offerOpen());
     EXPECT_FALSE(pc().OTP);
-    hit(*hurdles[0]);  // an empty bar takes nothing more, and the check stays disarmed
+    // An empty bar takes nothing more from a fresh hurdle, and the check stays disarmed.
+    auto& spare = e.create("SpareHurdle");
+    spare.setTag("hurderl");
+    spare.addComponent<eng::BoxCollider>().size = {3, 1.2f, 0.6f};
+    spare.addComponent<eng::Rigidbody>().mass = 60;
+    spare.transform().setPosition(hurdles[0]->transform().position() + eng::Vec3(0, 30, 0));
+    spare.transform().setRotation(hurdles[0]->transform().rotation());
+    frames(1);
+    hit(spare);
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 0);
     EXPECT_EQ(count("player die"), 0);  // the health check opens the offer without the volume's lines
     fs().revivefunctionality(0);
     EXPECT_TRUE(pc().OTP);
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 30);
+}
+
+// Driving on after a hit catches the knocked hurdle up again; it costs health once.
+TEST_F(Fail, AHurdleDrivenIntoCostsHealthOnce) {
+    enter(2, 0);
+    eng::GameObject& h = *e.findAllWithTag("hurderl")[0];
+    put(h.transform().position() - h.transform().forward() * 25.0f + eng::Vec3(0, 0.4f, 0));
+    frames(30);
+    e.input().overrideAxis("Vertical", 1.0f);
+    e.advance(7);
+    e.input().overrideAxis("Vertical", std::nullopt);
+    EXPECT_GT(glm::dot(car->transform().position() - h.transform().position(), h.transform().forward()),
+              -5.0f);
+    EXPECT_FLOAT_EQ(pc().carhealth->value(), 20);
+    EXPECT_EQ(h.tag(), "Untagged");
 }
 
 TEST_F(Fail, ABarAtExactlyOneOpensTheOffer) {
