@@ -150,10 +150,22 @@ class Page:
     def screenshot(self):
         return base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])
 
-    def mouse_click(self, x, y):
+    def mouse_click(self, x, y, hold=0.08):
+        """Moves there, presses, holds for a few frames (as a finger or a hand does) and lets go."""
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
                                                    "clickCount": 1})
+            time.sleep(hold)
+
+    def type_text(self, text):
+        """Letters and digits as key presses (the page's keypress handler makes text of them)."""
+        for ch in text:
+            code = ("Key" + ch.upper()) if ch.isalpha() else ("Digit" + ch)
+            key = {"key": ch, "code": code, "windowsVirtualKeyCode": ord(ch.upper())}
+            self.send("Input.dispatchKeyEvent", {"type": "keyDown", **key})
+            self.send("Input.dispatchKeyEvent", {"type": "char", "text": ch, **key})
+            self.send("Input.dispatchKeyEvent", {"type": "keyUp", **key})
 
     def touch(self, kind, points):
         """kind: touchStart, touchMove, touchEnd; points: [(x, y), ...] (all fingers down after it)."""

@@ -108,4 +108,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
     l.state = j.dump();
     return l.state.c_str();
 }
+
+// For the browser test, as a scenario's "set" step: a stored whole number (cash to spend, say).
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_set_int(const char* key, int value) {
+    auto& l = app::loop();
+    if (l.c && key) l.c->settings->setInt(key, value);
+}
 #endif
