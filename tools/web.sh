@@ -4,6 +4,7 @@
 #
 #   bash tools/web.sh            build (installs what is missing, first run takes a few minutes)
 #   bash tools/web.sh --serve    build, then serve build/web/ on http://localhost:8017/
+#   bash tools/web.sh --test     build, then play it in headless chromium (tools/web_test.py)
 #
 # Debian's emscripten has no ports, so SDL2, Bullet, SQLite and Dear ImGui are built from their
 # Debian source packages, once, into build/web-cache/ (SKY_WEB_CACHE moves it). Delete that folder
@@ -17,10 +18,12 @@ port="${SKY_WEB_PORT:-8017}"
 jobs="${SKY_JOBS:-$(nproc)}"
 
 serve=0
+test=0
 for a in "$@"; do
     case "$a" in
         --serve) serve=1 ;;
-        -h | --help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --test) test=1 ;;
+        -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "web: unknown option '$a' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -36,6 +39,7 @@ apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock
 # --- the tools: emscripten, what `apt-get source` needs, the header-only libraries, the font ------
 packages=(emscripten dpkg-dev cmake make python3 tcl libglm-dev nlohmann-json3-dev libstb-dev
           fonts-dejavu-core)
+[ "$test" -eq 0 ] || packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
@@ -171,6 +175,10 @@ say "wrote $out: $(cd "$out" && ls | tr '\n' ' ')"
 for f in "$out"/skyway.*; do printf 'web:   %-12s %6d KiB, gzip %6d KiB\n' "$(basename "$f")" \
     $(($(stat -c %s "$f") / 1024)) $(($(gzip -9c "$f" | wc -c) / 1024)); done
 
+if [ "$test" -eq 1 ]; then
+    say "playing it in headless chromium"
+    python3 "$root/tools/web_test.py" --web "$out" --shots "$root/build/web-shots"
+fi
 if [ "$serve" -eq 1 ]; then
     say "serving $out on http://localhost:$port/ (Ctrl-C stops)"
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"

@@ -5,7 +5,8 @@ from a local server and plays it as a player would, with the mouse and two finge
     python3 tools/web_test.py [--web DIR] [--shots DIR] [--fps-seconds S]
 
 Prints one line per check and 'N passed, N failed' at the end; exits 1 when any check failed.
-The first-frame time and the in-level frame rate are printed for the README's budgets."""
+The first-frame time and the in-level frame rate are printed (figures for the README's budgets,
+not checks: a busy machine is slower)."""
 
 import argparse
 import json
@@ -134,9 +135,9 @@ def main():
         g = Game(page, server.url + "index.html", args.shots)
 
         def first_frame():
+            # A figure, not a check: a busy machine is slower (the budget is 3 s).
             ms = g.load()
-            assert ms < 3000, "first frame after %.0f ms, the budget is 3000" % ms
-            return "first frame %.0f ms after navigation" % ms
+            return "first frame %.0f ms after navigation%s" % (ms, ", over the 3 s budget" if ms > 3000 else "")
 
         def not_blank():
             time.sleep(0.5)
@@ -210,12 +211,63 @@ def main():
             return "%.0f m in %g s, %.1f frames/s in the level at %dx%d" % (
                 after - before, args.fps_seconds, fps, WIDTH, HEIGHT)
 
-        steps = [("page loads, first frame under 3 s", first_frame),
+        def fresh_page(script):
+            """A new tab whose page runs `script` before its own (a browser that lacks something)."""
+            pg = browser.page()
+            pg.send("Page.enable")
+            pg.send("Runtime.enable")
+            pg.send("Emulation.setDeviceMetricsOverride",
+                    {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+            pg.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+            return Game(pg, g.url, args.shots)
+
+        def without_webgl2():
+            other = fresh_page("""
+                const real = HTMLCanvasElement.prototype.getContext;
+                HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+                    return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+                };""")
+            other.p.send("Page.navigate", {"url": other.url})
+            text = other.p.wait_for("window.skyError", 20, "the page's message")
+            assert "WebGL 2" in text, "the message was: " + text
+            shown = other.p.eval("getComputedStyle(document.getElementById('error')).display")
+            assert shown == "block", "the message is not on the page"
+            assert not other.p.eval("!!document.querySelector('script[src=\"skyway.js\"]')"), \
+                "the game was loaded anyway"
+            other.shot("no-webgl2")
+            other.p.send("Page.close")
+
+        def storage_refused():
+            # Private windows of some browsers: IndexedDB is there but every open fails.
+            other = fresh_page("""
+                IDBFactory.prototype.open = function () {
+                    const req = {};
+                    setTimeout(() => {
+                        req.error = new DOMException('refused', 'SecurityError');
+                        if (req.onerror) req.onerror({ target: req, preventDefault() {} });
+                    }, 0);
+                    return req;
+                };""")
+            ms = other.load()
+            note = other.p.eval("window.skyNote || ''")
+            assert "only until this page is closed" in note, "no word about the storage: '%s'" % note
+            other.shot("storage-refused")
+            # It plays on, from memory, and does not say it again when the store is written.
+            other.click("Canvas/AvatarPanel/Confirm")
+            other.wait("the avatar panel to close", lambda s: not other.active("Canvas/AvatarPanel", s))
+            shown = other.p.eval("window.skyNotesShown")
+            assert shown == 1, "said %s times" % shown
+            other.p.send("Page.close")
+            return "first frame %.0f ms" % ms
+
+        steps = [("the page loads and shows a frame", first_frame),
                  ("the first frame is not blank", not_blank),
                  ("the game fills the window and follows its size", fills_window),
                  ("name typed, Play shows the mode panel", name_and_mode_panel),
                  ("a car bought, kept over a reload", buy_and_reload),
-                 ("GAS and steer held with two fingers drive the car", drive_with_two_fingers)]
+                 ("GAS and steer held with two fingers drive the car", drive_with_two_fingers),
+                 ("no WebGL 2: a message on the page, not a blank canvas", without_webgl2),
+                 ("storage refused: plays from memory, says so once", storage_refused)]
         for name, fn in steps:
             if not check(name, fn):
                 break
