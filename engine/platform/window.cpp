@@ -24,6 +24,18 @@ namespace eng::platform {
 namespace {
 constexpr float kStickDeadZone = 0.2f;
 
+// The GL context asked for and the GLSL version ImGui's shaders are written in.
+struct GlTarget {
+    int profile, major, minor;
+    const char* name;
+    const char* glsl;
+};
+#ifdef __EMSCRIPTEN__
+constexpr GlTarget kGl{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "WebGL 2 (OpenGL ES 3.0)", "#version 300 es"};
+#else
+constexpr GlTarget kGl{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core", "#version 330 core"};
+#endif
+
 float stick(Sint16 v) {
     float f = std::max(-1.0f, static_cast<float>(v) / 32767.0f);
     return std::abs(f) < kStickDeadZone ? 0.0f : f;
@@ -129,20 +141,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
         return fail("no display (only SDL's offscreen driver is available); use --headless");
     }
 
-#ifdef __EMSCRIPTEN__
-    // WebGL 2 is OpenGL ES 3.0.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    const char* glName = "WebGL 2";
-    const char* glslVersion = "#version 300 es";
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    const char* glName = "OpenGL 3.3 core";
-    const char* glslVersion = "#version 330 core";
-#endif
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGl.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGl.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGl.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -154,7 +155,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
                                   cfg.width, cfg.height, flags);
     if (!w->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     w->gl_ = SDL_GL_CreateContext(w->window_);
-    if (!w->gl_) return fail(std::string("no ") + glName + " context: " + SDL_GetError());
+    if (!w->gl_) return fail(std::string("no ") + kGl.name + " context: " + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, w->gl_);
     SDL_GL_SetSwapInterval(cfg.vsync ? 1 : 0);
 
@@ -169,7 +170,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     ImGui::GetStyle().CircleTessellationMaxError = 1.0f;
     render::UiPainter::loadFonts();
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
-    ImGui_ImplOpenGL3_Init(glslVersion);
+    ImGui_ImplOpenGL3_Init(kGl.glsl);
     try {
         w->uiLayer_ = std::make_unique<render::UiLayerCache>();
     } catch (const std::exception& ex) {
