@@ -33,6 +33,16 @@ TEST_F(ShippedLevels, EveryModeHasItsFirstThreeLevelsAndNoFileIsRefused) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(have.count({m, i})) << "mode " << m << " level " << i;
 }
 
+// Deadly tracks are deadly: each one holds hurdles and spikes.
+TEST_F(ShippedLevels, EveryDeadlyLevelHoldsHurdlesAndSpikes) {
+    for (const auto& l : levels) {
+        if (l.mode != 2) continue;
+        SCOPED_TRACE(l.file.filename().string());
+        EXPECT_FALSE(l.hurdles.empty());
+        EXPECT_FALSE(l.spikes.empty());
+    }
+}
+
 // The top of each box should meet the next one's, except across a jump's gap.
 TEST_F(ShippedLevels, TrackIsOneChainFromStartToFinishAboveTheFailureVolume) {
     for (const auto& l : levels) {
@@ -51,6 +61,12 @@ TEST_F(ShippedLevels, TrackIsOneChainFromStartToFinishAboveTheFailureVolume) {
         }
         float failTop = l.failure.position.y + l.failure.size.y / 2;
         for (const auto& b : l.blocks) EXPECT_GT(b.position.y - b.size.y, failTop);
+        // A car leaving the track anywhere, even flying on for a while, comes down into the volume.
+        for (const auto& b : l.blocks) {
+            eng::Vec3 off = glm::abs(b.position - l.failure.position);
+            EXPECT_LT(off.x + b.size.z, l.failure.size.x / 2 - 150) << b.kind;
+            EXPECT_LT(off.z + b.size.z, l.failure.size.z / 2 - 150) << b.kind;
+        }
         EXPECT_GT(l.line.size(), 10u);
         EXPECT_LT(glm::distance(l.line.front(), l.start.position), 0.01f);
         // The finish sits on the track, ahead of every checkpoint.
