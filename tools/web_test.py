@@ -197,19 +197,31 @@ def main():
             g.click("PlayCanvas/CarSelectionPanel/Select")
             gas = g.centre("PlayCanvas/CarCanvas/CarControlsPanel/Gas")
             right = g.centre("PlayCanvas/CarCanvas/CarControlsPanel/Arrows/Right")
-            before = g.field("LevelProgress", "metres") or 0
+
+            def car(st):
+                return next(o for o in st["objects"] if o["path"] == "Bikes/Car0")
+
+            st = g.state()
+            before, frames0, t0 = g.field("LevelProgress", "metres", st) or 0, st["frames"], time.monotonic()
+            # The right thumb on GAS; once the car rolls, the left one on > as well.
             page.touch("touchStart", [gas])
+            time.sleep(args.fps_seconds / 2)
+            st = g.state()
+            rolled = (g.field("LevelProgress", "metres", st) or 0) - before
+            assert rolled > 5, "the car went %.1f m with GAS held" % rolled
+            heading = car(st)["euler"][1]
             page.touch("touchStart", [gas, right])
-            frames0, t0 = g.state()["frames"], time.monotonic()
-            time.sleep(args.fps_seconds)
+            g.wait("GAS and > held", lambda s: s["axes"] == {"Horizontal": 1, "Vertical": 1}, 5)
+            time.sleep(args.fps_seconds / 2)
             st = g.state()
             fps = (st["frames"] - frames0) / (time.monotonic() - t0)
+            turned = abs((car(st)["euler"][1] - heading + 180) % 360 - 180)
             g.shot("driving")
             page.touch("touchEnd", [])
-            after = g.field("LevelProgress", "metres", st) or 0
-            assert after > before + 5, "the car went %.1f m with GAS held" % (after - before)
-            return "%.0f m in %g s, %.1f frames/s in the level at %dx%d" % (
-                after - before, args.fps_seconds, fps, WIDTH, HEIGHT)
+            g.wait("both thumbs lifted", lambda s: s["axes"] == {"Horizontal": 0, "Vertical": 0}, 5)
+            assert turned > 5, "the car turned %.1f degrees with > held" % turned
+            return "%.0f m on GAS, then turned %.0f degrees on GAS and >; %.1f frames/s in the level at %dx%d" % (
+                rolled, turned, fps, WIDTH, HEIGHT)
 
         def fresh_page(script):
             """A new tab whose page runs `script` before its own (a browser that lacks something)."""

@@ -93,17 +93,20 @@ int runWindowed(Context& c, const Options& o) {
 }  // namespace app
 
 // For the page (and its browser test): the game's state as the scenario reports show it, plus the
-// screen rectangle (CSS px) of every widget laid out this frame.
+// screen rectangle (CSS px) of every widget laid out this frame and the driving axes.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
     auto& l = app::loop();
     if (!l.c || !l.front) return "{}";
     app::scenario::Json j = app::scenario::dumpState(*l.c, "page");
     auto& w = l.front->window();
     app::scenario::Json rects = app::scenario::Json::object();
-    for (auto& it : eng::render::UiPainter::layout(l.c->engine, static_cast<float>(w.width()),
-                                                   static_cast<float>(w.height())))
+    for (auto& it :
+         eng::UiPointers::layout(l.c->engine, static_cast<float>(w.width()), static_cast<float>(w.height())))
         rects[it.object->path()] = app::scenario::Json::array({it.rect.x, it.rect.y, it.rect.w, it.rect.h});
     j["rects"] = std::move(rects);
+    // What the car reads this frame, from keys, touch and holds together.
+    j["axes"] = {{"Horizontal", l.c->engine.input().axis("Horizontal")},
+                 {"Vertical", l.c->engine.input().axis("Vertical")}};
     j["frames"] = l.frames;
     l.state = j.dump();
     return l.state.c_str();
