@@ -7,6 +7,7 @@
 #include "game/keys.h"
 #include "game/play/pplayer.h"
 #include "game/play/zire_fail_script.h"
+#include "game/track/cpgetter.h"
 #include "game/track/player_car.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "play_fixture.h"
@@ -435,6 +436,10 @@ TEST_F(Fail, AFallWithNoLevelLaidOutEndsInTheCatchAllVolume) {
 TEST_F(Fail, DrivingOffTheEdgeOpensTheOfferAndARevivePutsTheCarBackOnTheTrack) {
     s().setInt(keys::cashin, 100);
     enter(1, 0);
+    // Driven straight on, the car leaves the curve through the first checkpoint, which would keep
+    // the pose it had there, on its way down.
+    for (eng::Component* c : e.components())
+        if (dynamic_cast<cpgetter*>(c)) c->gameObject().setActive(false);
     auto* v = car->getComponent<kits::VehicleController>();
     const float trackY = ui().position->transform().position().y;
     kits::DriveInput in;
