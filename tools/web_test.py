@@ -199,16 +199,22 @@ def main():
             right = g.centre("PlayCanvas/CarCanvas/CarControlsPanel/Arrows/Right")
 
             def car(st):
-                return next(o for o in st["objects"] if o["path"] == "Bikes/Car0")
+                """The object of the car the player drives (its controller is the active one)."""
+                path = next(c["object"] for c in st["components"]
+                            if c["class"] == "VehicleController" and c["fields"].get("activeControl"))
+                return next(o for o in st["objects"] if o["path"] == path)
+
+            def where(st):
+                return car(st)["position"]
 
             st = g.state()
-            before, frames0, t0 = g.field("LevelProgress", "metres", st) or 0, st["frames"], time.monotonic()
+            start, frames0, t0 = where(st), st["frames"], time.monotonic()
             # The right thumb on GAS; once the car rolls, the left one on > as well.
             page.touch("touchStart", [gas])
             time.sleep(args.fps_seconds / 2)
             st = g.state()
-            rolled = (g.field("LevelProgress", "metres", st) or 0) - before
-            assert rolled > 5, "the car went %.1f m with GAS held" % rolled
+            rolled = sum((a - b) ** 2 for a, b in zip(where(st), start)) ** 0.5
+            assert rolled > 3, "the car went %.1f m with GAS held" % rolled
             heading = car(st)["euler"][1]
             page.touch("touchStart", [gas, right])
             g.wait("GAS and > held", lambda s: s["axes"] == {"Horizontal": 1, "Vertical": 1}, 5)
