@@ -151,6 +151,7 @@ void PhysicsWorld::add(Rigidbody& b) {
     Rigidbody::State& s = b.physicsState();
     if (s.world) return;
     s.world = this;
+    ++revision_;
     impl_->pendingBodies.push_back(&b);
 }
 
@@ -158,6 +159,7 @@ void PhysicsWorld::add(Collider& c) {
     Collider::State& s = c.physicsState();
     if (s.world) return;
     s.world = this;
+    ++revision_;
     impl_->pendingColliders.push_back(&c);
 }
 
@@ -209,6 +211,7 @@ void PhysicsWorld::build(Rigidbody& b) {
 void PhysicsWorld::remove(Rigidbody& b) {
     Rigidbody::State& s = b.physicsState();
     if (!s.world) return;
+    ++revision_;
     if (!s.body) {  // never built
         std::erase(impl_->pendingBodies, &b);
         s.world = nullptr;
@@ -285,6 +288,7 @@ void PhysicsWorld::build(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
     Collider::State& s = c.physicsState();
     if (!s.world) return;
+    ++revision_;
     if (!s.shape) {  // never built
         std::erase(impl_->pendingColliders, &c);
         s.world = nullptr;
@@ -386,6 +390,7 @@ void PhysicsWorld::syncBody(Rigidbody& b, bool always) {
     Vec3 p = t.position();
     Quat r = t.rotation();
     if (!always && p == s.syncedPos && r == s.syncedRot) return;
+    ++revision_;
     btTransform pose(toBt(r), toBt(p));
     s.body->setWorldTransform(pose);
     s.body->setInterpolationWorldTransform(pose);
@@ -419,6 +424,7 @@ void PhysicsWorld::step(float dt) {
         Vec3 p = t.position();
         Quat r = t.rotation();
         if (p == s.syncedPos && r == s.syncedRot) continue;
+        ++revision_;
         s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
         s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
         w.world.updateSingleAabb(s.object.get());
@@ -436,6 +442,7 @@ void PhysicsWorld::step(float dt) {
         if (b->isKinematic) {
             // Bullet works out the speed it pushes with from the old pose (interpolation) to the new.
             const Transform& t = b->transform();
+            if (t.position() != s.syncedPos || t.rotation() != s.syncedRot) ++revision_;
             s.syncedPos = t.position();
             s.syncedRot = t.rotation();
             body.setInterpolationWorldTransform(body.getWorldTransform());
@@ -472,6 +479,7 @@ void PhysicsWorld::step(float dt) {
 
     // 3. Bullet, then transforms from dynamic bodies.
     w.world.stepSimulation(dt, 0, dt);
+    movers_ = 0;
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
         if (b->isKinematic || !s.body) continue;
@@ -499,6 +507,7 @@ void PhysicsWorld::step(float dt) {
             btTransform fixed(toBt(r), toBt(p));
             s.body->setWorldTransform(fixed);
         }
+        if (p != s.syncedPos || r != s.syncedRot) ++movers_, mover_ = b;
         t.setPositionAndRotation(p, r);
         s.syncedPos = t.position();
         s.syncedRot = t.rotation();

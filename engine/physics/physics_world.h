@@ -61,6 +61,11 @@ public:
     btDiscreteDynamicsWorld& bullet();
     Engine& engine() const { return *engine_; }
     std::uint64_t steps() const { return steps_; }
+    /// Changes whenever a ray could meet something new: a solid or body joined or left, a solid
+    /// moved, a body was put somewhere by hand. Bodies moved by the step are told by movedBesides.
+    std::uint64_t revision() const { return revision_; }
+    /// True when the last step moved a dynamic body other than `b`.
+    bool movedBesides(const Rigidbody* b) const { return movers_ > 1 || (movers_ == 1 && mover_ != b); }
 
     // Called by the components.
     void add(Collider& c);
@@ -78,6 +83,9 @@ private:
     Engine* engine_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t steps_ = 0;
+    std::uint64_t revision_ = 0;
+    std::size_t movers_ = 0;
+    const Rigidbody* mover_ = nullptr;
 };
 
 }  // namespace eng
