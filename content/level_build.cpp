@@ -70,6 +70,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     info.length = l.length;
     info.start = l.spawn;
     info.line = l.line;
+    info.lineSpeed = l.lineSpeed;
 
     auto& track = group(e, root, "Track");
     int i = 0;

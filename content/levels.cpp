@@ -122,7 +122,23 @@ private:
     std::vector<Sample> samples_;
 };
 
-void readPiece(const Node& p, Turtle& t, LevelData& out) {
+// The speed to leave a kicker at, rising at `angle` (rad), so as to touch down `reach` m further on,
+// `drop` m below the lip: the flight of a thrown point, which the car's centre follows closely.
+float takeoffSpeed(float angle, float reach, float drop) {
+    float c = std::cos(angle), h = reach * std::tan(angle) + drop;
+    if (h <= 0.1f) return 0;  // a landing above the flight: no speed helps, the line gives no cap
+    return std::sqrt(9.81f * reach * reach / (2 * c * c * h));
+}
+
+// Narrow roads are driven slower, so a small steering error stays on the road.
+float narrowCap(float width) { return width < 8 ? 10 + 3.5f * width : 0; }
+
+struct SpeedCap {
+    std::size_t sample;  // index into the turtle's samples
+    float speed;         // m/s
+};
+
+void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& caps) {
     std::string kind = p.text("kind");
     auto k = kPieces.find(kind);
     if (k == kPieces.end())
@@ -135,6 +151,7 @@ void readPiece(const Node& p, Turtle& t, LevelData& out) {
         float angle = p.number("angle", {}, -360, 360);
         if (angle == 0) p.fail("angle", "must not be 0");
         float rise = p.number("rise", 0, -500, 500);
+        std::size_t first = t.samples().size();
         int n = std::max(1, static_cast<int>(std::ceil(std::fabs(angle) / kCurveStepDeg)));
         float step = angle / n;
         float chord = 2 * radius * std::sin(std::fabs(step) / 2 * eng::kDeg2Rad);
@@ -145,6 +162,8 @@ void readPiece(const Node& p, Turtle& t, LevelData& out) {
             t.slab(out, kind, chord, rise / n, width, thick, color, extra, heading);
             t.turn(step);
         }
+        if (float cap = narrowCap(width))
+            for (std::size_t i = first; i < t.samples().size(); ++i) caps.push_back({i, cap});
         return;
     }
     if (kind == "jump") {
@@ -154,12 +173,19 @@ void readPiece(const Node& p, Turtle& t, LevelData& out) {
         float base = t.pos().y;
         float landing = p.number("landing", 0, -500, 500);
         t.slab(out, kind, kicker, rise, width, thick, color);
+        // Aim a few metres past the gap's far edge, so a little too slow still lands on the deck.
+        float reach = gap + std::max(6.0f, gap * 0.25f);
+        float v = takeoffSpeed(std::atan2(rise, kicker), reach, rise - landing);
+        if (v > 0) caps.push_back({t.samples().size() - 1, v});
         t.gap(gap, base + landing);
         return;
     }
     float length = p.number("length", {}, 1, 2000);
     float rise = kind == "ramp" ? p.number("rise", {}, -500, 500) : p.number("rise", 0, -500, 500);
+    std::size_t first = t.samples().size();
     t.slab(out, kind, length, rise, width, thick, color);
+    if (float cap = narrowCap(width))
+        for (std::size_t i = first - 1; i < t.samples().size(); ++i) caps.push_back({i, cap});
 }
 
 struct Defaults {
@@ -214,7 +240,8 @@ LevelData parseLevel(const nlohmann::json& j) {
     Turtle t(out.start);
     auto pieces = root.array("pieces", true);
     if (pieces.empty()) root.fail("pieces", "must hold at least one piece");
-    for (const Node& p : pieces) readPiece(p, t, out);
+    std::vector<SpeedCap> caps;
+    for (const Node& p : pieces) readPiece(p, t, out, caps);
     out.length = t.length();
     {
         Sample sp = t.at(start.number("spawnAt", std::min(8.0f, out.length / 2), 0, out.length));
@@ -299,6 +326,18 @@ LevelData parseLevel(const nlohmann::json& j) {
         if (out.line.size() < 2) root.fail("line", "must hold at least two points");
     } else {
         for (const auto& s : t.samples()) out.line.push_back(s.pos);
+    }
+    // Each cap goes to its own point of the track's line; a line the file draws gets it at the
+    // point nearest its place.
+    const bool ownLine = root.has("line");
+    out.lineSpeed.assign(out.line.size(), 0);
+    for (const SpeedCap& c : caps) {
+        const eng::Vec3 at = t.samples()[c.sample].pos;
+        std::size_t best = ownLine ? 0 : c.sample;
+        for (std::size_t i = 1; ownLine && i < out.line.size(); ++i)
+            if (glm::distance(out.line[i], at) < glm::distance(out.line[best], at)) best = i;
+        float& v = out.lineSpeed[best];
+        v = v > 0 ? std::min(v, c.speed) : c.speed;
     }
     return out;
 }

@@ -50,9 +50,10 @@ struct LevelData {
     std::vector<TrackBlock> blocks;
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props;
     Placement finish;
-    Placement failure;            ///< the failure volume below the track
-    std::vector<eng::Vec3> line;  ///< driving line for the autopilot, start to finish
-    float length = 0;             ///< m, along the track's centre line
+    Placement failure;             ///< the failure volume below the track
+    std::vector<eng::Vec3> line;   ///< driving line for the autopilot, start to finish
+    std::vector<float> lineSpeed;  ///< m/s the autopilot may have at each line point; 0: no cap
+    float length = 0;              ///< m, along the track's centre line
 };
 
 /// Reads one level; throws DataError (field path and reason) when it does not fit the format.
@@ -88,6 +89,7 @@ public:
     float length = 0;  ///< m
     Pose start;        ///< the level's spawn pose
     std::vector<eng::Vec3> line;
+    std::vector<float> lineSpeed;  ///< m/s cap per line point (jump lips, narrow beams); 0: none
     void describe(eng::Describer& d) override {
         d.field("mode", mode);
         d.field("index", index);

@@ -20,9 +20,10 @@ public:
     int metres = 0;  ///< m along the driving line, rounded down; 0 before a level is laid out
     void describe(eng::Describer& d) override;
     void update() override;
+    /// The level the layout activated, or null before one is laid out (or when none could be).
+    const LevelInfo* level();
 
 private:
-    const LevelInfo* level();
     eng::Ref<LevelInfo> info_;
     eng::Ref<eng::GameObject> car_;
     std::size_t segment_ = 0;

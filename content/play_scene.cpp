@@ -1,6 +1,7 @@
 // The play scene "PlayMenu": every level's track (inactive), the shared scenery, the vehicles, the
 // garage and the driving screen, wired to ZirePlayUI and BikeSwitch. It opens on the garage.
 #include "content/car_models.h"
+#include "content/play_autopilot.h"
 #include "content/play_controls.h"
 #include "content/play_parts.h"
 #include "content/play_progress.h"
@@ -26,6 +27,8 @@ void buildPlayScene(eng::Engine& engine) {
     auto& sw = controller.addComponent<BikeSwitch>();
     auto& start = controller.addComponent<PlayStart>();
     controller.addComponent<LevelProgress>().play = ui;
+    // Before the vehicles, so its sticks reach the car in the same physics step.
+    controller.addComponent<PlayAutopilot>();
     controller.addComponent<PauseKeys>().play = ui;
 
     play::buildLevels(engine, ui);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/scenes.h"
+#include "game/hooks/rewarded_call_back.h"
 #include "game/keys.h"
 #include "services/advertising/local_advertising.h"
 #include "services/analytics/local_analytics.h"
@@ -38,6 +39,7 @@ std::unique_ptr<Context> makeContext(const Options& o, bool windowed) {
                                               services::addresses::kMoreApps);
     };
     c->ads = std::make_unique<services::LocalAdvertising>(*c->store, c->engine.log(), std::move(ads));
+    c->ads->onRewardedComplete = hooks::rewardedCallBack(c->engine);
     c->analytics = std::make_unique<services::LocalAnalytics>(c->settings->db(), c->engine.log());
     services::hub() = {c->ads.get(), c->analytics.get(), c->store.get()};
 

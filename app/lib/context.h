@@ -26,5 +26,7 @@ std::unique_ptr<Context> makeContext(const Options& o, bool windowed);
 int runHeadless(Context& c, const Options& o);
 int runWindowed(Context& c, const Options& o);
 int printAnalytics(Context& c);
+/// `--autoplay`: makes its own context on a fresh data folder unless --data-dir names one.
+int runAutoplay(const Options& o);
 
 }  // namespace app

@@ -23,6 +23,10 @@ std::string helpText() {
            "  --screenshot FILE     save a PNG of the window after --frames frames, then exit\n"
            "  --window WxH          window size (default 1280x720)\n"
            "  --seed N              random seed\n"
+           "  --autoplay MODE LEVEL the autopilot plays a level headless from the garage's Select to the\n"
+           "                        finish (MODE 0/duda, 1/impossible, 2/deadly; LEVEL from 1); prints\n"
+           "                        the result, exit 0 finished, 1 not. --autoplay all: every level\n"
+           "  --car N               the car model the autopilot drives (0..25, default 0)\n"
            "  --scene NAME          start scene (default User)\n"
            "  --fps                 show the frame-rate overlay\n"
            "  --analytics           print the recorded analytics events per name and exit\n"
@@ -68,6 +72,28 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             std::uint32_t s = 0;
             if (!value(v) || !number(v, s)) return "--seed needs a whole number";
             o.seed = s;
+        } else if (a == "--autoplay") {
+            Options::Autoplay ap;
+            std::string m;
+            if (!value(m)) return "--autoplay needs MODE LEVEL or all";
+            if (m == "all") {
+                ap.all = true;
+            } else {
+                static const char* names[] = {"duda", "impossible", "deadly"};
+                int mode = -1;
+                for (int k = 0; k < 3; ++k)
+                    if (m == names[k] || m == std::to_string(k)) mode = k;
+                int level = 0;
+                if (mode < 0) return "--autoplay MODE must be 0, 1, 2, duda, impossible or deadly";
+                if (!value(v) || !number(v, level) || level < 1 || level > 16)
+                    return "--autoplay LEVEL must be a level number from 1 to 16";
+                ap.mode = mode;
+                ap.level = level - 1;
+            }
+            o.autoplay = ap;
+        } else if (a == "--car") {
+            if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25)
+                return "--car needs a model from 0 to 25";
         } else if (a == "--window") {
             auto x = value(v) ? v.find('x') : std::string::npos;
             if (x == std::string::npos || !number(v.substr(0, x), o.windowWidth) ||
@@ -78,7 +104,7 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             return "unknown option '" + a + "' (see --help)";
         }
     }
-    if (!o.scenario.empty()) o.headless = true;
+    if (!o.scenario.empty() || o.autoplay) o.headless = true;
     return o;
 }
 

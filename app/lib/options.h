@@ -22,6 +22,14 @@ struct Options {
     bool analytics = false;  ///< print recorded analytics counts and exit
     bool verbose = false;    ///< echo the debug log to stderr
     std::string scene;       ///< start scene (default "User")
+    /// --autoplay MODE LEVEL: the autopilot plays that level (headless); `all` plays every level.
+    struct Autoplay {
+        bool all = false;
+        int mode = 0;   ///< 0 Duda Dera, 1 Impossible, 2 Deadly
+        int level = 0;  ///< 0-based; the command line counts from 1
+    };
+    std::optional<Autoplay> autoplay;
+    int car = 0;  ///< --car N: the car model the autopilot drives
 };
 
 /// Parsed options, or the message that says what is wrong.

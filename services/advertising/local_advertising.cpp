@@ -28,6 +28,12 @@ void LocalAdvertising::update(double realDt) {
     }
 }
 
+void LocalAdvertising::watchToEnd() {
+    if (!videoShowing_) return;
+    secondsLeft_ = 0;
+    update(0);
+}
+
 void LocalAdvertising::close() {
     if (!videoShowing_) return;
     videoShowing_ = false;

@@ -29,6 +29,8 @@ public:
     void update(double realDt) override;
     /// The player closed the video before the end: no call back.
     void close();
+    /// The video showing plays to its end now: hidden, then the call back, as at its natural end.
+    void watchToEnd();
 
     bool videoShowing() const { return videoShowing_; }
     double secondsLeft() const { return secondsLeft_; }  ///< infinite for a video that never ends

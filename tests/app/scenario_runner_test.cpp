@@ -111,6 +111,11 @@ TEST(ScenarioRunner, FailuresNameStepPathExpectedAndActual) {
         {R"([{"until": {"scene": "ProbeOther"}, "timeout": 0.5}])",
          R"(step 1: scene: expected "ProbeOther", got "ScenarioTest" (still after 0.5 s))"},
         {R"([{"type": {"Canvas/Panel": "x"}}])", "step 1: type Canvas/Panel: has no input field or text"},
+        {R"([{"video": "watch"}])", "step 1: video watch: no rewarded video is showing"},
+        {R"([{"place": {"object": "Mover", "at": "ScenarioProbe.never"}}])",
+         "step 1: place ScenarioProbe.never: the reference is empty"},
+        {R"([{"place": {"object": "Mover", "at": [0, 2, 0]}}, {"expect": {"position": {"Mover": [0, 1, 0]}}}])",
+         "step 2: position Mover: expected [0,1,0], got [0.0,2.0,0.0]"},
     };
     for (auto& c : cases) {
         auto out = play(std::string(R"({"scene": "ScenarioTest", "steps": )") + c.steps + "}");
@@ -160,6 +165,11 @@ TEST(ScenarioRunner, InvalidFilesAreRefusedBeforeAnythingRuns) {
         {R"({"steps": [{"until": {"scene": "X"}}]})", "inline.json: step 1: \"until\" needs \"timeout\""},
         {R"({"steps": [{"click": "A.b", "args": []}]})",
          R"(inline.json: step 1: "args" does not belong to a "click" step)"},
+        {R"({"steps": [{"place": {"object": "A/B"}}]})",
+         R"(inline.json: step 1: "place" needs "at": a path or [x, y, z])"},
+        {R"({"steps": [{"place": {"object": "A/B", "at": [1, 2], "velocity": [0, 0, 1]}}]})",
+         R"(inline.json: step 1: "place" "at" must be a list of three numbers)"},
+        {R"({"steps": [{"video": "skip"}]})", R"(inline.json: step 1: "video" must be "watch" or "close")"},
         {R"({"scene": "Nowhere", "steps": []})", "inline.json: no scene named 'Nowhere'"},
         {R"({"scene": "ScenarioTest", "steps": [{"frames": 1}, {"load": "Nowhere"}]})",
          "inline.json: step 2: no scene named 'Nowhere'"},

@@ -1,5 +1,5 @@
-// Driving the shipped levels in the real play scene: the chosen car answers the "Vertical" axis, and
-// a simple line follower takes model 0 from the start of every level into its finish zone.
+// Driving in the real play scene: the chosen car answers the "Vertical" axis. The autopilot's run
+// through every shipped level is in autopilot_levels_test.cpp.
 #include "content/levels.h"
 #include "engine/physics/collider.h"
 #include "game/keys.h"
@@ -36,21 +36,6 @@ struct Drive : Play {
         }
         return along;
     }
-    // The car's footprint (1 m around its centre) overlaps the zone's box.
-    bool touches(const eng::GameObject& zone) const {
-        auto* box = zone.getComponent<eng::BoxCollider>();
-        eng::Vec3 local = glm::inverse(zone.transform().rotation()) *
-                          (car->transform().position() - zone.transform().position());
-        return std::abs(local.x) <= box->size.x / 2 + 0.95f && std::abs(local.z) <= box->size.z / 2 + 2 &&
-               std::abs(local.y) <= box->size.y / 2 + 1.5f;
-    }
-    bool inside(const eng::GameObject& zone) const {
-        auto* box = zone.getComponent<eng::BoxCollider>();
-        eng::Vec3 local = glm::inverse(zone.transform().rotation()) *
-                          (car->transform().position() - zone.transform().position());
-        return std::abs(local.x) <= box->size.x / 2 && std::abs(local.y) <= box->size.y / 2 + 1 &&
-               std::abs(local.z) <= box->size.z / 2 + 1;
-    }
 };
 
 TEST_F(Drive, HoldingVerticalDrivesTheChosenCarAlongTheTrack) {
@@ -66,61 +51,6 @@ TEST_F(Drive, HoldingVerticalDrivesTheChosenCarAlongTheTrack) {
         EXPECT_GT(progress(), 25.0f);
         EXPECT_GT(car->getComponent<kits::VehicleController>()->speed, 30.0f);
     }
-}
-
-// Pure pursuit along the driving line at a steady speed.
-TEST_F(Drive, EveryShippedLevelCanBeDrivenFromStartToFinish) {
-    for (int mode : {0, 1, 2})
-        for (int level : {0, 1, 2}) {
-            SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
-            enter(mode, level);
-            auto* v = car->getComponent<kits::VehicleController>();
-            eng::GameObject* finish = car->engine().find("FinishZone");
-            ASSERT_NE(finish, nullptr);
-            const float cruise = mode == 0 ? 95.0f : 70.0f;
-            bool done = false;
-            std::size_t next = 0;
-            for (int f = 0; f < 60 * 60 && !done; ++f) {
-                eng::Vec3 p = car->transform().position();
-                eng::Vec3 fwd = car->transform().forward();
-                // Points within reach or already behind (passed in the air) are done.
-                auto passed = [&](const eng::Vec3& q) {
-                    eng::Vec3 d = q - p;
-                    return glm::length(d) < 8 || d.x * fwd.x + d.z * fwd.z < 0;
-                };
-                while (next + 1 < info->line.size() && passed(info->line[next])) ++next;
-                eng::Vec3 to = info->line[next] - p;
-                float angle = std::atan2(
-                    glm::dot(glm::cross(eng::Vec3(fwd.x, 0, fwd.z), eng::Vec3(to.x, 0, to.z)), eng::kUp),
-                    glm::dot(eng::Vec3(fwd.x, 0, fwd.z), eng::Vec3(to.x, 0, to.z)));
-                kits::DriveInput in;
-                in.steer = eng::clampf(angle * eng::kRad2Deg / 20.0f, -1, 1);
-                // Slow for the bends ahead: the speed that keeps the sideways pull under 0.6 g.
-                float target = cruise;
-                for (std::size_t k = next; k + 2 < info->line.size() && k < next + 6; ++k) {
-                    eng::Vec3 a = info->line[k + 1] - info->line[k],
-                              b = info->line[k + 2] - info->line[k + 1];
-                    a.y = b.y = 0;
-                    float turn =
-                        std::acos(eng::clampf(glm::dot(glm::normalize(a), glm::normalize(b)), -1, 1));
-                    if (turn > 0.01f)
-                        target = std::min(target, std::sqrt(0.6f * 9.81f * glm::length(b) / turn) * 3.6f);
-                }
-                in.throttle = v->speed < target ? 1.0f : (v->speed > target + 10 ? -0.5f : 0.0f);
-                v->drive(in);
-                e.tick(1.0 / 60);
-                done = inside(*finish);
-                for (auto* spikes : e.findAllWithTag("Sspikes"))
-                    ASSERT_FALSE(touches(*spikes))
-                        << spikes->path() << " car at "
-                        << (glm::inverse(spikes->transform().rotation()) *
-                            (car->transform().position() - spikes->transform().position()))
-                               .x;
-                ASSERT_GT(car->transform().position().y, info->start.position.y - 60)
-                    << "fell off at " << progress();
-            }
-            EXPECT_TRUE(done) << "stopped at " << progress() << " of " << info->length;
-        }
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,36 +7,19 @@
 #include "app/lib/scenario/paths.h"
 #include "app/lib/scenario/scenario.h"
 #include "app/lib/scenario/validate.h"
+#include "app/lib/temp_dir.h"
+#include "content/play_autopilot.h"
 #include "content/scenes.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widgets.h"
+#include "services/advertising/local_advertising.h"
 
 namespace app::scenario {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-/// A folder of its own for one run, removed when the run ends.
-class TempDir {
-public:
-    TempDir() {
-        std::error_code ec;
-        std::string tmpl = (fs::temp_directory_path(ec) / "skyway-scenario-XXXXXX").string();
-        if (ec) tmpl = "/tmp/skyway-scenario-XXXXXX";
-        if (char* made = mkdtemp(tmpl.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void writeSettings(eng::Settings& s, const Json& values) {
     for (auto& [key, v] : values.items()) {
@@ -109,6 +90,7 @@ public:
 private:
     void open() {
         ctx_.reset();
+        content::PlayAutopilot::engaged = false;  // a new process starts without it
         Options o = cfg_.options;
         o.headless = true;
         o.dataDir = dataDir_;
@@ -173,6 +155,12 @@ private:
             dumps_.push_back(dumpState(*ctx_, s["dump"].get<std::string>()));
         } else if (s.contains("load")) {
             e.loadSceneNow(s["load"].get<std::string>());
+        } else if (s.contains("place")) {
+            return place(s["place"]);
+        } else if (s.contains("video")) {
+            return video(s["video"].get<std::string>());
+        } else if (s.contains("autopilot")) {
+            content::PlayAutopilot::engaged = s["autopilot"].get<bool>();
         } else if (s.contains("restart")) {
             const Json& r = s["restart"];
             if (r.is_boolean() && !r.get<bool>()) return std::nullopt;
@@ -246,6 +234,48 @@ private:
                 return stepFailure("type", path, "has no input field or text");
             }
         }
+        return std::nullopt;
+    }
+
+    /// Moves an object (with its rigid body) to a place; the physics steps that follow see real
+    /// contacts, exactly as if it had driven there.
+    std::optional<Failure> place(const Json& p) {
+        const std::string what = p["object"].get<std::string>();
+        auto r = resolve(ctx_->engine, what);
+        if (!r.target) return stepFailure("place", what, r.error);
+        if (!r.target->object) return stepFailure("place", what, r.target->whyNoObject());
+        eng::GameObject& go = *r.target->object;
+        eng::Vec3 at;
+        const Json& a = p["at"];
+        if (a.is_array()) {
+            at = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+        } else {
+            auto t = resolve(ctx_->engine, a.get<std::string>());
+            if (!t.target) return stepFailure("place", a.get<std::string>(), t.error);
+            if (!t.target->object) return stepFailure("place", a.get<std::string>(), t.target->whyNoObject());
+            at = t.target->object->transform().position();
+        }
+        eng::Vec3 v{0, 0, 0};
+        if (p.contains("velocity"))
+            v = {p["velocity"][0].get<float>(), p["velocity"][1].get<float>(), p["velocity"][2].get<float>()};
+        eng::Transform& tr = go.transform();
+        if (auto* body = go.getComponent<eng::Rigidbody>()) {
+            body->teleport(at, tr.rotation());
+            body->setVelocity(v);
+            body->setAngularVelocity({0, 0, 0});
+        }
+        tr.setPosition(at);
+        return std::nullopt;
+    }
+
+    /// Plays the rewarded video that is showing to its end, or closes it early.
+    std::optional<Failure> video(const std::string& how) {
+        auto* ads = dynamic_cast<services::LocalAdvertising*>(ctx_->ads.get());
+        if (!ads || !ads->videoShowing()) return stepFailure("video", how, "no rewarded video is showing");
+        if (how == "watch")
+            ads->watchToEnd();
+        else
+            ads->close();
         return std::nullopt;
     }
 

@@ -1,0 +1,70 @@
+// Every shipped level, played by the autopilot in the real play scene from the garage's Select with
+// the cheapest and the dearest car model, reaches its finish without a revive; and a car driven
+// straight on from the start leaves the track into the level's failure volume.
+#include <gtest/gtest.h>
+
+#include "content/levels.h"
+#include "content/play_autopilot.h"
+#include "engine/physics/collider.h"
+#include "play_fixture.h"
+
+namespace {
+
+struct LevelCase {
+    int mode, index, car;
+    std::string name;
+};
+
+std::vector<LevelCase> shippedLevels(std::vector<int> cars) {
+    eng::Log log;
+    std::vector<LevelCase> out;
+    for (const auto& l : content::loadLevels(content::levelsDir(), log))
+        for (int car : cars)
+            out.push_back({l.mode, l.index, car,
+                           "mode" + std::to_string(l.mode) + "_level" + std::to_string(l.index + 1) + "_car" +
+                               std::to_string(car)});
+    return out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<LevelCase>& i) { return i.param.name; }
+
+struct Autoplayed : playtest::Play, ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(Autoplayed, ReachesTheFinishWithoutARevive) {
+    const LevelCase& c = GetParam();
+    content::AutoplayRun run{c.mode, c.index, c.car};
+    content::AutoplayResult r = content::autoplay(e, run);
+    EXPECT_TRUE(r.finished) << r.line(run);
+    EXPECT_EQ(r.revives, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Autoplayed, ::testing::ValuesIn(shippedLevels({0, 25})), caseName);
+
+struct DrivenStraight : playtest::Play, ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(DrivenStraight, EndsInTheFailureVolume) {
+    const LevelCase& c = GetParam();
+    s().setInt("mode", c.mode);
+    s().setInt("level_number", c.index);
+    open();
+    ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    eng::GameObject& car = ui().currentCar();
+    eng::GameObject* fail = e.find("FailureVolume");
+    ASSERT_NE(fail, nullptr);
+    auto* box = fail->getComponent<eng::BoxCollider>();
+    e.input().overrideAxis("Vertical", 1.0f);
+    bool inside = false;
+    for (int f = 0; f < 60 * 60 && !inside; ++f) {
+        e.tick(1.0 / 60);
+        eng::Vec3 d = car.transform().position() - fail->transform().position();
+        inside = std::abs(d.x) < box->size.x / 2 && std::abs(d.y) < box->size.y / 2 &&
+                 std::abs(d.z) < box->size.z / 2;
+    }
+    e.input().overrideAxis("Vertical", std::nullopt);
+    EXPECT_TRUE(inside) << "the car stayed on the track, at " << car.transform().position().x << ", "
+                        << car.transform().position().y << ", " << car.transform().position().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DrivenStraight, ::testing::ValuesIn(shippedLevels({0})), caseName);
+
+}  // namespace
