@@ -1,5 +1,7 @@
 #include "content/play_progress.h"
 
+#include <algorithm>
+
 #include "content/levels.h"
 #include "game/play/zire_play_ui.h"
 
@@ -47,7 +49,8 @@ void LevelProgress::update() {
         float d = glm::distance(p, a + ab * t);
         if (d < best) best = d, along = startOf_[i] + t * len, segment_ = i;
     }
-    metres = static_cast<int>(along);
+    // A driving line of many far-apart points can add up past what an int holds.
+    metres = static_cast<int>(std::min(along, 1e9f));
 }
 
 }  // namespace content
