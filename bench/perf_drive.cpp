@@ -1,11 +1,15 @@
-// perf_drive: drives one level with the throttle held and prints the figures tools/perf.sh
-// tabulates, one "key value" line each. Headless (default) it runs on the virtual clock as fast as
-// it can; with --window it opens the game's window and times every frame on the wall clock.
+// perf_drive: the autopilot drives one level and this prints the figures tools/perf.sh tabulates,
+// one "key value" line each. Headless (default) it runs on the virtual clock as fast as it can;
+// with --window it opens the game's window and times every frame on the wall clock.
 //
-//   perf_drive [--mode M] [--level L] [--seconds S] [--window] [--empty-window]
+//   perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] [--empty-window]
 //
-// Under callgrind, collect only driveFrames (--collect-atstart=no --toggle-collect=*driveFrames*)
-// and divide by the "frames" line: the warm-up and the scene load stay out of the count.
+// Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
+// per wall second; then S seconds of driving frames give the time per frame. Under callgrind,
+// collect only driveFrames (--collect-atstart=no --toggle-collect=*driveFrames*) and divide by the
+// "frames" line: scene loads stay out of the count.
+// --menu shows the menu scene "User" instead of driving; --empty-window only clears and shows
+// the window, for the GL driver's own share of memory and time.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,9 +22,9 @@
 #include <vector>
 
 #include "app/lib/context.h"
+#include "content/play_autopilot.h"
 #include "content/scenes.h"
-#include "engine/physics/bullet_glue.h"
-#include "engine/physics/physics_world.h"
+#include "engine/ui/widgets.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
 
@@ -35,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 struct Args {
     int mode = 2, level = 2;
     double seconds = 60;
-    bool window = false, emptyWindow = false;
+    bool window = false, emptyWindow = false, menu = false;
 };
 
 double peakMiB() {
@@ -44,6 +48,19 @@ double peakMiB() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // Linux: KiB
 }
 
+// CPU seconds of every thread of the process so far (the GL driver draws on threads of its own):
+// on a machine shared with other work this moves much less than the wall clock.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
 double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -51,12 +68,15 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// Level laid out, model 0 chosen, throttle held.
-void startDriving(app::Context& c) {
+// Level laid out, the garage's Select pressed, the autopilot at the wheel. `frame` runs one frame
+// (in the window a whole window frame: the engine draws from inside its tick).
+template <class Frame>
+void startDriving(app::Context& c, Frame frame) {
     c.engine.loadSceneNow(content::kPlayScene);
-    c.engine.tick(1.0 / 60);
-    ZirePlayUI::inst->ModleSelctionBtn();
-    c.engine.input().overrideAxis("Vertical", 1.0f);
+    frame();
+    if (ZirePlayUI::inst && ZirePlayUI::inst->Selectbtn)
+        if (auto* select = ZirePlayUI::inst->Selectbtn->getComponent<eng::Button>()) select->click();
+    content::PlayAutopilot::engaged = true;
 }
 
 // Kept out of line under its own name: callgrind counts only what runs inside it.
@@ -64,24 +84,45 @@ __attribute__((noinline)) void driveFrames(eng::Engine& e, int frames) {
     for (int i = 0; i < frames; ++i) e.tick(1.0 / 60);
 }
 
-// A level is a few hundred metres: start it again every 10 s so every frame is a driving frame.
-constexpr int kLeg = 600;
+content::AutoplayResult autoplay(app::Context& c, const Args& a) {
+    content::AutoplayRun run;
+    run.mode = a.mode;
+    run.level = a.level;
+    return content::autoplay(c.engine, run);
+}
+
+// Frames of driving before the autopilot would reach the finish of a level run like `r`.
+int leg(const content::AutoplayResult& r) { return std::max(60, static_cast<int>(r.seconds * 60) - 30); }
 
 int headless(app::Context& c, const Args& a) {
-    startDriving(c);
-    driveFrames(c.engine, 60);  // settle on the track before counting
+    // Whole runs, as a bot or a test plays them.
+    content::AutoplayResult r;
+    double played = 0, wall = 0;
+    int runs = 0;
+    for (; runs < 20 && (runs < 3 || wall < 0.5); ++runs) {
+        auto t0 = Clock::now();
+        r = autoplay(c, a);
+        wall += since(t0);
+        played += r.seconds;
+    }
+    std::printf("level_finished %d\n", r.finished ? 1 : 0);
+    std::printf("level_seconds %.1f\n", r.seconds);
+    std::printf("level_virtual_per_wall %.0f\n", played / wall);
+
+    // Driving frames only: the level is started again before the autopilot reaches the finish.
     const int total = static_cast<int>(a.seconds * 60);
-    double wall = 0;
+    auto tick = [&] { c.engine.tick(1.0 / 60); };
+    wall = 0;
     for (int done = 0; done < total;) {
-        int n = std::min(kLeg, total - done);
+        startDriving(c, tick);
+        int n = std::min(leg(r), total - done);
         auto t0 = Clock::now();
         driveFrames(c.engine, n);
-        wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        wall += since(t0);
         done += n;
-        if (done < total) startDriving(c), c.engine.tick(1.0 / 60);
     }
+    content::PlayAutopilot::engaged = false;
     std::printf("frames %d\n", total);
-    std::printf("solids %d\n", eng::PhysicsWorld::of(c.engine).bullet().getNumCollisionObjects());
     std::printf("objects %zu\n", c.engine.objects().size());
     std::printf("virtual_per_wall %.0f\n", a.seconds / wall);
     std::printf("us_per_frame %.2f\n", wall * 1e6 / total);
@@ -91,6 +132,8 @@ int headless(app::Context& c, const Args& a) {
 
 #ifdef SKY_WINDOWED
 int windowed(app::Context& c, const Args& a) {
+    // One run headless first, to know how long a run lasts.
+    const int frames = a.menu || a.emptyWindow ? 0 : leg(autoplay(c, a));
     eng::platform::FrontEnd::Config cfg;
     cfg.audio = false;
     std::string error;
@@ -99,26 +142,44 @@ int windowed(app::Context& c, const Args& a) {
         std::fprintf(stderr, "perf_drive: %s\n", error.c_str());
         return 1;
     }
-    if (!a.emptyWindow) startDriving(c);
+    // The virtual step keeps the drive the same whatever the frame rate.
+    auto frame = [&] { front->frame(1.0 / 60); };
+    if (a.menu) {
+        c.engine.loadSceneNow(content::kMenuScene);
+    } else if (!a.emptyWindow) {
+        startDriving(c, frame);
+    }
     std::vector<double> ms;
     auto begin = Clock::now(), last = begin;
-    int sinceStart = 0;
+    int driven = 0;
+    double cpu0 = cpuSeconds();
     while (std::chrono::duration<double>(last - begin).count() < a.seconds) {
         if (a.emptyWindow) {
             front->window().present();
         } else {
-            front->frame(1.0 / 60);  // the virtual step keeps the drive the same whatever the speed
-            if (++sinceStart == kLeg) startDriving(c), sinceStart = 0;
+            frame();
+            // Near the finish: drive it again. The scene load is not a frame of play.
+            if (frames > 0 && ++driven == frames) {
+                startDriving(c, frame);
+                driven = 0;
+                last = Clock::now();
+                continue;
+            }
         }
         auto now = Clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     }
-    double wall = std::chrono::duration<double>(last - begin).count();
+    double cpu = cpuSeconds() - cpu0;
+    content::PlayAutopilot::engaged = false;
     // The first frames compile shaders and fill caches; they are start-up, not play.
     if (ms.size() > 10) ms.erase(ms.begin(), ms.begin() + 10);
+    double sum = 0;
+    for (double m : ms) sum += m;
     std::printf("frames %zu\n", ms.size());
-    std::printf("fps %.0f\n", static_cast<double>(ms.size()) / wall);
+    std::printf("cpu_ms_per_frame %.2f\n",
+                ms.empty() ? 0.0 : cpu * 1000.0 / static_cast<double>(ms.size() + 10));
+    std::printf("fps %.0f\n", sum > 0 ? 1000.0 * static_cast<double>(ms.size()) / sum : 0.0);
     std::printf("p50_ms %.2f\np99_ms %.2f\nmax_ms %.2f\n", percentile(ms, 0.5), percentile(ms, 0.99),
                 percentile(ms, 1.0));
     std::printf("over_8ms %ld\n",
@@ -135,20 +196,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
         auto next = [&] { return i + 1 < argc ? std::atof(argv[++i]) : 0.0; };
-        if (s == "--mode")
+        if (s == "--mode") {
             a.mode = static_cast<int>(next());
-        else if (s == "--level")
+        } else if (s == "--level") {
             a.level = static_cast<int>(next());
-        else if (s == "--seconds")
+        } else if (s == "--seconds") {
             a.seconds = next();
-        else if (s == "--window")
+        } else if (s == "--window") {
             a.window = true;
-        else if (s == "--empty-window")
+        } else if (s == "--empty-window") {
             a.window = a.emptyWindow = true;
-        else {
-            std::fprintf(
-                stderr,
-                "usage: perf_drive [--mode M] [--level L] [--seconds S] [--window] [--empty-window]\n");
+        } else if (s == "--menu") {
+            a.window = a.menu = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] "
+                         "[--empty-window]\n");
             return 2;
         }
     }
@@ -157,15 +220,16 @@ int main(int argc, char** argv) {
     o.headless = !a.window;
     o.dataDir = dir;
     std::filesystem::create_directories(dir);
-    int rc = 0;
+    int rc = 2;
     {
         auto c = app::makeContext(o, a.window);
         c->settings->setInt(keys::mode, a.mode);
         c->settings->setInt(keys::level_number, a.level);
+        c->settings->setInt(keys::First, 1);
 #ifdef SKY_WINDOWED
         rc = a.window ? windowed(*c, a) : headless(*c, a);
 #else
-        rc = a.window ? 2 : headless(*c, a);
+        if (!a.window) rc = headless(*c, a);
 #endif
     }
     std::filesystem::remove_all(dir);

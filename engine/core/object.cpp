@@ -22,7 +22,17 @@ const Transform::World& Transform::world() const {
         world_.rotation = localRot_;
     }
     world_.stamp = stamp;
+    world_.inverted = false;
     return world_;
+}
+
+const Mat4& Transform::fromWorld() const {
+    const World& w = world();
+    if (!w.inverted) {
+        world_.fromWorld = glm::inverse(w.toWorld);
+        world_.inverted = true;
+    }
+    return world_.fromWorld;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -31,7 +41,7 @@ void Transform::setPosition(const Vec3& p) {
         touch();
         return;
     }
-    localPos_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f));
+    localPos_ = Vec3(parent_->fromWorld() * Vec4(p, 1.0f));
     touch();
 }
 

@@ -118,9 +118,13 @@ private:
         std::uint64_t stamp = 0;
         Mat4 toWorld{1.0f};
         Quat rotation{1, 0, 0, 0};
+        // World to local, for children placed in world terms (a body's pose every physics step).
+        bool inverted = false;
+        Mat4 fromWorld{1.0f};
     };
     mutable World world_;
     const World& world() const;
+    const Mat4& fromWorld() const;
     friend class GameObject;
     friend class Engine;
 };

@@ -27,6 +27,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/contact.h"
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 struct btVehicleRaycaster;
 
@@ -52,6 +53,20 @@ public:
     /// Closest hit along the ray within `maxDistance`; triggers only when asked. `ignore` is skipped.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false, const Rigidbody* ignore = nullptr) const;
+
+    /// The static solids around a place where rays are cast again and again (a vehicle's wheels, a
+    /// camera's sight line), gathered once from the broadphase and kept while the rays stay inside
+    /// the gathered box and no static solid joins, leaves or moves. Bodies are always tested.
+    struct Nearby {
+        explicit Nearby(float margin) : margin(margin) {}
+        float margin;  ///< m gathered beyond the first ray's bounds
+        Vec3 lo{0}, hi{0};
+        std::uint64_t revision = ~0ull;
+        std::vector<btCollisionObject*> solids;
+    };
+    /// raycast() for solids only, through `near`: the same answer, without a broadphase walk per ray.
+    bool raycastNear(Nearby& near, const Vec3& origin, const Vec3& direction, float maxDistance,
+                     RaycastHit& hit, const Rigidbody* ignore = nullptr);
 
     /// Wheel rays for a raycast vehicle: solid shapes only, never the chassis itself.
     std::unique_ptr<btVehicleRaycaster> vehicleRaycaster(const Rigidbody& chassis);
@@ -84,6 +99,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::uint64_t steps_ = 0;
     std::uint64_t revision_ = 0;
+    std::uint64_t staticsRevision_ = 0;  ///< changes when a static solid joins, leaves or moves
     std::size_t movers_ = 0;
     const Rigidbody* mover_ = nullptr;
 };

@@ -96,7 +96,7 @@ eng::Vec3 FollowCamera::unblocked(Sight& s, const eng::Vec3& from, const eng::Ve
                 glm::distance(s.from, from) < kRecast && glm::distance(s.to, to) < kRecast;
     if (!same) {
         eng::RaycastHit hit;
-        float at = w->raycast(from, dir, len, hit, false, body_) ? hit.distance : -1.0f;
+        float at = w->raycastNear(near_, from, dir, len, hit, body_) ? hit.distance : -1.0f;
         s = {from, to, at, w->revision(), true};
     }
     if (s.hit < 0 || s.hit > len) return to;

@@ -7,12 +7,7 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/object.h"
-
-namespace eng {
-class PhysicsHook;
-class PhysicsWorld;
-class Rigidbody;
-}  // namespace eng
+#include "engine/physics/physics_world.h"
 
 namespace kits {
 
@@ -65,6 +60,7 @@ private:
     const eng::PhysicsHook* hook_ = nullptr;
     eng::PhysicsWorld* world_ = nullptr;
     Sight wanted_, eased_;
+    eng::PhysicsWorld::Nearby near_{4.0f};  ///< what stands around the sight line
 };
 
 }  // namespace kits
