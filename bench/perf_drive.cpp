@@ -3,13 +3,15 @@
 // with --window it opens the game's window and times every frame on the wall clock.
 //
 //   perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] [--empty-window]
+//              [--shot FILE]
 //
 // Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
 // per wall second; then S seconds of driving frames give the time per frame. Under callgrind,
 // collect only driveFrames (--collect-atstart=no --toggle-collect=*driveFrames*) and divide by the
 // "frames" line: scene loads stay out of the count.
 // --menu shows the menu scene "User" instead of driving; --empty-window only clears and shows
-// the window, for the GL driver's own share of memory and time.
+// the window, for the GL driver's own share of memory and time. --shot FILE saves the window's
+// picture after S seconds of play (at 60 frames per second of virtual time, so always the same).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@ struct Args {
     int mode = 2, level = 2;
     double seconds = 60;
     bool window = false, emptyWindow = false, menu = false;
+    std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
 };
 
 double peakMiB() {
@@ -149,6 +152,15 @@ int windowed(app::Context& c, const Args& a) {
     } else if (!a.emptyWindow) {
         startDriving(c, frame);
     }
+    if (!a.shot.empty()) {
+        // The same picture on every run: a fixed number of frames of the same virtual step.
+        for (int i = 1; i < static_cast<int>(a.seconds * 60); ++i) frame();
+        front->frame(1.0 / 60, false);
+        bool saved = front->window().savePng(a.shot, &error);
+        if (!saved) std::fprintf(stderr, "perf_drive: %s\n", error.c_str());
+        content::PlayAutopilot::engaged = false;
+        return saved ? 0 : 1;
+    }
     std::vector<double> ms;
     auto begin = Clock::now(), last = begin;
     int driven = 0;
@@ -206,12 +218,15 @@ int main(int argc, char** argv) {
             a.window = true;
         } else if (s == "--empty-window") {
             a.window = a.emptyWindow = true;
+        } else if (s == "--shot" && i + 1 < argc) {
+            a.window = true;
+            a.shot = argv[++i];
         } else if (s == "--menu") {
             a.window = a.menu = true;
         } else {
             std::fprintf(stderr,
                          "usage: perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] "
-                         "[--empty-window]\n");
+                         "[--empty-window] [--shot FILE]\n");
             return 2;
         }
     }
