@@ -6,7 +6,8 @@
 #   library, our code and the C/C++ runtime; virtual seconds per wall second headless; peak memory
 #   headless and windowed (and of an empty window on the same GL); frame rate and frame-time
 #   percentiles at 1280x720 under Xvfb, driving and in the menu; launch to first frame.
-# The level driven is MODE / LEVEL (default 2 / 2, Deadly level 3: the most solids of the levels).
+# The level driven is MODE / LEVEL, 0-based (default 2 / 2, Deadly level 3: the most solids of the
+# levels); the autopilot drives it.
 # PEER="command args" also runs another game under the same virtual display for PEER_SECONDS
 # (default 20) and reports its peak memory beside ours.
 # Uses build/default (built here when missing: cmake --preset default; cmake --build ...).
@@ -69,6 +70,7 @@ if command -v valgrind >/dev/null; then
             else o += n }
         END { printf "%.0f physics library %.0f %%, our code %.0f %%, C/C++ runtime %.0f %%\n",
               t / fr, 100 * b / t, 100 * o / t, 100 * s / t }')
+    cg=$(echo "$cg" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')  # 54369 -> 54,369
 fi
 
 echo "perf: windowed drive, menu, empty window ($runs x each)" >&2
@@ -94,12 +96,13 @@ ms() { printf "%s ms" "$(med "$1" "$2")"; }
 cat <<EOF
 | measure | this game | scene |
 |---|---|---|
-| instructions per headless driving frame (callgrind) | $cg ($split) | mode $mode level $level, throttle held |
-| headless driving, virtual s per wall s | $(med virtual_per_wall headless) x | same |
+| instructions per headless driving frame (callgrind) | $cg ($split) | mode $mode level $((level + 1)), the autopilot driving |
+| headless driving frames, virtual s per wall s | $(med virtual_per_wall headless) x | same |
+| headless whole level runs (scene load to finish), virtual s per wall s | $(med level_virtual_per_wall headless) x | same, $(med level_seconds headless) s of play a run |
 | peak memory headless, driving | $(med peak_mib headless) MiB | same |
 | frame rate in play, 1280x720, Xvfb + Mesa | $(med fps window) fps (p50 $(ms p50_ms window), p99 $(ms p99_ms window), max $(ms max_ms window), $(med over_8ms window) frames over 8 ms) | same, ${drive_s} s |
 | frame rate in the menu | $(med fps menu) fps (p99 $(ms p99_ms menu)) | "User" |
-| peak memory windowed, driving | $(med peak_mib window) MiB (an empty window: $(med peak_mib empty) MiB) | mode $mode level $level |
-| launch to first frame | $(median <"$tmp/launch") s | "User" |
+| peak memory windowed, driving | $(med peak_mib window) MiB (the window with nothing drawn: $(med peak_mib empty) MiB) | same |
+| launch to first frame | $(median <"$tmp/launch" | awk '{ printf "%.2f", $1 }') s | "User" |
 $peer_row
 EOF

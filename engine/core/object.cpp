@@ -29,10 +29,11 @@ const Transform::World& Transform::world() const {
 const Mat4& Transform::fromWorld() const {
     const World& w = world();
     if (!w.inverted) {
-        world_.fromWorld = glm::inverse(w.toWorld);
+        if (!fromWorld_) fromWorld_ = std::make_unique<Mat4>();
+        *fromWorld_ = glm::inverse(w.toWorld);
         world_.inverted = true;
     }
-    return world_.fromWorld;
+    return *fromWorld_;
 }
 
 void Transform::setPosition(const Vec3& p) {

@@ -118,11 +118,12 @@ private:
         std::uint64_t stamp = 0;
         Mat4 toWorld{1.0f};
         Quat rotation{1, 0, 0, 0};
-        // World to local, for children placed in world terms (a body's pose every physics step).
-        bool inverted = false;
-        Mat4 fromWorld{1.0f};
+        bool inverted = false;  ///< fromWorld_ belongs to this stamp
     };
     mutable World world_;
+    // World to local, for children placed in world terms (a body's pose every physics step); made
+    // only for the few transforms asked, so the many that are not stay small.
+    mutable std::unique_ptr<Mat4> fromWorld_;
     const World& world() const;
     const Mat4& fromWorld() const;
     friend class GameObject;
