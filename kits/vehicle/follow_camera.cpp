@@ -81,6 +81,7 @@ eng::PhysicsWorld* FollowCamera::world() {
         hook_ = engine().physics();
         world_ = dynamic_cast<eng::PhysicsWorld*>(engine().physics());
         wanted_.cast = eased_.cast = false;
+        near_ = eng::PhysicsWorld::Nearby(near_.margin);  // what it kept was another world's
     }
     return world_;
 }
