@@ -335,6 +335,8 @@ void Window::endFrame(bool show) {
 
 void Window::present() { SDL_GL_SwapWindow(window_); }
 
+void Window::setSize(int w, int h) { SDL_SetWindowSize(window_, std::max(w, 1), std::max(h, 1)); }
+
 int Window::width() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);

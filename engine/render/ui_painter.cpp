@@ -173,7 +173,9 @@ void UiPainter::loadFonts() {
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         ImFontConfig cfg;
         cfg.OversampleH = 1;
-        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg))) return;
+        // Latin and Cyrillic: a name typed in Russian or Ukrainian shows as typed, not as "?".
+        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg, io.Fonts->GetGlyphRangesCyrillic())))
+            return;
     }
     // No system font: ImGui's own, rasterised big so it scales down cleanly.
     ImFontConfig cfg;
@@ -241,7 +243,7 @@ void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool en
 
 void UiPainter::draw(Engine& e, float w, float h, ImDrawList* dl) {
     if (!dl) dl = ImGui::GetBackgroundDrawList();
-    float scale = std::min(w / Canvas::kRefWidth, h / Canvas::kRefHeight);
+    float scale = Canvas::scaleFor(w, h);
     double now = e.time().unscaledTime;
     const UiPointers& p = e.pointers();
     for (const Item& it : UiPointers::layout(e, w, h)) drawItem(dl, p, it, scale, now);
