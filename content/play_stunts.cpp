@@ -79,8 +79,8 @@ GameObject& sequence(eng::Engine& e, GameObject& parent, const Arc& arc, int n) 
 }
 
 // A plane that crosses the sky over the car while the stunt plays.
-GameObject& flyBy(eng::Engine& e, const char* name, eng::Color paint, float side) {
-    auto& root = e.create(name);
+GameObject& flyBy(eng::Engine& e, GameObject& parent, const char* name, eng::Color paint, float side) {
+    auto& root = e.create(name, &parent);
     root.addComponent<StuntRig>();
     auto& plane = e.create("Plane", &root);
     mesh(e, plane, "Fuselage", eng::MeshKind::Box, {0, 0, 0}, {1.4f, 1.4f, 9}, paint);
@@ -94,8 +94,8 @@ GameObject& flyBy(eng::Engine& e, const char* name, eng::Color paint, float side
 }
 
 // A glowing ring left on the road where a stunt began.
-GameObject& marker(eng::Engine& e, int n) {
-    auto& root = e.create("StuntMark" + std::to_string(n));
+GameObject& marker(eng::Engine& e, GameObject& parent, int n) {
+    auto& root = e.create("StuntMark" + std::to_string(n), &parent);
     root.addComponent<StuntRig>().follow = false;
     mesh(e, root, "Ring", eng::MeshKind::Torus, {0, 0.1f, 0}, {9, 0.3f, 9}, {1, 0.5f, 0.1f, 1}, 0.8f);
     root.setActive(false);
@@ -110,13 +110,13 @@ StuntParts buildStunts(eng::Engine& e) {
     auto list = arcs();
     for (int n = 0; n < 5; ++n)
         out.sequences.push_back(sequence(e, holder, list[static_cast<std::size_t>(n)], n));
-    out.airplane = flyBy(e, "Airplane", {0.9f, 0.9f, 0.95f, 1}, -25);
-    out.airplan47 = flyBy(e, "Airplane47", {0.3f, 0.45f, 0.3f, 1}, 25);
-    out.stunt_pos.push_back(e.create("StuntMark0"));  // entry 0 is not used
-    for (int n = 1; n <= 4; ++n) out.stunt_pos.push_back(marker(e, n));
+    out.airplane = flyBy(e, holder, "Airplane", {0.9f, 0.9f, 0.95f, 1}, -25);
+    out.airplan47 = flyBy(e, holder, "Airplane47", {0.3f, 0.45f, 0.3f, 1}, 25);
+    out.stunt_pos.push_back(e.create("StuntMark0", &holder));  // entry 0 is not used
+    for (int n = 1; n <= 4; ++n) out.stunt_pos.push_back(marker(e, holder, n));
 
     // The ending camera: waits ahead of the car and watches it come in, in slow motion.
-    auto& ending = e.create("EndingCam");
+    auto& ending = e.create("EndingCam", &holder);
     ending.setTag("MainCamera");
     ending.addComponent<eng::Camera>().fieldOfView = 50;
     auto& watch = ending.addComponent<WatchCamera>();

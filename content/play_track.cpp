@@ -108,7 +108,8 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng
     auto& saved = ui::text(e, canvas, "PointSaved", "POINT SAVED", {{0.5f, 0}, {0, 140}, {520, 70}}, 48,
                            ui::colors::accent);
     saved.gameObject().setActive(false);
-    auto& cpsound = e.create("CpSound");
+    auto& sounds = e.create("TrackSounds");
+    auto& cpsound = e.create("CpSound", &sounds);
     auto& src = cpsound.addComponent<eng::AudioSource>();
     src.clip = "checkpoint";
     src.playOnEnable = true;
@@ -117,7 +118,7 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng
     auto& slow = ui::text(e, canvas, "SlowText", "SLOW DOWN!", {{0.5f, 0}, {0, 220}, {520, 70}}, 52,
                           ui::colors::primary);
     slow.gameObject().setActive(false);
-    auto& coinSound = e.create("CoinSound").addComponent<eng::AudioSource>();
+    auto& coinSound = e.create("CoinSound", &sounds).addComponent<eng::AudioSource>();
     coinSound.clip = "coin";
 
     StuntParts stunts = buildStunts(e);
