@@ -4,6 +4,7 @@
 #include "content/car_models.h"
 #include "content/play_parts.h"
 #include "content/play_track.h"
+#include "content/shapes.h"
 #include "engine/graphics/graphics.h"
 #include "game/track/stunt_player.h"
 
@@ -12,18 +13,6 @@ namespace content::play {
 namespace {
 
 using eng::GameObject;
-
-GameObject& mesh(eng::Engine& e, GameObject& parent, const char* name, eng::MeshKind kind, eng::Vec3 at,
-                 eng::Vec3 scale, eng::Color c, float glow = 0) {
-    auto& g = e.create(name, &parent);
-    g.transform().setLocalPosition(at);
-    g.transform().setLocalScale(scale);
-    auto& r = g.addComponent<eng::MeshRenderer>();
-    r.mesh = kind;
-    r.color = c;
-    r.emissive = glow;
-    return g;
-}
 
 // One arc per sequence, in the car's frame (x right, y up, z ahead), landing back on the car.
 struct Arc {
@@ -83,9 +72,9 @@ GameObject& flyBy(eng::Engine& e, GameObject& parent, const char* name, eng::Col
     auto& root = e.create(name, &parent);
     root.addComponent<StuntRig>();
     auto& plane = e.create("Plane", &root);
-    mesh(e, plane, "Fuselage", eng::MeshKind::Box, {0, 0, 0}, {1.4f, 1.4f, 9}, paint);
-    mesh(e, plane, "Wings", eng::MeshKind::Box, {0, 0, 0.5f}, {12, 0.25f, 2}, paint);
-    mesh(e, plane, "Tail", eng::MeshKind::Box, {0, 1, -4}, {3.5f, 1.6f, 0.8f}, paint);
+    shape(e, plane, "Fuselage", eng::MeshKind::Box, {0, 0, 0}, {1.4f, 1.4f, 9}, paint);
+    shape(e, plane, "Wings", eng::MeshKind::Box, {0, 0, 0.5f}, {12, 0.25f, 2}, paint);
+    shape(e, plane, "Tail", eng::MeshKind::Box, {0, 1, -4}, {3.5f, 1.6f, 0.8f}, paint);
     auto& fly = plane.addComponent<eng::LegacyAnimation>();
     fly.clip.keys = {{0, {side, 22, -60}, {0, 0, 0}}, {3, {side, 26, 90}, {-8, 0, 0}}};
     fly.clip.loop = true;
@@ -97,7 +86,7 @@ GameObject& flyBy(eng::Engine& e, GameObject& parent, const char* name, eng::Col
 GameObject& marker(eng::Engine& e, GameObject& parent, int n) {
     auto& root = e.create("StuntMark" + std::to_string(n), &parent);
     root.addComponent<StuntRig>().follow = false;
-    mesh(e, root, "Ring", eng::MeshKind::Torus, {0, 0.1f, 0}, {9, 0.3f, 9}, {1, 0.5f, 0.1f, 1}, 0.8f);
+    shape(e, root, "Ring", eng::MeshKind::Torus, {0, 0.1f, 0}, {9, 0.3f, 9}, {1, 0.5f, 0.1f, 1}, 0.8f);
     root.setActive(false);
     return root;
 }

@@ -3,6 +3,7 @@
 
 #include "content/levels.h"
 #include "content/play_parts.h"
+#include "content/shapes.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graphics/graphics.h"
@@ -84,17 +85,11 @@ namespace play {
 
 eng::GameObject& helicopterLook(eng::Engine& e, eng::GameObject& parent, eng::Color paint) {
     auto& body = e.create("Body", &parent);
-    auto& hull = e.create("Hull", &body);
-    hull.transform().setLocalScale({2.2f, 2, 5});
-    hull.addComponent<eng::MeshRenderer>().color = paint;
-    auto& tail = e.create("Tail", &body);
-    tail.transform().setLocalPosition({0, 0.4f, -4});
-    tail.transform().setLocalScale({0.5f, 0.5f, 4});
-    tail.addComponent<eng::MeshRenderer>().color = paint;
-    auto& rotor = e.create("Rotor", &body);
-    rotor.transform().setLocalPosition({0, 1.3f, 0});
-    rotor.transform().setLocalScale({11, 0.1f, 0.5f});
-    rotor.addComponent<eng::MeshRenderer>().color = {0.1f, 0.1f, 0.1f, 1};
+    shape(e, body, "Hull", eng::MeshKind::Box, {0, 0, 0}, {2.2f, 2, 5}, paint);
+    shape(e, body, "Tail", eng::MeshKind::Box, {0, 0.4f, -4}, {0.5f, 0.5f, 4}, paint);
+    auto& rotor =
+        shape(e, body, "Rotor", eng::MeshKind::Box, {0, 1.3f, 0}, {11, 0.1f, 0.5f}, {0.1f, 0.1f, 0.1f, 1})
+            .gameObject();
     // The rotor turns all the time the helicopter is shown.
     auto& spin = rotor.addComponent<eng::LegacyAnimation>();
     spin.clip.keys = {{0, {0, 1.3f, 0}, {0, 0, 0}}, {0.25f, {0, 1.3f, 0}, {0, 360, 0}}};
