@@ -1,5 +1,5 @@
 // The play scene's screens: the garage, the driving screen with the car kit's controls and the
-// settings drawer, the pause panel and the completion panel's labels.
+// settings drawer and the pause panel.
 #include "content/play_controls.h"
 #include "content/play_parts.h"
 #include "content/ui_builder.h"
@@ -131,22 +131,6 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     ui::button(e, pause, "Restart", "RESTART", {{0.5f, 0}, {0, 250}, {300, 70}}, WidgetStyle::Normal,
                "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });
     ui::button(e, pause, "Home", "HOME", {{0.5f, 0}, {0, 340}, {300, 70}}, WidgetStyle::Normal,
-               "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
-
-    // The completion panel's labels and buttons; the finish sequence shows the panel.
-    auto& done =
-        ui::panel(e, canvas, "CompletePanel", {{0.5f, 0.5f}, {0, 0}, {640, 480}}, ui::colors::panel, false);
-    ui::text(e, done, "Title", "LEVEL COMPLETE", {{0.5f, 0}, {0, 50}, {560, 60}}, 44, ui::colors::gold);
-    u.coinsfinal = ui::text(e, done, "Coins", "0", {{0.5f, 0}, {0, 130}, {300, 50}}, 34);
-    u.t1 = ui::text(e, done, "Double1", "2x 0", {{0.5f, 0}, {-120, 200}, {200, 50}}, 30, ui::colors::gold);
-    u.t2 = ui::text(e, done, "Double2", "2x 0", {{0.5f, 0}, {120, 200}, {200, 50}}, 30, ui::colors::gold);
-    ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 280}, {260, 60}}, WidgetStyle::Primary,
-               "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });
-    ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {180, -60}, {160, 60}}, WidgetStyle::Primary,
-               "ZirePlayUI.OnNext", [&u] { u.OnNext(); });
-    ui::button(e, done, "Restart", "RESTART", {{0.5f, 1}, {0, -60}, {160, 60}}, WidgetStyle::Normal,
-               "ZirePlayUI.OnCompleteRestart", [&u] { u.OnCompleteRestart(); });
-    ui::button(e, done, "Home", "HOME", {{0.5f, 1}, {-180, -60}, {160, 60}}, WidgetStyle::Normal,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
+#include "game/play/zire_parkingbar_scrip.h"
 #include "game/play/zire_play_ui.h"
 #include "game/track/player_car.h"
 #include "kits/vehicle/follow_camera.h"
@@ -158,6 +159,7 @@ eng::Routine player_Car::Onesec2() {
     switcher = 0;
 }
 
-// Until the finish-zone controller joins the play scene, the alternative finish only holds the
-// camera and brakes.
-void player_Car::finishSequence() {}
+void player_Car::finishSequence() {
+    ZireParkingbarScrip::inst.setName("ZireParkingbarScrip.inst");
+    ZireParkingbarScrip::inst->completecond();
+}
