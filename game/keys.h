@@ -22,6 +22,9 @@ inline constexpr const char* carPrefix = "car";
 inline constexpr const char* firstcontroller = "firstcontroller";
 /// The car kit's chosen control type (0 arrows and pedals, 1 steering wheel).
 inline constexpr const char* controltype = "controltype";
+/// 1: every caption drawn 1.25 times larger (the settings drawer's large-text switch); 0 or
+/// missing: normal size.
+inline constexpr const char* largetext = "largetext";
 /// Addresses of this game's store page and of the maker's page (text; defaults in content).
 inline constexpr const char* rateUsUrl = "rateus_url";
 inline constexpr const char* moreAppsUrl = "moreapps_url";
