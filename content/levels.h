@@ -29,6 +29,13 @@ struct TrackBlock {
     eng::Color color;
 };
 
+/// A prop that moves: it turns about the vertical and slides to and fro along `slide` (its own axes).
+struct PropMotion {
+    float spin = 0;             ///< degrees per second
+    eng::Vec3 slide{0, 0, 0};   ///< m, the far end of the slide from its rest pose
+    float period = 4;           ///< s for one slide there and back
+};
+
 /// Something placed in the level: a trigger zone, a coin, a checkpoint, a hazard, a prop.
 struct Placement {
     std::string kind;  ///< zone, coin, checkpoint, nitro, hurdle, spikes, prop kinds (pillar, ...)
@@ -38,6 +45,17 @@ struct Placement {
     eng::Vec3 size{1, 1, 1};  ///< m
     eng::Color color;
     bool solid = false;  ///< a prop that the vehicle bumps into
+    PropMotion motion;
+};
+
+/// How a level looks around its track: the sky and sun, the water and the base ground. Each mode has
+/// its own; a level file may change any of them.
+struct LevelLook {
+    eng::Color zenith, horizon;  ///< the sky from overhead down to the horizon (and the haze)
+    eng::Color sun;
+    float sunPitch = 50;  ///< degrees above the horizon
+    float sunYaw = -30;   ///< degrees, where the light comes from
+    eng::Color water, ground;
 };
 
 struct LevelData {
@@ -51,6 +69,7 @@ struct LevelData {
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props;
     Placement finish;
     Placement failure;             ///< the failure volume below the track
+    LevelLook look;
     std::vector<eng::Vec3> line;   ///< driving line for the autopilot, start to finish
     std::vector<float> lineSpeed;  ///< m/s the autopilot may have at each line point; 0: no cap
     float length = 0;              ///< m, along the track's centre line
