@@ -31,9 +31,9 @@ struct TrackBlock {
 
 /// A prop that moves: it turns about the vertical and slides to and fro along `slide` (its own axes).
 struct PropMotion {
-    float spin = 0;             ///< degrees per second
-    eng::Vec3 slide{0, 0, 0};   ///< m, the far end of the slide from its rest pose
-    float period = 4;           ///< s for one slide there and back
+    float spin = 0;            ///< degrees per second
+    eng::Vec3 slide{0, 0, 0};  ///< m, the far end of the slide from its rest pose
+    float period = 4;          ///< s for one slide there and back
 };
 
 /// Something placed in the level: a trigger zone, a coin, a checkpoint, a hazard, a prop.
@@ -68,7 +68,7 @@ struct LevelData {
     std::vector<TrackBlock> blocks;
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props;
     Placement finish;
-    Placement failure;             ///< the failure volume below the track
+    Placement failure;  ///< the failure volume below the track
     LevelLook look;
     std::vector<eng::Vec3> line;   ///< driving line for the autopilot, start to finish
     std::vector<float> lineSpeed;  ///< m/s the autopilot may have at each line point; 0: no cap

@@ -136,7 +136,6 @@ void main() {
 }
 )";
 
-
 using BatchVertex = Renderer::BatchVertex;
 
 void batchAttributes() {
