@@ -41,6 +41,8 @@ static CarModel readModel(const Node& n, int expectIndex) {
         n.fail("index", "must be " + std::to_string(expectIndex) + " (models in index order)");
     m.name = n.text("name");
     if (m.name.empty()) n.fail("name", "must not be empty");
+    if (m.name.size() > kMaxCarNameBytes)
+        n.fail("name", "must be at most " + std::to_string(kMaxCarNameBytes) + " bytes long");
     Node l = n.object("look");
     m.look.body = l.color("body");
     m.look.trim = l.color("trim", m.look.trim);
@@ -62,7 +64,7 @@ std::vector<CarModel> loadCarModels(const std::filesystem::path& file, eng::Log&
         nlohmann::json j = readJsonFile(file);
         Node root(j, "");
         if (root.integer("format") != 1) root.fail("format", "must be 1");
-        auto list = root.array("models", true);
+        auto list = root.array("models", true, kCarModelCount);
         if (list.size() != kCarModelCount)
             root.fail("models", "must list " + std::to_string(kCarModelCount) + " models, has " +
                                     std::to_string(list.size()));

@@ -11,7 +11,8 @@
 
 namespace content {
 
-inline constexpr int kCarModelCount = 26;  ///< garage models 0..25 ("car26" has a key but no model)
+inline constexpr int kCarModelCount = 26;            ///< garage models 0..25 ("car26" has a key but no model)
+inline constexpr std::size_t kMaxCarNameBytes = 64;  ///< a model's name as the garage shows it
 
 struct CarLook {
     eng::Color body{0.9f, 0.2f, 0.2f, 1};

@@ -2,6 +2,8 @@
 // coins, checkpoints, nitro, spikes, the finish and the failure volume, loose bodies for hurdles.
 // Everything starts under an inactive root, so nothing of it is in the physics world until the
 // layout activates the level.
+#include <cmath>
+
 #include "content/level_scenery.h"
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
@@ -134,8 +136,12 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         g.addComponent<eng::LegacyAnimation>().clip = "spikes";
         part(e, g, eng::MeshKind::Box, {0, -s.size.y / 2 + 0.05f, 0}, {s.size.x, 0.1f, s.size.z},
              {0.3f, 0.3f, 0.3f, 1});
-        for (float x = -s.size.x / 2 + 0.5f; x < s.size.x / 2; x += 1.0f)
+        // One tine per metre, counted in whole numbers: a float counter stops moving past 2^24.
+        const int tines = static_cast<int>(std::ceil(s.size.x - 0.5f));
+        for (int t = 0; t < tines; ++t) {
+            const float x = -s.size.x / 2 + 0.5f + static_cast<float>(t);
             part(e, g, eng::MeshKind::Cylinder, {x, 0, 0}, {0.25f, s.size.y, 0.25f}, s.color);
+        }
     }
 
     auto& props = group(e, root, "Props");

@@ -1,5 +1,6 @@
 #include "content/level_json.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,15 @@ std::string dataErrorLine(const std::filesystem::path& file, const std::string& 
 }
 
 nlohmann::json readJsonFile(const std::filesystem::path& file) {
+    // A pipe or a device would block the read or never end; a huge file would only be refused later.
+    std::error_code ec;
+    const auto st = std::filesystem::status(file, ec);
+    if (ec) throw DataError("", "cannot be read: " + ec.message());
+    if (!std::filesystem::is_regular_file(st)) throw DataError("", "is not a regular file");
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) throw DataError("", "cannot be read: " + ec.message());
+    if (size > kMaxDataFileBytes)
+        throw DataError("", "is larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw DataError("", "cannot be read");
     std::stringstream ss;
@@ -34,7 +44,7 @@ Node Node::object(const std::string& key) const {
     return Node(m, fieldPath(key));
 }
 
-std::vector<Node> Node::array(const std::string& key, bool required) const {
+std::vector<Node> Node::array(const std::string& key, bool required, std::size_t most) const {
     std::vector<Node> out;
     if (!has(key)) {
         if (required) fail(key, "is missing");
@@ -42,6 +52,7 @@ std::vector<Node> Node::array(const std::string& key, bool required) const {
     }
     const auto& m = member(key);
     if (!m.is_array()) fail(key, "must be an array");
+    if (m.size() > most) fail(key, "must hold at most " + std::to_string(most) + " entries");
     for (std::size_t i = 0; i < m.size(); ++i)
         out.emplace_back(m[i], fieldPath(key) + "[" + std::to_string(i) + "]");
     return out;
@@ -85,7 +96,10 @@ eng::Vec3 Node::vec3(const std::string& key, std::optional<eng::Vec3> fallback) 
     eng::Vec3 v;
     for (int i = 0; i < 3; ++i) {
         if (!m[i].is_number()) fail(key, "must be [x, y, z] of numbers");
-        v[i] = m[i].get<float>();
+        const double c = m[i].get<double>();
+        if (!(std::fabs(c) <= kMaxCoordinate))
+            fail(key, "must be [x, y, z], each from " + num(-kMaxCoordinate) + " to " + num(kMaxCoordinate));
+        v[i] = static_cast<float>(c);
     }
     return v;
 }

@@ -13,6 +13,14 @@
 
 namespace content {
 
+/// m: no coordinate of a data file lies further than this from the origin on any axis, so that every
+/// position the game derives from it stays a finite float with room to spare.
+inline constexpr float kMaxCoordinate = 100000;
+/// Bytes: a data file larger than this is refused before it is read.
+inline constexpr std::uintmax_t kMaxDataFileBytes = 4u << 20;
+/// Members of any one array in a data file, unless the reader asks for fewer.
+inline constexpr std::size_t kMaxArrayLength = 10000;
+
 struct DataError : std::runtime_error {
     DataError(std::string f, const std::string& reason) : std::runtime_error(reason), field(std::move(f)) {}
     std::string field;  ///< path of the offending field inside the file, "" for the whole file
@@ -25,7 +33,8 @@ std::filesystem::path assetsDir();
 std::string dataErrorLine(const std::filesystem::path& file, const std::string& field,
                           const std::string& reason);
 
-/// Parses a JSON file; throws DataError("", reason) when it cannot be read or parsed.
+/// Parses a JSON file; throws DataError("", reason) when it is not a regular file, is larger than
+/// kMaxDataFileBytes, or cannot be read or parsed.
 nlohmann::json readJsonFile(const std::filesystem::path& file);
 
 /// A view of one JSON object (or array element) that knows its own path inside the file.
@@ -39,14 +48,17 @@ public:
 
     /// The member `key`, which must be an object.
     Node object(const std::string& key) const;
-    /// Array members, each a Node named "key[i]"; an absent key reads as an empty array.
-    std::vector<Node> array(const std::string& key, bool required = false) const;
+    /// Array members, each a Node named "key[i]"; an absent key reads as an empty array. More than
+    /// `most` members is refused.
+    std::vector<Node> array(const std::string& key, bool required = false,
+                            std::size_t most = kMaxArrayLength) const;
 
     int integer(const std::string& key, std::optional<int> fallback = {}, int lo = INT32_MIN,
                 int hi = INT32_MAX) const;
     float number(const std::string& key, std::optional<float> fallback = {}, float lo = -1e9f,
                  float hi = 1e9f) const;
     std::string text(const std::string& key, std::optional<std::string> fallback = {}) const;
+    /// [x, y, z], each finite and within kMaxCoordinate.
     eng::Vec3 vec3(const std::string& key, std::optional<eng::Vec3> fallback = {}) const;
     /// [r, g, b] or [r, g, b, a], each 0..1.
     eng::Color color(const std::string& key, std::optional<eng::Color> fallback = {}) const;

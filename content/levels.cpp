@@ -17,6 +17,17 @@ constexpr float kCurveStepDeg = 5;  // one box per this many degrees of a curve
 constexpr float kLineStep = 8;      // m between driving-line points on straight stretches
 constexpr int kMaxIndex = 15;       // the Duda Dera layout serves up to index 15
 
+// Upper bounds of a level, far above any level of ours, so that a hostile or mistaken file is refused
+// at once instead of taking the memory or the time of the game (docs/levels.md lists them).
+constexpr std::size_t kMaxPieces = 500;
+constexpr std::size_t kMaxBlocks = 4000;     // boxes the pieces make (a curve makes one per 5 degrees)
+constexpr float kMaxTrackLength = 50000;     // m
+constexpr std::size_t kMaxPlacements = 500;  // in each list: zones, coin rows, checkpoints, ...
+constexpr std::size_t kMaxCoins = 2000;      // coins over every row
+constexpr std::size_t kMaxLinePoints = 20000;
+constexpr float kMaxPlacementSize = 1000;  // m on each axis
+constexpr float kMaxSpikesWidth = 100;     // m: one tine per metre
+
 const std::set<std::string> kZoneTags = {"abstunt",     "abstunt1",    "abstunt2",  "abstunt3", "abstunt4",
                                          "abstunt_end", "start_stunt", "End_stunt", "lose",     "grip",
                                          "finish2",     "slow",        "slow2",     "fast"};
@@ -124,14 +135,13 @@ public:
 
     // Pose on the centre line at distance s.
     Sample at(float s) const {
-        for (std::size_t i = 1; i < samples_.size(); ++i) {
-            const Sample &a = samples_[i - 1], &b = samples_[i];
-            if (s <= b.s || i + 1 == samples_.size()) {
-                float t = b.s > a.s ? (s - a.s) / (b.s - a.s) : 0;
-                return {s, eng::lerp(a.pos, b.pos, t), b.yaw};
-            }
-        }
-        return samples_.back();
+        if (samples_.size() < 2) return samples_.back();
+        // The first sample at or past s (the last one when s is past the end); samples grow along s.
+        auto it = std::lower_bound(samples_.begin() + 1, samples_.end() - 1, s,
+                                   [](const Sample& x, float v) { return x.s < v; });
+        const Sample &a = *(it - 1), &b = *it;
+        float t = b.s > a.s ? (s - a.s) / (b.s - a.s) : 0;
+        return {s, eng::lerp(a.pos, b.pos, t), b.yaw};
     }
 
 private:
@@ -225,6 +235,19 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
         for (std::size_t i = first - 1; i < t.samples().size(); ++i) caps.push_back({i, cap});
 }
 
+// After each piece: the track as a whole stays within the bounds of a level.
+void checkTrack(const Node& p, const Turtle& t, const LevelData& out) {
+    if (out.blocks.size() > kMaxBlocks)
+        p.fail("", "makes the track more than " + std::to_string(kMaxBlocks) + " boxes");
+    if (t.length() > kMaxTrackLength)
+        p.fail("", "makes the track longer than " + std::to_string(static_cast<int>(kMaxTrackLength)) + " m");
+    const eng::Vec3 at = t.pos();
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(at[i]) <= kMaxCoordinate))
+            p.fail("", "takes the track further than " + std::to_string(static_cast<int>(kMaxCoordinate)) +
+                           " m from the origin");
+}
+
 struct Defaults {
     eng::Vec3 size;
     float up;  // m from the track surface to the placement's centre
@@ -239,6 +262,9 @@ Placement place(const Node& n, const Turtle& t, const std::string& kind, const s
     p.tag = tag;
     p.size = n.vec3("size", d.size);
     if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) n.fail("size", "must be above 0 on every axis");
+    if (std::max({p.size.x, p.size.y, p.size.z}) > kMaxPlacementSize)
+        n.fail("size",
+               "must be at most " + std::to_string(static_cast<int>(kMaxPlacementSize)) + " on every axis");
     p.color = n.color("color", d.color);
     float yaw = n.number("yaw", 0, -360, 360);
     if (n.has("position")) {
@@ -287,10 +313,13 @@ LevelData parseLevel(const nlohmann::json& j) {
     }
 
     Turtle t(out.start);
-    auto pieces = root.array("pieces", true);
+    auto pieces = root.array("pieces", true, kMaxPieces);
     if (pieces.empty()) root.fail("pieces", "must hold at least one piece");
     std::vector<SpeedCap> caps;
-    for (const Node& p : pieces) readPiece(p, t, out, caps);
+    for (const Node& p : pieces) {
+        readPiece(p, t, out, caps);
+        checkTrack(p, t, out);
+    }
     out.length = t.length();
     {
         Sample sp = t.at(start.number("spawnAt", std::min(8.0f, out.length / 2), 0, out.length));
@@ -298,15 +327,17 @@ LevelData parseLevel(const nlohmann::json& j) {
     }
 
     const eng::Color none{1, 1, 1, 0};
-    for (const Node& z : root.array("zones")) {
+    for (const Node& z : root.array("zones", false, kMaxPlacements)) {
         std::string tag = z.text("tag");
         if (!kZoneTags.count(tag)) z.fail("tag", "\"" + tag + "\" is not a zone tag");
         Defaults d{{14, 8, 4}, 0, none};
         d.up = z.vec3("size", d.size).y / 2;
         out.zones.push_back(place(z, t, "zone", tag, d));
     }
-    for (const Node& c : root.array("coins")) {
+    for (const Node& c : root.array("coins", false, kMaxPlacements)) {
         int count = c.integer("count", 1, 1, 100);
+        if (out.coins.size() + static_cast<std::size_t>(count) > kMaxCoins)
+            c.fail("count", "makes more than " + std::to_string(kMaxCoins) + " coins in the level");
         float spacing = c.number("spacing", 4, 0.5f, 100);
         Placement first = place(c, t, "coin", "coin", {{1.4f, 1.4f, 0.3f}, 1.2f, {1, 0.84f, 0.1f, 1}});
         for (int i = 0; i < count; ++i) {
@@ -315,16 +346,20 @@ LevelData parseLevel(const nlohmann::json& j) {
             out.coins.push_back(p);
         }
     }
-    for (const Node& c : root.array("checkpoints"))
+    for (const Node& c : root.array("checkpoints", false, kMaxPlacements))
         out.checkpoints.push_back(
             place(c, t, "checkpoint", "Untagged", {{16, 8, 3}, 4, {0.2f, 0.9f, 0.4f, 1}}));
-    for (const Node& c : root.array("nitro"))
+    for (const Node& c : root.array("nitro", false, kMaxPlacements))
         out.nitro.push_back(place(c, t, "nitro", "Untagged", {{3, 3, 1}, 1.5f, {0.2f, 0.6f, 1, 1}}));
-    for (const Node& c : root.array("hurdles"))
+    for (const Node& c : root.array("hurdles", false, kMaxPlacements))
         out.hurdles.push_back(place(c, t, "hurdle", "hurderl", {{3, 1.2f, 0.6f}, 0.6f, {1, 0.9f, 0.1f, 1}}));
-    for (const Node& c : root.array("spikes"))
+    for (const Node& c : root.array("spikes", false, kMaxPlacements)) {
         out.spikes.push_back(place(c, t, "spikes", "Sspikes", {{8, 0.8f, 3}, 0.4f, {0.7f, 0.7f, 0.75f, 1}}));
-    for (const Node& c : root.array("props")) {
+        if (out.spikes.back().size.x > kMaxSpikesWidth)
+            c.fail("size",
+                   "must be at most " + std::to_string(static_cast<int>(kMaxSpikesWidth)) + " m wide");
+    }
+    for (const Node& c : root.array("props", false, kMaxPlacements)) {
         std::string kind = c.text("kind");
         auto k = kProps.find(kind);
         if (k == kProps.end()) c.fail("kind", "\"" + kind + "\" is not a prop kind");
@@ -370,11 +405,20 @@ LevelData parseLevel(const nlohmann::json& j) {
     out.failure.position = {(lo.x + hi.x) / 2, top - height / 2, (lo.z + hi.z) / 2};
 
     if (root.has("line")) {
-        for (const Node& p : root.array("line")) {
+        for (const Node& p : root.array("line", false, kMaxLinePoints)) {
             const auto& v = p.json();
             if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
                 p.fail("", "must be [x, y, z]");
-            out.line.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+            eng::Vec3 point;
+            for (int i = 0; i < 3; ++i) {
+                const double c = v[static_cast<std::size_t>(i)].get<double>();
+                if (!(std::fabs(c) <= kMaxCoordinate))
+                    p.fail("", "must be [x, y, z], each from -" +
+                                   std::to_string(static_cast<int>(kMaxCoordinate)) + " to " +
+                                   std::to_string(static_cast<int>(kMaxCoordinate)));
+                point[i] = static_cast<float>(c);
+            }
+            out.line.push_back(point);
         }
         if (out.line.size() < 2) root.fail("line", "must hold at least two points");
     } else {
@@ -413,8 +457,16 @@ bool loadLevelFile(const std::filesystem::path& file, LevelData& out, eng::Log& 
 std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& log) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(dir, ec))
-        if (f.path().extension() == ".json") files.push_back(f.path());
+    for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
+        if (f.path().extension() != ".json") continue;
+        // A pipe named like a level would block the load for ever; a folder cannot be one.
+        std::error_code fileEc;
+        if (!f.is_regular_file(fileEc)) {
+            log.warn(dataErrorLine(f.path(), "", "is not a regular file (level left out)"));
+            continue;
+        }
+        files.push_back(f.path());
+    }
     if (ec) log.warn(dataErrorLine(dir, "", "cannot be listed: " + ec.message()));
     std::sort(files.begin(), files.end());
     std::vector<LevelData> out;

@@ -1,5 +1,7 @@
 #include "content/play_progress.h"
 
+#include <algorithm>
+
 #include "content/levels.h"
 #include "game/play/zire_play_ui.h"
 
@@ -41,7 +43,8 @@ void LevelProgress::update() {
         if (d < best) best = d, along = start + t * len, segment_ = i;
         start += len;
     }
-    metres = static_cast<int>(along);
+    // A driving line of many far-apart points can add up past what an int holds.
+    metres = static_cast<int>(std::min(along, 1e9f));
 }
 
 }  // namespace content

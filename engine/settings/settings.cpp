@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -49,8 +50,10 @@ const char* typeName(Settings::Type t) {
 
 std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
-// Why a file could not be used, and whether moving it aside would help: a store that another running
-// copy of the game holds locked is fine and must be left alone.
+// Why a file could not be used, and whether moving it aside would help. Only a file whose bytes are
+// wrong is at fault; a full disk, a read-only folder, an I/O error or another running copy of the game
+// holding the file says nothing about the file, and moving a healthy store aside would lose the
+// player's progress.
 struct Failure {
     std::string reason;
     bool fileAtFault = true;
@@ -59,8 +62,12 @@ struct Failure {
 Failure failureOf(sqlite3* db, int rc) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int primary = rc & 0xff;
-    const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
-    return {msg, !transient};
+    return {msg, primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT};
+}
+
+bool outOfSpaceOrIo(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR;
 }
 
 // Runs a statement that yields at most one integer (a PRAGMA, a count).
@@ -126,7 +133,7 @@ std::optional<Failure> checkHeader(const fs::path& path) {
     if (ec || !fs::exists(st)) return std::nullopt;
     if (!fs::is_regular_file(st)) return Failure{"it is not a regular file"};
     const auto size = fs::file_size(path, ec);
-    if (ec) return Failure{"it cannot be read: " + ec.message()};
+    if (ec) return Failure{"it cannot be read: " + ec.message(), false};
     if (size == 0) {
         for (const char* c : {"-wal", "-journal"}) {
             const auto logSize = fs::file_size(plus(path, c), ec);
@@ -137,7 +144,7 @@ std::optional<Failure> checkHeader(const fs::path& path) {
     static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
     char head[sizeof kMagic] = {};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure{"it cannot be read"};
+    if (!in) return Failure{"it cannot be read", false};
     in.read(head, sizeof head);
     if (in.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0)
         return Failure{"it is not a SQLite database"};
@@ -163,9 +170,52 @@ std::optional<Failure> migrate(sqlite3* db, std::int64_t from) {
     return f;
 }
 
-// Opens `path` and makes sure it is a store of ours in the current format. Until the file is known to
-// be ours nothing is written to it, so a file that is moved aside keeps its bytes.
-std::optional<Failure> openStore(const fs::path& path, sqlite3*& out) {
+using Values = std::map<std::string, Settings::Entry, std::less<>>;
+
+std::optional<Failure> loadAll(sqlite3* db, Values& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Settings::Entry e;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        e.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const std::string_view t = type ? type : "";
+        if (t == "int") {
+            e.type = Settings::Type::Int;
+            e.i = static_cast<std::int32_t>(sqlite3_column_int64(st, 2));
+        } else if (t == "float") {
+            e.type = Settings::Type::Float;
+            e.f = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
+        } else {
+            e.type = Settings::Type::Text;
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            e.s.assign(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
+        }
+        out.insert_or_assign(e.key, std::move(e));
+    }
+    std::optional<Failure> f;
+    if (rc != SQLITE_DONE) {
+        f = failureOf(db, rc);
+        f->reason = "its table cannot be read: " + f->reason;
+    }
+    sqlite3_finalize(st);
+    return f;
+}
+
+// Closing a connection checkpoints its log into the file and deletes it. Until the file is known to be
+// ours it must do neither: a file with a damaged header may have its only good copy of the last writes
+// in that log, and both go aside together.
+void keepFilesOnClose(sqlite3* db, bool keep) {
+    int on = keep ? 1 : 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+}
+
+// Opens `path`, makes sure it is a store of ours in the current format and reads every key. Until the
+// file is known to be ours nothing is written to it, so a file that is moved aside keeps its bytes.
+// `busyMs`: how long to wait for another copy of the game that holds the file.
+std::optional<Failure> openStore(const fs::path& path, int busyMs, sqlite3*& out, Values& values) {
     out = nullptr;
     const bool memory = path == kMemory;
     if (!memory) {
@@ -178,8 +228,8 @@ std::optional<Failure> openStore(const fs::path& path, sqlite3*& out) {
         return f;
     };
     if (rc != SQLITE_OK) return fail(failureOf(db, rc));
-    // Another copy of the game may hold the file for a moment; wait a little rather than give up.
-    sqlite3_busy_timeout(db, 200);
+    keepFilesOnClose(db, true);
+    sqlite3_busy_timeout(db, busyMs);
 
     std::int64_t tables = 0, version = 0, appId = 0;
     if (auto f = queryInt(db, "SELECT count(*) FROM sqlite_master", tables)) return fail(f);
@@ -207,9 +257,11 @@ std::optional<Failure> openStore(const fs::path& path, sqlite3*& out) {
         if (rc != SQLITE_OK) {
             auto f = failureOf(db, rc);
             f.reason = "its table cannot be read: " + f.reason;
+            f.fileAtFault = f.fileAtFault || (rc & 0xff) == SQLITE_ERROR;  // columns of another shape
             return fail(f);
         }
     }
+    if (auto f = loadAll(db, values)) return fail(f);
 
     // WAL: a committed write is in the log file before the call returns, so killing the process right
     // after loses nothing; NORMAL skips the fsync per commit (a power cut may drop the last writes but
@@ -226,7 +278,15 @@ std::optional<Failure> openStore(const fs::path& path, sqlite3*& out) {
     if (auto f = queryInt(db, wal || memory ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
                           ignored))
         return fail(f);
+    // The log is copied into the file every 64 commits (256 kB of log at most, cut back to that size
+    // afterwards) instead of SQLite's 4 MB: on a nearly full disk a log that grows until the disk is
+    // full can no longer be copied into a file that needs to grow, and every later write fails.
+    if (wal) {
+        exec(db, "PRAGMA wal_autocheckpoint = 64");
+        exec(db, "PRAGMA journal_size_limit = 262144");
+    }
 
+    keepFilesOnClose(db, false);
     out = db;
     return std::nullopt;
 }
@@ -260,11 +320,77 @@ std::optional<fs::path> moveAside(const fs::path& path, std::string& error) {
     return std::nullopt;
 }
 
+// The outcome of trying to use a file: a connection with every key read, or why not.
+struct Connected {
+    sqlite3* db = nullptr;
+    Values values;
+    std::string reason;  ///< set when db is null
+};
+
+// Opens the store at `path`, moving a file that is not a store aside (always with a line) and making a
+// fresh one in its place. Failures that are not the file's fault leave it as it is.
+Connected connect(const fs::path& path, int busyMs, Log& log) {
+    Connected c;
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        c.reason = "cannot create the folder " + quoted(path.parent_path()) + ": " + ec.message();
+        return c;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        c.values.clear();
+        std::optional<Failure> f = openStore(path, busyMs, c.db, c.values);
+        if (!f) return c;
+        if (!f->fileAtFault) {
+            c.reason = f->reason;
+            return c;
+        }
+        if (attempt > 0) {
+            c.reason = "a fresh store cannot be made either: " + f->reason;
+            return c;
+        }
+        std::string error;
+        const auto aside = moveAside(path, error);
+        if (!aside) {
+            c.reason = "it is not a usable settings store (" + f->reason +
+                       ") and could not be moved aside (" + error + ")";
+            return c;
+        }
+        log.warn("settings: " + quoted(path) + " is not a usable settings store (" + f->reason +
+                 "); moved it to " + quoted(*aside) + " and started a fresh one");
+    }
+    return c;  // not reached: the second attempt returns
+}
+
+sqlite3* memoryStore() {
+    sqlite3* db = nullptr;
+    Values none;
+    openStore(kMemory, 0, db, none);  // an in-memory store fails only without memory, and then nothing helps
+    return db;
+}
+
 }  // namespace
 
-Settings::Settings(sqlite3* db, fs::path path, Log& log) : db_(db), path_(std::move(path)), log_(log) {}
+Settings::Settings(sqlite3* db, sqlite3* store, fs::path file, Log& log)
+    : db_(db),
+      store_(store),
+      file_(std::move(file)),
+      path_(store == db ? file_ : fs::path(kMemory)),
+      log_(log) {
+    if (store_) prepare();
+}
 
 Settings::~Settings() {
+    // Whatever could not be written during the run gets a last try, the file too when it could not be
+    // opened at all.
+    if (!unsaved_.empty()) {
+        if (!store_) attach();
+        if (store_) flushUnsaved();
+        if (!unsaved_.empty()) {
+            log_.warn("settings: " + std::to_string(unsaved_.size()) +
+                      " changed settings could not be saved to " + quoted(file_));
+        }
+    }
     // The file was deleted while we ran: our connection still writes to the unlinked file, so write
     // everything (analytics tables too) back to its place now. Done after closing our connection, so
     // that its log is checkpointed and removed and cannot be applied to the new file later.
@@ -276,18 +402,19 @@ Settings::~Settings() {
         fs::create_directories(path_.parent_path(), ec);
         fs::remove(*copy, ec);
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &st, nullptr);
+        int rc = sqlite3_prepare_v2(store_, "VACUUM INTO ?1", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_bind_text(st, 1, copy->c_str(), -1, SQLITE_TRANSIENT);
             rc = sqlite3_step(st);
         }
         if (rc != SQLITE_DONE) {
-            log_.warn("settings: could not write " + quoted(path_) + " again: " + sqlite3_errmsg(db_));
+            log_.warn("settings: could not write " + quoted(path_) + " again: " + sqlite3_errmsg(store_));
             copy.reset();
         }
         sqlite3_finalize(st);
     }
     sqlite3_finalize(upsert_);
+    if (store_ != db_) sqlite3_close_v2(store_);
     sqlite3_close_v2(db_);
     if (copy) {
         std::error_code ec;
@@ -307,85 +434,43 @@ Settings::~Settings() {
 }
 
 std::unique_ptr<Settings> Settings::open(const fs::path& path, Log& log) {
-    auto inMemory = [&log] {
-        sqlite3* db = nullptr;
-        openStore(kMemory, db);  // an in-memory store fails only without memory, and then nothing helps
-        auto s = std::unique_ptr<Settings>(new Settings(db, kMemory, log));
-        s->prepare();
+    if (path == kMemory) {
+        sqlite3* db = memoryStore();
+        return std::unique_ptr<Settings>(new Settings(db, db, kMemory, log));
+    }
+    // Another copy of the game may hold the file for a moment; wait a little rather than give up.
+    Connected c = connect(path, 200, log);
+    if (!c.db) {
+        log.warn("settings: cannot open " + quoted(path) + " now (" + c.reason +
+                 "); the file is left as it is, settings are kept in memory and it is tried again with the "
+                 "next change");
+        auto s = std::unique_ptr<Settings>(new Settings(memoryStore(), nullptr, path, log));
+        s->failing_ = true;
         return s;
-    };
-    if (path == kMemory) return inMemory();
-
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) {
-        log.warn("settings: cannot create the folder " + quoted(path.parent_path()) + " (" + ec.message() +
-                 "); settings are kept in memory only for this run");
-        return inMemory();
     }
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
-        std::optional<Failure> f = openStore(path, db);
-        if (!f) {
-            auto s = std::unique_ptr<Settings>(new Settings(db, path, log));
-            if (s->prepare() && s->load()) return s;
-            f = failureOf(db, sqlite3_errcode(db));
-            f->reason = "its table cannot be read: " + f->reason;
-        }
-        if (!f->fileAtFault) {
-            log.warn("settings: cannot open " + quoted(path) + " now (" + f->reason +
-                     "); settings are kept in memory only for this run");
-            return inMemory();
-        }
-        if (attempt > 0) {
-            log.warn("settings: a fresh store at " + quoted(path) + " cannot be made either (" + f->reason +
-                     "); settings are kept in memory only for this run");
-            return inMemory();
-        }
-        std::string error;
-        const auto aside = moveAside(path, error);
-        if (!aside) {
-            log.warn("settings: " + quoted(path) + " is not a usable settings store (" + f->reason +
-                     ") and could not be moved aside (" + error +
-                     "); settings are kept in memory only for this run");
-            return inMemory();
-        }
-        log.warn("settings: " + quoted(path) + " is not a usable settings store (" + f->reason +
-                 "); moved it to " + quoted(*aside) + " and started a fresh one");
-    }
-    return inMemory();  // not reached: the second attempt returns
+    auto s = std::unique_ptr<Settings>(new Settings(c.db, c.db, path, log));
+    s->values_ = std::move(c.values);
+    return s;
 }
 
 bool Settings::prepare() {
-    return sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    return sqlite3_prepare_v3(store_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
 }
 
-bool Settings::load() {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr) != SQLITE_OK) return false;
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Entry e;
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        e.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const std::string_view t = type ? type : "";
-        if (t == "int") {
-            e.type = Type::Int;
-            e.i = static_cast<std::int32_t>(sqlite3_column_int64(st, 2));
-        } else if (t == "float") {
-            e.type = Type::Float;
-            e.f = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
-        } else {
-            e.type = Type::Text;
-            const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            e.s.assign(s ? s : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
-        }
-        values_.insert_or_assign(e.key, std::move(e));
+bool Settings::attach() {
+    // A retry during play must not stall a frame behind another copy of the game: no waiting.
+    Connected c = connect(file_, 0, log_);
+    if (!c.db) return false;
+    // Keys changed in this run win; every other key now reads what the file holds.
+    for (auto& [key, e] : c.values) {
+        if (!unsaved_.contains(key)) values_.insert_or_assign(key, std::move(e));
     }
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
+    store_ = c.db;
+    path_ = file_;
+    prepare();
+    return true;
 }
 
 std::int32_t Settings::getInt(std::string_view key) const {
@@ -420,27 +505,36 @@ std::vector<Settings::Entry> Settings::all() const {
 
 void Settings::put(Entry e) {
     std::string key = e.key;
-    const Entry& stored = values_.insert_or_assign(std::move(key), std::move(e)).first->second;
+    values_.insert_or_assign(key, std::move(e));
+    unsaved_.insert(std::move(key));
+    if (!store_ && !attach()) return;  // still no file: said once when the store opened
     checkRemoved();
-    if (!persist(stored)) {
-        unsaved_.insert(stored.key);
-        noteFailure(sqlite3_errmsg(db_));
-        return;
-    }
-    unsaved_.erase(stored.key);
-    // Values that could not be written earlier go with the first write that works again.
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        if (!persist(values_.find(*it)->second)) return;
-        it = unsaved_.erase(it);
-    }
-    if (failing_) {
+    const bool saved = flushUnsaved();
+    if (!saved) {
+        noteFailure(sqlite3_errmsg(store_));
+    } else if (failing_) {
         failing_ = false;
         log_.info("settings: writing " + quoted(path_) + " works again; every setting is saved");
     }
 }
 
-bool Settings::persist(const Entry& e) {
-    if (!upsert_) return false;
+bool Settings::flushUnsaved() {
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        int rc = persist(values_.find(*it)->second);
+        if (outOfSpaceOrIo(rc)) {
+            // A log that cannot grow is the usual cause on a nearly full disk: the automatic checkpoint
+            // waits for a log of 4 MB. Copying the log into the file lets it start over from nothing.
+            exec(store_, "PRAGMA wal_checkpoint(TRUNCATE)");
+            rc = persist(values_.find(*it)->second);
+        }
+        if (rc != SQLITE_DONE) return false;
+        it = unsaved_.erase(it);
+    }
+    return true;
+}
+
+int Settings::persist(const Entry& e) {
+    if (!upsert_) return SQLITE_MISUSE;
     sqlite3_bind_text64(upsert_, 1, e.key.data(), e.key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_text(upsert_, 2, typeName(e.type), -1, SQLITE_STATIC);
     switch (e.type) {
@@ -457,7 +551,7 @@ bool Settings::persist(const Entry& e) {
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    return rc == SQLITE_DONE;
+    return rc;
 }
 
 void Settings::noteFailure(std::string_view reason) {
@@ -473,7 +567,7 @@ void Settings::checkRemoved() {
     // name still points at our file: one stat per write.
     if (removed_ || path_ == kMemory) return;
     int moved = 0;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
+    if (sqlite3_file_control(store_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
     removed_ = true;
     log_.warn(
         "settings: " + quoted(path_) +

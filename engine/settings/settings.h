@@ -3,8 +3,9 @@
 //
 // Reads come from an in-memory copy of every key, loaded when the store opens, so a read costs a map
 // lookup and never touches the disk. Every write updates that copy and is committed to the file at once.
-// A write that fails (disk full, file removed) is logged once and stays readable for the rest of the run;
-// it is written again with the next write that succeeds. Main thread only.
+// A write that fails (disk full, I/O error) is logged once and stays readable for the rest of the run;
+// it is written again with the next write that succeeds, and tried once more when the store closes.
+// Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,10 +42,12 @@ public:
     static constexpr std::int32_t kApplicationId = 0x536B7957;
 
     /// Opens or creates the store at `path` (":memory:" for a throwaway in-memory store). A file that
-    /// is not a usable store (not SQLite, damaged, another program's tables, a newer format, unreadable)
-    /// is renamed aside to "<name>.broken-<n>" (never deleted) and a fresh store is created, with one
-    /// warning naming both files. Creates missing parent folders. Never fails: when no file can be
-    /// used at all, the store lives in memory for this run and says so in the log.
+    /// is not a usable store (not SQLite, damaged, another program's tables, a newer format) is renamed
+    /// aside to "<name>.broken-<n>" with its -wal and -shm files (never deleted) and a fresh store is
+    /// created, with one warning naming both files. Creates missing parent folders. Never fails: when
+    /// the file cannot be opened for any other reason (full disk, read-only folder, I/O error, held
+    /// by another copy of the game) it is left untouched, the store reads defaults and keeps this
+    /// run's changes in memory, says so once, and tries the file again with each change.
     /// `log` must outlive the store.
     static std::unique_ptr<Settings> open(const std::filesystem::path& path, Log& log);
     ~Settings();
@@ -60,22 +63,26 @@ public:
     std::vector<Entry> all() const;  ///< every stored key, sorted by key (bytewise)
 
     /// The connection, for other tables kept in the same file (analytics). It stays the same for the
-    /// store's whole life, so callers may keep prepared statements on it.
+    /// store's whole life, so callers may keep prepared statements on it; when the file could not be
+    /// opened at first it is an in-memory database for the whole run.
     sqlite3* db() const { return db_; }
-    /// The file in use; ":memory:" when the store lives in memory.
+    /// The file in use; ":memory:" while the store lives in memory.
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    Settings(sqlite3* db, std::filesystem::path path, Log& log);
+    Settings(sqlite3* db, sqlite3* store, std::filesystem::path file, Log& log);
     bool prepare();
-    bool load();
+    bool attach();
     void put(Entry e);
-    bool persist(const Entry& e);
+    bool flushUnsaved();
+    int persist(const Entry& e);  ///< SQLite's result code
     void noteFailure(std::string_view reason);
     void checkRemoved();
 
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;     ///< what db() gives
+    sqlite3* store_ = nullptr;  ///< where the settings go: db_, or the file opened later, or none yet
     sqlite3_stmt* upsert_ = nullptr;
+    std::filesystem::path file_;  ///< where the settings belong
     std::filesystem::path path_;
     Log& log_;
     std::map<std::string, Entry, std::less<>> values_;

@@ -47,6 +47,12 @@ TEST(CarModels, BrokenFileIsRefusedWithPathFieldAndReason) {
          "models[2].look.body: must be [r, g, b]"},
         {"models out of order", [](nlohmann::json& j) { j["models"][7]["index"] = 8; },
          "models[7].index: must be 7"},
+        {"a million models", [](nlohmann::json& j) { j["models"] = std::vector<int>(1000000, 0); },
+         "models: must hold at most 26 entries"},
+        {"a name of a page", [](nlohmann::json& j) { j["models"][1]["name"] = std::string(65, 'n'); },
+         "models[1].name: must be at most 64 bytes long"},
+        {"a size past a float", [](nlohmann::json& j) { j["models"][3]["look"]["length"] = 1e39; },
+         "models[3].look.length: must be from 2.5 to 7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,10 +3,12 @@
 #include "content/levels.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "content/level_json.h"
@@ -127,6 +129,105 @@ TEST_F(BrokenFile, NotJsonAndASecondFileForTheSameLevelAreRefused) {
     EXPECT_NE(log.lines()[0].find("b.json: index: mode 1 level 4 is already given by a.json"),
               std::string::npos);
     EXPECT_NE(log.lines()[1].find("c.json: is not valid JSON"), std::string::npos);
+}
+
+// Files made to take the game's memory or time, or to push a position out of float range: each is
+// refused at once with the field and the bound it broke.
+TEST_F(BrokenFile, PastEveryBoundIsRefused) {
+    using J = nlohmann::json;
+    auto pieces = [](int n, const J& piece) { return J(std::vector<J>(static_cast<std::size_t>(n), piece)); };
+    struct Case {
+        const char* what;
+        std::function<void(J&)> spoil;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"spikes a billion metres wide",
+         [](J& j) {
+             j["spikes"] = {{{"at", 5}, {"size", {1e9, 1, 1}}}};
+         },
+         "spikes[0].size: must be [x, y, z], each from -100000 to 100000"},
+        {"spikes wider than a road needs",
+         [](J& j) {
+             j["spikes"] = {{{"at", 5}, {"size", {500, 1, 1}}}};
+         },
+         "spikes[0].size: must be at most 100 m wide"},
+        {"a zone the size of a county",
+         [](J& j) {
+             j["zones"] = {{{"tag", "slow"}, {"at", 5}, {"size", {5000, 1, 1}}}};
+         },
+         "zones[0].size: must be at most 1000 on every axis"},
+        {"5000 hurdles on one spot",
+         [](J& j) {
+             j["hurdles"] = J(std::vector<J>(5000, J{{"at", 5}}));
+         },
+         "hurdles: must hold at most 500 entries"},
+        {"too many pieces",
+         [&](J& j) {
+             j["pieces"] = pieces(501, {{"kind", "straight"}, {"length", 1}});
+         },
+         "pieces: must hold at most 500 entries"},
+        {"straights of 2 km",
+         [&](J& j) {
+             j["pieces"] = pieces(30, {{"kind", "straight"}, {"length", 2000}});
+         },
+         "pieces[25]: makes the track longer than 50000 m"},
+        {"curves of many boxes",
+         [&](J& j) {
+             j["pieces"] = pieces(60, {{"kind", "curve"}, {"radius", 20}, {"angle", 360}});
+         },
+         "pieces[55]: makes the track more than 4000 boxes"},
+        {"start out of float range",
+         [](J& j) {
+             j["start"]["position"] = {1e39, 45, 0};
+         },
+         "start.position: must be [x, y, z], each from -100000 to 100000"},
+        {"track running off the map",
+         [](J& j) {
+             j["start"] = {{"position", {99990, 0, 0}}, {"yaw", 90}};
+             j["pieces"] = {{{"kind", "straight"}, {"length", 100}}};
+             j.erase("coins");
+         },
+         "pieces[0]: takes the track further than 100000 m from the origin"},
+        {"driving line point far away",
+         [](J& j) {
+             j["line"] = {{0, 50, 0}, {0, 50, -1e30}};
+         },
+         "line[1]: must be [x, y, z], each from -100000 to 100000"},
+        {"too many coins",
+         [](J& j) {
+             j["coins"] = J(std::vector<J>(21, J{{"at", 5}, {"count", 100}}));
+         },
+         "coins[20].count: makes more than 2000 coins in the level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        J j = good;
+        c.spoil(j);
+        fs::path bad = write("bad.json", j.dump());
+        auto mark = log.mark();
+        content::LevelData l;
+        EXPECT_FALSE(content::loadLevelFile(bad, l, log));
+        auto lines = log.since(mark);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(bad.string() + ": " + c.expect), std::string::npos) << lines[0];
+    }
+}
+
+// A pipe named like a level would block the load for ever; a huge file is refused unread.
+TEST_F(BrokenFile, NotARegularFileOrAHugeOneIsSkippedWithALine) {
+    write("a.json", good.dump());
+    ASSERT_EQ(::mkfifo((dir / "zz.json").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.json");
+    write("huge.json", std::string(5u << 20, ' '));
+    auto levels = content::loadLevels(dir, log);
+    EXPECT_EQ(levels.size(), 1u);
+    const std::string all = testing::PrintToString(log.lines());
+    EXPECT_EQ(log.lines().size(), 3u) << all;
+    for (const char* line : {"folder.json: is not a regular file (level left out)",
+                             "zz.json: is not a regular file (level left out)",
+                             "huge.json: is larger than 4 MiB (level left out)"})
+        EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
 TEST(BuiltLevel, StaysOutOfThePhysicsWorldUntilShownAndCarriesTheTags) {

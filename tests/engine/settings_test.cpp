@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/fault_vfs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -325,8 +327,11 @@ TEST_F(SettingsTest, LockedStoreIsLeftAloneAndThisRunKeepsSettingsInMemory) {
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_FALSE(fs::exists(aside(1)));
-    ASSERT_EQ(log.lines().size(), 1u);
+    // Said when it opened, and what could not be saved when it closed.
+    ASSERT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
     EXPECT_NE(log.lines().front().find("memory"), std::string::npos) << log.lines().front();
+    EXPECT_NE(log.lines().back().find("1 changed settings could not be saved"), std::string::npos)
+        << log.lines().back();
     EXPECT_EQ(open()->getInt("cashin"), 9);
 }
 
@@ -395,6 +400,175 @@ TEST_F(SettingsTest, FileRemovedWhileRunningIsWrittenAgainOnClose) {
     EXPECT_EQ(s->getInt("level_number"), 3);
     EXPECT_EQ(sqlite3_exec(s->db(), "SELECT * FROM events", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(fs::exists(aside(1)));
+}
+
+// The disk goes wrong under a healthy store, through a file layer that fails the way a disk does.
+class FaultyDiskTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        testing_vfs::install();
+    }
+    void TearDown() override {
+        testing_vfs::uninstall();
+        SettingsTest::TearDown();
+    }
+    testing_vfs::Faults& faults() { return testing_vfs::faults(); }
+};
+
+struct OpenFault {
+    const char* name;
+    void (*arm)(testing_vfs::Faults&);
+};
+
+class FaultAtOpen : public FaultyDiskTest, public testing::WithParamInterface<OpenFault> {};
+
+// The file is never the culprit here: it stays as it is, the run goes on from memory with one line,
+// and the first change after the fault clears reaches the file, with the file's own values back.
+TEST_P(FaultAtOpen, LeavesTheFileAloneAndSavesOnceTheFileOpens) {
+    {
+        auto s = open();
+        s->setInt("cashin", 4242);
+        s->setInt("MNum", 3);
+    }
+    const std::string before = readBytes(file);
+    GetParam().arm(faults());
+    {
+        auto s = open();
+        EXPECT_EQ(s->path(), ":memory:");
+        ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+        EXPECT_NE(log.lines()[0].find('"' + file.string() + '"'), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("left as it is"), std::string::npos) << log.lines()[0];
+        s->setInt("mode", 1);
+        s->setInt("cashin", 7);
+        EXPECT_EQ(s->getInt("mode"), 1);
+        EXPECT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+        EXPECT_TRUE(readBytes(file) == before);
+
+        faults() = {};
+        s->setInt("level_number", 2);
+        EXPECT_EQ(s->path(), file);
+        EXPECT_EQ(s->getInt("MNum"), 3);    // the file's value, now that it opened
+        EXPECT_EQ(s->getInt("cashin"), 7);  // this run's change wins
+        EXPECT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
+    }
+    auto s = open();
+    EXPECT_EQ(s->getInt("cashin"), 7);
+    EXPECT_EQ(s->getInt("MNum"), 3);
+    EXPECT_EQ(s->getInt("mode"), 1);
+    EXPECT_EQ(s->getInt("level_number"), 2);
+    EXPECT_FALSE(fs::exists(aside(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FaultAtOpen,
+    testing::Values(OpenFault{"FullDisk", [](testing_vfs::Faults& f) { f.freeBytes = 0; }},
+                    OpenFault{"ReadOnlyFolder", [](testing_vfs::Faults& f) { f.noCreate = true; }},
+                    OpenFault{"IoError", [](testing_vfs::Faults& f) { f.ioError = true; }},
+                    OpenFault{"CannotOpen", [](testing_vfs::Faults& f) { f.refuseOpen = true; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Changes made while the file could not be opened still land when the game closes.
+TEST_F(FaultyDiskTest, ChangesMadeWhileTheFileWouldNotOpenAreSavedAtExit) {
+    open()->setInt("cashin", 4242);
+    faults().refuseOpen = true;
+    {
+        auto s = open();
+        s->setInt("mode", 2);
+        faults() = {};
+    }
+    auto s = open();
+    EXPECT_EQ(s->getInt("cashin"), 4242);
+    EXPECT_EQ(s->getInt("mode"), 2);
+}
+
+// With less free space than the log's automatic checkpoint needs, the log must start over instead of
+// growing into the end of the disk.
+TEST_F(FaultyDiskTest, ANearlyFullDiskKeepsEveryWrite) {
+    constexpr int kWrites = 3000;
+    {
+        auto s = open();
+        faults().freeBytes = 1 << 20;
+        for (int i = 0; i < kWrites; ++i) s->setInt("k" + std::to_string(i), i);
+        faults() = {};
+    }
+    auto s = open();
+    int kept = 0;
+    for (int i = 0; i < kWrites; ++i) kept += s->getInt("k" + std::to_string(i)) == i;
+    EXPECT_EQ(kept, kWrites);
+    EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+}
+
+// An I/O error while playing: the values stay readable, one line says so, and they are written when
+// the store closes once the disk works again.
+TEST_F(FaultyDiskTest, WritesThatFailWithAnIoErrorAreSavedAtExit) {
+    {
+        auto s = open();
+        s->setInt("cashin", 1);
+        faults().ioError = true;
+        s->setInt("cashin", 2);
+        s->setString("username", "Zoë");
+        s->setInt("coins", 5);
+        EXPECT_EQ(s->getInt("cashin"), 2);
+        EXPECT_EQ(s->getString("username"), "Zoë");
+        ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+        EXPECT_NE(log.lines()[0].find("I/O"), std::string::npos) << log.lines()[0];
+        faults() = {};
+    }
+    auto s = open();
+    EXPECT_EQ(s->getInt("cashin"), 2);
+    EXPECT_EQ(s->getString("username"), "Zoë");
+    EXPECT_EQ(s->getInt("coins"), 5);
+    EXPECT_FALSE(fs::exists(aside(1)));
+}
+
+// A store whose header was damaged after the game was killed: its last writes exist only in the log
+// beside it, which must go aside with it, byte for byte, so that they can still be recovered.
+TEST_F(SettingsTest, DamagedHeaderGoesAsideWithItsLog) {
+    constexpr int kKeys = 400;
+    {
+        auto s = open();
+        for (int i = 0; i < kKeys; ++i) s->setInt("k" + std::to_string(i), i);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log childLog;
+        auto s = Settings::open(file, childLog);
+        sqlite3_exec(s->db(), "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kKeys; ++i) s->setInt("k" + std::to_string(i), i + 1000);
+        raise(SIGKILL);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const fs::path wal = file.string() + "-wal";
+    ASSERT_GT(fs::file_size(wal), 4096u * kKeys);
+    std::string db = readBytes(file);
+    const std::string good = db;
+    db[16] = 0;  // page size 3: no SQLite file has it
+    db[17] = 3;
+    writeBytes(file, db);
+    const std::string log0 = readBytes(wal);
+
+    open()->setInt("fresh", 1);
+    ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+    EXPECT_NE(log.lines()[0].find(aside(1).string()), std::string::npos) << log.lines()[0];
+    EXPECT_TRUE(readBytes(aside(1)) == db);
+    ASSERT_TRUE(fs::exists(aside(1).string() + "-wal"));
+    EXPECT_TRUE(readBytes(aside(1).string() + "-wal") == log0);
+
+    // Mending the header gives every write back.
+    writeBytes(aside(1), good);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(aside(1).c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM settings WHERE value >= 1000", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), kKeys);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
 }
 
 TEST(DefaultDataDir, FollowsXdgThenHomeThenWorkingFolder) {
