@@ -2,6 +2,7 @@
 // coins, checkpoints, nitro, spikes, the finish and the failure volume, loose bodies for hurdles.
 // Everything starts under an inactive root, so nothing of it is in the physics world until the
 // layout activates the level.
+#include <algorithm>
 #include <cmath>
 
 #include "content/level_scenery.h"
@@ -57,6 +58,40 @@ void gate(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
 }
 
 GameObject& group(eng::Engine& e, GameObject& root, const char* name) { return e.create(name, &root); }
+
+// A road barrier: a bar striped in its colour and black on two dark legs.
+void hurdleLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
+    const float barH = size.y * 0.45f, legH = size.y - barH;
+    // Odd, so both ends show the colour; a few wide stripes on a long barrier, not thousands.
+    const int stripes = std::clamp(static_cast<int>(size.x / 0.5f), 3, 15) | 1;
+    const float w = size.x / static_cast<float>(stripes);
+    for (int i = 0; i < stripes; ++i)
+        part(e, g, eng::MeshKind::Box,
+             {-size.x / 2 + w * (static_cast<float>(i) + 0.5f), size.y / 2 - barH / 2, 0}, {w, barH, size.z},
+             i % 2 ? eng::Color{0.08f, 0.08f, 0.08f, 1} : c, i % 2 ? 0 : 0.25f);
+    for (float x : {-size.x / 2 + 0.2f, size.x / 2 - 0.2f})
+        part(e, g, eng::MeshKind::Box, {x, -size.y / 2 + legH / 2, 0}, {0.2f, legH, size.z * 0.8f},
+             {0.15f, 0.15f, 0.15f, 1});
+}
+
+// A dark plate bristling with rows of steel spikes, each a wide root and a thin red-tipped point.
+// Counted in whole numbers (a float counter stops moving on huge sizes) and capped, so a wide or deep
+// strip spaces its spikes out instead of making thousands.
+void spikesLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
+    const float bottom = -size.y / 2;
+    part(e, g, eng::MeshKind::Box, {0, bottom + 0.05f, 0}, {size.x, 0.1f, size.z}, {0.18f, 0.18f, 0.2f, 1});
+    const float root = size.y * 0.45f, point = size.y - 0.1f - root;
+    const int across = std::clamp(static_cast<int>(std::lround(size.x / 0.8f)), 1, 125);
+    const int rows = std::clamp(static_cast<int>(std::lround(size.z)), 1, 4);
+    for (int r = 0; r < rows; ++r)
+        for (int a = 0; a < across; ++a) {
+            const float x = size.x * ((static_cast<float>(a) + 0.5f) / static_cast<float>(across) - 0.5f);
+            const float z = size.z * ((static_cast<float>(r) + 0.5f) / static_cast<float>(rows) - 0.5f);
+            part(e, g, eng::MeshKind::Cylinder, {x, bottom + 0.1f + root / 2, z}, {0.3f, root, 0.3f}, c);
+            part(e, g, eng::MeshKind::Cylinder, {x, bottom + 0.1f + root + point / 2, z}, {0.1f, point, 0.1f},
+                 {0.85f, 0.12f, 0.1f, 1}, 0.3f);
+        }
+}
 
 }  // namespace
 
@@ -125,7 +160,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         box(g, h.size, false);
         auto& rb = g.addComponent<eng::Rigidbody>();
         rb.mass = 60;  // knocked aside by the car, not a wall
-        part(e, g, eng::MeshKind::Box, {0, 0, 0}, h.size, h.color);
+        hurdleLook(e, g, h.size, h.color);
     }
 
     auto& spikes = group(e, root, "Spikes");
@@ -134,14 +169,8 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         auto& g = posed(e, spikes, "Spikes" + std::to_string(i++), s.position, s.rotation, "Sspikes");
         box(g, s.size, true);
         g.addComponent<eng::LegacyAnimation>().clip = "spikes";
-        part(e, g, eng::MeshKind::Box, {0, -s.size.y / 2 + 0.05f, 0}, {s.size.x, 0.1f, s.size.z},
-             {0.3f, 0.3f, 0.3f, 1});
-        // One tine per metre, counted in whole numbers: a float counter stops moving past 2^24.
-        const int tines = static_cast<int>(std::ceil(s.size.x - 0.5f));
-        for (int t = 0; t < tines; ++t) {
-            const float x = -s.size.x / 2 + 0.5f + static_cast<float>(t);
-            part(e, g, eng::MeshKind::Cylinder, {x, 0, 0}, {0.25f, s.size.y, 0.25f}, s.color);
-        }
+        out.spikes.push_back(&g);
+        spikesLook(e, g, s.size, s.color);
     }
 
     auto& props = group(e, root, "Props");
@@ -177,6 +206,11 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
 
     auto& fail = posed(e, root, "FailureVolume", l.failure.position, eng::Quat(1, 0, 0, 0));
     box(fail, l.failure.size, true);
+    // A floor inside the volume's bottom: a fallen car comes to rest in the volume instead of
+    // falling on through it, so it enters once per fall.
+    auto& floor = e.create("Floor", &fail);
+    floor.transform().setLocalPosition({0, -l.failure.size.y / 2 - 0.5f, 0});
+    box(floor, {l.failure.size.x, 3, l.failure.size.z}, false);
     out.failure = &fail;
     return out;
 }

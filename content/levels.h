@@ -92,6 +92,7 @@ struct BuiltLevel {
     std::vector<eng::GameObject*> checkpoints;  ///< in chain order; only the first starts live
     eng::GameObject* finish = nullptr;
     eng::GameObject* failure = nullptr;
+    std::vector<eng::GameObject*> spikes;
 };
 
 /// The track object "<Mode>Level<n>" of `level` under `parent`, inactive.

@@ -13,7 +13,8 @@ void buildVehicles(eng::Engine& e, ZirePlayUI& ui, BikeSwitch& sw, eng::GameObje
                    eng::GameObject& bikes2, eng::GameObject& playCamera, float lift);
 
 /// Every level file as an inactive track object in the controller's lists, plus the shared scenery.
-void buildLevels(eng::Engine& e, ZirePlayUI& ui);
+/// Returns the height of the lowest failure volume's bottom (0 with no level).
+float buildLevels(eng::Engine& e, ZirePlayUI& ui);
 
 /// The garage panel (browse, buy, select, lock, price, messages) and the cash label.
 void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
@@ -21,5 +22,10 @@ void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
 /// The driving screen (the car kit's canvas with controls, pause button, drawer, coins), the pause
 /// panel and the completion panel's labels.
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera);
+
+/// The failure controller with the catch-all volume below `lowest`, the revive and failure panels,
+/// the spike notice, the health bar on the driving screen, and the health and spike handlers on
+/// every vehicle. Needs the vehicles and the driving screen built.
+void buildFailure(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, float lowest);
 
 }  // namespace content::play

@@ -31,13 +31,12 @@ void buildPlayScene(eng::Engine& engine) {
     controller.addComponent<PlayAutopilot>();
     controller.addComponent<PauseKeys>().play = ui;
 
-    play::buildLevels(engine, ui);
+    const float lowest = play::buildLevels(engine, ui);
 
-    // Revive point and reset point; the checkpoints move both (the reset point is the respawn marker).
+    // The revive point and the respawn marker, both moved by the checkpoints; the reset point rides
+    // above the revive point (buildFailure).
     ui.position = engine.create("RevivePoint");
-    auto& respawn = engine.create("Respawn");
-    respawn.setTag("spwan");
-    ui.dummy = respawn;
+    engine.create("Respawn").setTag("spwan");
     ui.bikepos = engine.create("BikePos");
 
     // The chase camera, shown once a model is chosen.
@@ -97,6 +96,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& canvas = ui::canvas(engine, "PlayCanvas");
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
+    play::buildFailure(engine, ui, canvas, lowest);
 
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();

@@ -3,6 +3,7 @@
 
 #include "content/car_models.h"
 #include "content/levels.h"
+#include "content/play_failure.h"
 #include "content/play_parts.h"
 #include "engine/graphics/graphics.h"
 #include "game/bikes/bike_switch.h"
@@ -14,7 +15,8 @@
 
 namespace content::play {
 
-void buildLevels(eng::Engine& e, ZirePlayUI& ui) {
+float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
+    float lowest = 0;
     // The Duda Dera base scenery: ground and a ring of towers. Looks only: falls end in the level's
     // failure volume just above it.
     auto& base = e.create("bbase");
@@ -47,8 +49,13 @@ void buildLevels(eng::Engine& e, ZirePlayUI& ui) {
         auto& list = *lists[l.mode];
         // An index with no usable file stays an empty entry, which lays out nothing.
         if (static_cast<int>(list.size()) <= l.index) list.resize(static_cast<std::size_t>(l.index) + 1);
-        list[static_cast<std::size_t>(l.index)] = *buildLevel(e, l, &root).root;
+        BuiltLevel built = buildLevel(e, l, &root);
+        list[static_cast<std::size_t>(l.index)] = *built.root;
+        built.failure->addComponent<FailureRelay>();
+        for (auto* sp : built.spikes) sp->addComponent<SpikeHazard>();
+        lowest = std::min(lowest, l.failure.position.y - l.failure.size.y / 2);
     }
+    return lowest;
 }
 
 static eng::GameObject& vehicle(eng::Engine& e, eng::GameObject& parent, int m, kits::FollowCamera& cam,

@@ -51,6 +51,12 @@ TEST_F(ShippedLevels, TrackIsOneChainFromStartToFinishAboveTheFailureVolume) {
         }
         float failTop = l.failure.position.y + l.failure.size.y / 2;
         for (const auto& b : l.blocks) EXPECT_GT(b.position.y - b.size.y, failTop);
+        // A car leaving the track anywhere, even flying on for a while, comes down into the volume.
+        for (const auto& b : l.blocks) {
+            eng::Vec3 off = glm::abs(b.position - l.failure.position);
+            EXPECT_LT(off.x + b.size.z, l.failure.size.x / 2 - 150) << b.kind;
+            EXPECT_LT(off.z + b.size.z, l.failure.size.z / 2 - 150) << b.kind;
+        }
         EXPECT_GT(l.line.size(), 10u);
         EXPECT_LT(glm::distance(l.line.front(), l.start.position), 0.01f);
         // The finish sits on the track, ahead of every checkpoint.

@@ -15,11 +15,7 @@ struct Drive : Play {
     const content::LevelInfo* info = nullptr;
 
     void enter(int mode, int level) {
-        s().setInt(keys::mode, mode);
-        s().setInt(keys::level_number, level);
-        open();
-        ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
-        car = e.findWithTag("Player");
+        car = driveLevel(mode, level);
         ASSERT_NE(car, nullptr);
         const auto& list = mode == 0 ? ui().levels : mode == 1 ? ui().levels2 : ui().levels3;
         info = list[static_cast<std::size_t>(level)]->getComponent<content::LevelInfo>();

@@ -13,6 +13,7 @@
 #include "engine/settings/settings.h"
 #include "engine/ui/widgets.h"
 #include "game/bikes/bike_switch.h"
+#include "game/keys.h"
 #include "game/play/play_flags.h"
 #include "game/play/zire_play_ui.h"
 #include "services/hub.h"
@@ -54,6 +55,14 @@ struct Play : ::testing::Test {
     void open() {
         e.loadSceneNow(content::kPlayScene);
         e.tick(1.0 / 60);
+    }
+    /// Opens level `level` of `mode` and chooses the garage's car; the car in play, or null.
+    eng::GameObject* driveLevel(int mode, int level) {
+        s().setInt(keys::mode, mode);
+        s().setInt(keys::level_number, level);
+        open();
+        if (!click("PlayCanvas/CarSelectionPanel/Select")) return nullptr;
+        return e.findWithTag("Player");
     }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) e.tick(dt);

@@ -242,7 +242,10 @@ TEST_F(Play, EveryModeStartsItsCarsAtTheLevelsSpawn) {
         auto flat = [](eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); };
         EXPECT_LT(glm::distance(flat(ui().bikes->transform().position()), flat(spawn)), 1e-3f);
         EXPECT_LT(glm::distance(flat(ui().CarModle2[0]->transform().position()), flat(spawn)), 1e-3f);
-        EXPECT_EQ(e.findWithTag("spwan"), ui().dummy.get());
+        // The reset point rides where a revive puts the car, 20 m above the revive point.
+        EXPECT_LT(glm::distance(ui().dummy->transform().position(),
+                                ui().position->transform().position() + eng::Vec3(0, 20, 0)),
+                  1e-3f);
         EXPECT_LT(glm::distance(flat(ui().dummy->transform().position()), flat(spawn)), 1e-3f);
         EXPECT_GT(ui().dummy->transform().position().y, spawn.y);  // a car's height above the road
         EXPECT_NEAR(ui().position->transform().eulerAngles().y, std::fmod(info->start.yaw + 360.0f, 360.0f),

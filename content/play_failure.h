@@ -1,0 +1,39 @@
+#pragma once
+// The failure side of the play scene: every level's failure volume hands its entries to the one
+// failure controller, spikes raise its hazard marker, and the reset point rides above the revive point, so a
+// revive drops the car onto the track from the height the revive puts it at.
+#include "engine/core/describe.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+
+namespace content {
+
+/// On a level's failure volume: what enters it enters the failure controller's volume.
+class FailureRelay : public eng::Behaviour<FailureRelay> {
+public:
+    static constexpr const char* kName = "FailureRelay";
+    void onTriggerEnter(eng::Collider& other) override;
+};
+
+/// On spikes: the run they end is over, so a fall after the blast opens no revive offer (the
+/// failure controller's hazard marker).
+class SpikeHazard : public eng::Behaviour<SpikeHazard> {
+public:
+    static constexpr const char* kName = "SpikeHazard";
+    void onTriggerEnter(eng::Collider& other) override;
+};
+
+/// Keeps its object `lift` m straight above `target`, turned as the target is.
+class LiftedPoint : public eng::Behaviour<LiftedPoint> {
+public:
+    static constexpr const char* kName = "LiftedPoint";
+    eng::Ref<eng::GameObject> target;
+    float lift = 20;  ///< m, world up
+    void describe(eng::Describer& d) override;
+    void lateUpdate() override;
+
+private:
+    std::uint64_t seen_ = 0;  ///< the target's world stamp last followed
+};
+
+}  // namespace content
