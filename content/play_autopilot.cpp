@@ -10,7 +10,9 @@
 #include "engine/ui/widgets.h"
 #include "game/garage/car_prices.h"
 #include "game/keys.h"
+#include "game/play/zire_fail_script.h"
 #include "game/play/zire_play_ui.h"
+#include "game/track/player_car.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 namespace content {
@@ -127,6 +129,18 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
         }
         for (eng::GameObject* sp : e.findAllWithTag("Sspikes"))
             if (within(car, *sp, {0.9f, 1.5f, 2})) out.why = "ran into spikes";
+        // The failure controller's offer or panel: a fall, an empty health bar or the spikes.
+        if (ZireFailScript* f = ZireFailScript::inst.get(); f && out.why.empty()) {
+            bool offer = f->revivePanel && f->revivePanel->activeInHierarchy();
+            bool failed = f->FailPanel && f->FailPanel->activeInHierarchy();
+            if (offer || failed) {
+                player_Car* pc = player_Car::inst.get();
+                bool emptyBar = pc && pc->carhealth && pc->carhealth->value() <= 0;
+                out.why = failed     ? "the run failed"
+                          : emptyBar ? "the health bar ran out (hurdles)"
+                                     : "fell into the failure volume";
+            }
+        }
         if (!out.why.empty()) {
             char at[48];
             std::snprintf(at, sizeof at, " at %.0f m of %.0f m", out.metres, out.length);
