@@ -17,6 +17,8 @@ namespace {
 
 using eng::GameObject;
 
+constexpr float kRunUp = 30;  // m of track behind the first piece; the chase camera sits 17..35 m back
+
 GameObject& posed(eng::Engine& e, GameObject& parent, const std::string& name, const eng::Vec3& pos,
                   const eng::Quat& rot, const std::string& tag = "Untagged") {
     auto& g = e.create(name, &parent);
@@ -117,6 +119,17 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         auto& g = posed(e, track, b.kind + std::to_string(i++), b.position, b.rotation);
         box(g, b.size, false);
         part(e, g, eng::MeshKind::Box, {0, 0, 0}, b.size, b.color);
+    }
+    if (!l.blocks.empty()) {
+        // A run-up behind the first piece, under the chase camera: without it the camera starts
+        // out past the track's back edge, and that edge lies across the driving controls.
+        const TrackBlock& first = l.blocks.front();
+        eng::Vec3 back = first.rotation * eng::kForward * -1.0f;
+        eng::Vec3 size{first.size.x, first.size.y, kRunUp};
+        auto& g = posed(e, track, "RunUp", first.position + back * ((first.size.z + kRunUp) / 2 - 0.3f),
+                        first.rotation);
+        box(g, size, false);
+        part(e, g, eng::MeshKind::Box, {0, 0, 0}, size, first.color);
     }
 
     auto& zones = group(e, root, "Zones");

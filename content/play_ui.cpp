@@ -85,9 +85,10 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     auto& boost = ui::button(e, controls, "Boost", "NITRO", {{1, 1}, {-90, -290}, {130, 110}},
                              WidgetStyle::Danger, "", nullptr);
     boost.gameObject().addComponent<BoostButton>();
-    ui::button(e, controls, "Pause", "II", {{0, 0}, {60, 50}, {80, 70}}, WidgetStyle::Flat,
+    // Top right under the cash: the top left belongs to the frame-rate overlay (--fps).
+    ui::button(e, controls, "Pause", "II", {{1, 0}, {-60, 118}, {80, 70}}, WidgetStyle::Flat,
                "ZirePlayUI.OnPause", [&u] { u.OnPause(); });
-    ui::button(e, controls, "Settings", "SET", {{0, 0}, {150, 50}, {80, 70}}, WidgetStyle::Flat,
+    ui::button(e, controls, "Settings", "SET", {{1, 0}, {-150, 118}, {80, 70}}, WidgetStyle::Flat,
                "ZirePlayUI.toglee", [&u] { u.toglee(); });
     ui::image(e, controls, "CoinIcon", "coin", {{0.5f, 0}, {-60, 45}, {40, 40}}, ui::colors::gold);
     u.coins = ui::text(e, controls, "Coins", "0", {{0.5f, 0}, {10, 45}, {120, 50}}, 32, ui::colors::gold);

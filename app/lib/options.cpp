@@ -6,6 +6,8 @@
 namespace app {
 
 namespace {
+constexpr int kMaxWindowSide = 16384;
+
 template <class T>
 bool number(const std::string& s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -95,11 +97,14 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25)
                 return "--car needs a model from 0 to 25";
         } else if (a == "--window") {
-            auto x = value(v) ? v.find('x') : std::string::npos;
+            bool given = value(v);
+            auto x = given ? v.find('x') : std::string::npos;
             if (x == std::string::npos || !number(v.substr(0, x), o.windowWidth) ||
-                !number(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64 ||
-                o.windowWidth > 16384 || o.windowHeight > 16384)
-                return "--window needs WIDTHxHEIGHT, e.g. 1280x720";
+                !number(v.substr(x + 1), o.windowHeight) || o.windowWidth < 1 || o.windowHeight < 1 ||
+                o.windowWidth > kMaxWindowSide || o.windowHeight > kMaxWindowSide)
+                return "--window needs WIDTHxHEIGHT in whole pixels from 1 to " +
+                       std::to_string(kMaxWindowSide) + ", e.g. 1280x720" +
+                       (given ? " (not '" + v + "')" : std::string());
         } else {
             return "unknown option '" + a + "' (see --help)";
         }

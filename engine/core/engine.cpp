@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/describe.h"
+#include "engine/ui/ui_pointers.h"
 
 namespace eng {
 
@@ -37,7 +38,7 @@ float Random::range(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(gen_);
 }
 
-Engine::Engine() { gCurrent = this; }
+Engine::Engine() : pointers_(std::make_unique<UiPointers>()) { gCurrent = this; }
 
 Engine::~Engine() {
     unloadScene();

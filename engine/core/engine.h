@@ -33,6 +33,7 @@
 namespace eng {
 
 class Settings;
+class UiPointers;
 
 struct Time {
     static constexpr double kFixedStep = 0.02;      ///< s of scaled time per physics step
@@ -138,6 +139,8 @@ public:
     Gui& gui() { return *gui_; }
     void setGui(Gui* g) { gui_ = g ? g : &recordingGui_; }
     RecordingGui& recordingGui() { return recordingGui_; }
+    /// The mouse and the fingers on the widgets.
+    UiPointers& pointers() { return *pointers_; }
     PhysicsHook* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsHook> p);
 
@@ -206,6 +209,7 @@ private:
     RecordingGui recordingGui_{1280, 720};
     Gui* gui_ = &recordingGui_;
     std::unique_ptr<PhysicsHook> physics_;
+    std::unique_ptr<UiPointers> pointers_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;

@@ -36,33 +36,53 @@ FrontEnd::~FrontEnd() {
 bool FrontEnd::frame(double realDt, bool show) {
     Input& in = engine_.input();
     // A text field of ours, or of an ImGui tool window, takes the keyboard.
-    FrameEvents ev = window_->pollEvents(in, ui_.typing() || ImGui::GetIO().WantCaptureKeyboard);
+    FrameEvents ev =
+        window_->pollEvents(in, render::UiPainter::typing(engine_) || ImGui::GetIO().WantCaptureKeyboard);
     if (ev.quit) return false;
     window_->beginFrame();
+    gui_.setSize(window_->width(), window_->height());  // fingers are placed on this size
 
     ImGuiIO& io = ImGui::GetIO();
     auto w = static_cast<float>(window_->width()), h = static_cast<float>(window_->height());
     if (ImGui::IsMousePosValid()) lastPointer_ = {io.MousePos.x, io.MousePos.y};
     bool held = io.MouseDown[0];
     bool overlay = overlayPointer && overlayPointer(lastPointer_, held);
+    for (const FingerEvent& f : ev.fingers)
+        if (overlayPointer && overlayPointer({f.at.x * w, f.at.y * h}, f.held)) overlay = true;
     // An ImGui tool window (the inspector) under the pointer keeps it from the game's widgets.
     bool free = !overlay && !io.WantCaptureMouse;
-    if (free)
-        ui_.pointer(engine_, lastPointer_, held, w, h);
+    if (overlay) {
+        engine_.pointers().cancelAll(engine_);
+        freeFingers_.clear();
+    } else {
+        if (free)
+            render::UiPainter::pointer(engine_, lastPointer_, held, w, h);
+        else
+            render::UiPainter::cancel(engine_);
+        for (const FingerEvent& f : ev.fingers) {
+            bool ui = touch(engine_, f.id, f.at, f.held);
+            if (f.held && !ui)
+                freeFingers_[f.id] = {f.at.x * w, f.at.y * h};
+            else
+                freeFingers_.erase(f.id);
+        }
+    }
+    // The game's own pointer (the menu's orbit drag): the mouse while pressed, else the first
+    // finger that is on no widget.
+    if (!(free && held) && !freeFingers_.empty())
+        in.setPointer(freeFingers_.begin()->second, true);
     else
-        ui_.cancel(engine_);
-    in.setPointer(lastPointer_, free && held);
+        in.setPointer(lastPointer_, free && held);
 
-    if (ui_.typing()) {
+    if (render::UiPainter::typing(engine_)) {
         int backspaces = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace)) ? 1 : 0;
         bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) ||
                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
-        ui_.type(utf8(io.InputQueueCharacters), backspaces, enter);
+        render::UiPainter::type(engine_, utf8(io.InputQueueCharacters), backspaces, enter);
     }
-    window_->setTextInput(ui_.typing());
+    window_->setTextInput(render::UiPainter::typing(engine_));
 
-    gui_.setSize(window_->width(), window_->height());
     engine_.tick(realDt);
     if (drawOverlay) drawOverlay();
     window_->endFrame(show);

@@ -2,6 +2,7 @@
 // The windowed game around an engine: the window, the scene renderer, the widgets on screen, the
 // onGui label overlay and the sound device, run one frame at a time with the real step passed in.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,7 @@ private:
     render::UiPainter ui_;
     render::ImGuiGui gui_;
     Vec2 lastPointer_{0, 0};
+    std::map<int, Vec2> freeFingers_;  ///< fingers down on no widget, px
 };
 
 /// UTF-8 of ImGui's queued characters.

@@ -106,8 +106,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     };
     if (!haveDisplay()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set); use --headless");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    // Touch arrives as mouse events too: one pointer path for both.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Every finger is a pointer of its own (finger events); touch must not also move the mouse,
+    // or a thumb on a pedal would press whatever the mouse pointer is on as well.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Only real displays: SDL would otherwise fall back to its offscreen driver when the X server
     // is not answering yet. A display that is just starting (a fresh Xvfb) gets a few tries.
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
@@ -202,6 +204,11 @@ FrameEvents Window::pollEvents(Input& input, bool keysToText) {
                 if (down) input.pressKey(k);
                 break;
             }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                out.fingers.push_back(finger(ev));
+                break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERAXISMOTION:
@@ -214,6 +221,28 @@ FrameEvents Window::pollEvents(Input& input, bool keysToText) {
         }
     }
     return out;
+}
+
+FingerEvent Window::finger(const SDL_Event& ev) {
+    FingerEvent f;
+    f.at = {std::clamp(ev.tfinger.x, 0.0f, 1.0f), std::clamp(ev.tfinger.y, 0.0f, 1.0f)};
+    f.held = ev.type != SDL_FINGERUP;
+    auto sdlId = static_cast<long long>(ev.tfinger.fingerId);
+    auto it = fingers_.find(sdlId);
+    if (it == fingers_.end()) {
+        // A new finger takes the lowest number no finger down holds.
+        auto taken = [this](int n) {
+            for (auto& [k, v] : fingers_)
+                if (v == n) return true;
+            return false;
+        };
+        int id = 0;
+        while (taken(id)) ++id;
+        it = fingers_.emplace(sdlId, id).first;
+    }
+    f.id = it->second;
+    if (!f.held) fingers_.erase(it);
+    return f;
 }
 
 void Window::handleGamepad(const SDL_Event& ev, Input& input) {

@@ -6,8 +6,10 @@
 // driver, so a windowed run without a screen never pretends to show something. Under Xvfb there
 // is a real X window.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/input.h"
 
@@ -27,9 +29,17 @@ struct WindowConfig {
     bool hidden = false;  ///< for tests and benchmarks
 };
 
+/// One finger's report: pressed or moved (held) or lifted, at 0..1 of the window.
+struct FingerEvent {
+    int id = 0;  ///< 0, 1, 2, ... : the lowest number free when the finger went down
+    Vec2 at{0, 0};
+    bool held = false;
+};
+
 /// What the player did with the window in one pump of events.
 struct FrameEvents {
     bool quit = false;
+    std::vector<FingerEvent> fingers;  ///< in the order they happened
 };
 
 class Window {
@@ -41,7 +51,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     /// Handles every waiting event: keys into `input` (unless `keysToText`, while a text field is
-    /// being typed into), gamepads, focus, quit. ImGui sees every event first.
+    /// being typed into), gamepads, focus, quit; fingers are handed back. ImGui sees every event
+    /// first.
     FrameEvents pollEvents(Input& input, bool keysToText);
     /// Starts the ImGui frame; draw with ImGui between this and endFrame().
     void beginFrame();
@@ -68,6 +79,7 @@ public:
 private:
     Window() = default;
     void handleGamepad(const SDL_Event& ev, Input& input);
+    FingerEvent finger(const SDL_Event& ev);
 
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
@@ -76,6 +88,7 @@ private:
     bool fontPixelsFreed_ = false;
     struct Pad;
     std::unique_ptr<Pad> pad_;
+    std::map<long long, int> fingers_;  ///< SDL's finger id -> ours, while it is down
     std::unique_ptr<render::UiLayerCache> uiLayer_;
 };
 

@@ -12,13 +12,6 @@ namespace {
 
 ImFont* gameFont = nullptr;  // large, drawn scaled down; null: ImGui's current font
 
-void walk(GameObject& g, float w, float h, std::vector<UiPainter::Item>& out) {
-    // A canvas inside another is drawn in its own sort order, not as part of its parent.
-    if (!g.activeSelf() || g.getComponent<Canvas>()) return;
-    if (auto* r = g.getComponent<UiRect>(); r && r->enabled()) out.push_back({&g, r->screenRect(w, h)});
-    for (Transform* t : g.transform().children()) walk(t->gameObject(), w, h, out);
-}
-
 Color buttonColor(WidgetStyle s) {
     switch (s) {
         case WidgetStyle::Primary:
@@ -84,7 +77,8 @@ void drawImage(ImDrawList* dl, const Image& img, const ScreenRect& r, float s) {
     }
 }
 
-void drawButton(ImDrawList* dl, const Button& b, const ScreenRect& r, float s, bool pressed) {
+void drawButton(ImDrawList* dl, const Button& b, const ScreenRect& r, float s, float textScale,
+                bool pressed) {
     Color c = buttonColor(b.style);
     bool locked = !b.interactable;
     if (locked) c = grey(c, 0.55f);
@@ -99,17 +93,9 @@ void drawButton(ImDrawList* dl, const Button& b, const ScreenRect& r, float s, b
                               ImDrawFlags_RoundCornersTop);
     }
     ImU32 ink = locked ? IM_COL32(215, 215, 215, 200) : IM_COL32(255, 255, 255, 255);
-    float lockSide = std::min(r.h * 0.5f, r.w * 0.4f);
-    ScreenRect textRect = r;
-    if (locked) {
-        bool alone = b.label.empty() || hasTextChild(b.gameObject());
-        float lx = alone ? r.x + (r.w - lockSide) / 2 : r.x + r.w - lockSide * 1.3f;
-        float ly = r.y + (r.h - lockSide) / 2;
-        if (!alone) textRect.w -= lockSide * 1.2f;
-        drawIcon(dl, "lock", {lx, ly}, {lx + lockSide, ly + lockSide}, {1, 1, 1, 0.9f});
-    }
-    if (!b.label.empty() && !hasTextChild(b.gameObject()) && !(locked && textRect.w < r.w * 0.3f))
-        drawText(dl, b.label, textRect, std::clamp(r.h * 0.45f, 10.0f, 64.0f * std::max(s, 0.5f)), ink, 1);
+    ButtonParts parts = buttonParts(b, r, s, textScale);
+    if (parts.lock.w > 0) drawIcon(dl, "lock", lo(parts.lock), hi(parts.lock), {1, 1, 1, 0.9f});
+    if (parts.label.w > 0) drawText(dl, b.label, parts.label, parts.labelSize, ink, 1);
 }
 
 void drawSlider(ImDrawList* dl, const Slider& sl, const ScreenRect& r, float s) {
@@ -124,14 +110,14 @@ void drawSlider(ImDrawList* dl, const Slider& sl, const ScreenRect& r, float s) 
                             IM_COL32(255, 255, 255, 255), 20);
 }
 
-void drawInputBox(ImDrawList* dl, const InputField& f, const ScreenRect& r, float s, bool focused,
-                  double now) {
+void drawInputBox(ImDrawList* dl, const InputField& f, const ScreenRect& r, float s, float textScale,
+                  bool focused, double now) {
     float round = std::min(r.h * 0.3f, 14 * s);
     dl->AddRectFilled(lo(r), hi(r), IM_COL32(250, 250, 252, 240), round);
     dl->AddRect(lo(r), hi(r), focused ? IM_COL32(255, 158, 13, 255) : IM_COL32(40, 60, 110, 200), round, 0,
                 focused ? std::max(2.0f, 3 * s) : std::max(1.0f, 1.5f * s));
     Text* shown = f.textComponent.get();
-    float size = (shown ? shown->fontSize : 26) * s;
+    float size = (shown ? shown->fontSize : 26) * s * textScale;
     ScreenRect inner{r.x + 8 * s, r.y, r.w - 16 * s, r.h};
     if (f.text().empty() && !f.placeholder.empty())
         drawText(dl, f.placeholder, inner, size, IM_COL32(140, 140, 150, 255), 1);
@@ -146,35 +132,35 @@ void drawInputBox(ImDrawList* dl, const InputField& f, const ScreenRect& r, floa
     }
 }
 
-bool isTarget(const GameObject& g) {
-    if (auto* b = g.getComponent<Button>(); b && b->enabled()) return true;
-    if (auto* sl = g.getComponent<Slider>(); sl && sl->enabled()) return true;
-    if (auto* f = g.getComponent<InputField>(); f && f->enabled()) return true;
-    return false;
-}
-
-Component* targetOf(GameObject* g) {
-    for (; g; g = g->parent()) {
-        if (auto* b = g->getComponent<Button>(); b && b->enabled()) return b;
-        if (auto* sl = g->getComponent<Slider>(); sl && sl->enabled()) return sl;
-        if (auto* f = g->getComponent<InputField>(); f && f->enabled()) return f;
-        if (g->getComponent<Canvas>()) break;
-    }
-    return nullptr;
-}
-
-void dragTo(Slider& sl, const ScreenRect& r, float x) {
-    float t = r.w > 0 ? std::clamp((x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
-    sl.setValue(sl.minValue + t * (sl.maxValue - sl.minValue));
-}
-
-const ScreenRect* rectOf(const std::vector<UiPainter::Item>& items, const GameObject& g) {
-    for (auto& it : items)
-        if (it.object == &g) return &it.rect;
-    return nullptr;
-}
-
 }  // namespace
+
+ButtonParts buttonParts(const Button& b, const ScreenRect& r, float s, float textScale) {
+    ButtonParts out;
+    bool label = !b.label.empty() && !hasTextChild(b.gameObject());
+    float pad = std::min(r.w, r.h) * 0.08f;
+    out.label = {r.x + pad, r.y, std::max(r.w - 2 * pad, 0.0f), r.h};
+    out.labelSize = std::clamp(r.h * 0.45f, 10.0f, 64.0f * std::max(s, 0.5f)) * textScale;
+    if (!b.interactable) {
+        if (!label) {
+            float side = std::min(r.h * 0.5f, r.w * 0.4f);
+            out.lock = {r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side};
+        } else if (r.h >= r.w * 0.6f) {
+            // A tall card: the padlock above its caption.
+            float side = std::min(r.h * 0.3f, r.w * 0.4f);
+            out.lock = {r.x + (r.w - side) / 2, r.y + r.h * 0.1f, side, side};
+            out.label.y = out.lock.y + side + r.h * 0.03f;
+            out.label.h = r.h * 0.25f;
+        } else {
+            // A wide button: the padlock at the right end, the caption in what is left.
+            float side = std::min(r.h * 0.5f, r.w * 0.4f);
+            out.lock = {r.x + r.w - side * 1.3f, r.y + (r.h - side) / 2, side, side};
+            out.label.w = std::max(out.lock.x - out.label.x - pad * 0.5f, 0.0f);
+            if (out.label.w < r.w * 0.3f) out.label.w = 0;  // no room for a caption worth reading
+        }
+    }
+    if (!label) out.label.w = 0;
+    return out;
+}
 
 void UiPainter::loadFonts() {
     ImGuiIO& io = ImGui::GetIO();
@@ -195,103 +181,49 @@ void UiPainter::loadFonts() {
     gameFont = io.Fonts->AddFontDefault(&cfg);
 }
 
-float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col,
-               int align) {
-    if (text.empty() || size <= 0) return r.x;
+TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align) {
+    TextPlace out{{r.x, r.y, 0, 0}, size};
+    if (text.empty() || size <= 0) return out;
     ImFont* font = gameFont ? gameFont : ImGui::GetFont();
     ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
-    if (ts.x > r.w && r.w > 0) {
-        float k = std::max(0.6f, r.w / ts.x);
-        size *= k;
-        ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    // Too long or too tall for its widget: drawn smaller, never past the widget's edges.
+    float k = 1;
+    if (ts.x > r.w) k = std::min(k, std::max(r.w, 0.0f) / ts.x);
+    if (ts.y > r.h) k = std::min(k, std::max(r.h, 0.0f) / ts.y);
+    if (k < 1) {
+        out.size = size * k * 0.98f;
+        ts = font->CalcTextSizeA(out.size, FLT_MAX, 0, text.c_str());
     }
     float x = align == 0 ? r.x : align == 1 ? r.x + (r.w - ts.x) / 2 : r.x + r.w - ts.x;
     float y = r.y + (r.h - ts.y) / 2;
-    dl->AddText(font, size, {std::round(x + size * 0.04f), std::round(y + size * 0.06f)},
+    out.bounds = {x, y, ts.x, ts.y};
+    return out;
+}
+
+float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col,
+               int align) {
+    TextPlace p = placeText(text, r, size, align);
+    if (text.empty() || p.size <= 0.5f) return p.bounds.x;
+    ImFont* font = gameFont ? gameFont : ImGui::GetFont();
+    float x = p.bounds.x, y = p.bounds.y;
+    dl->AddText(font, p.size, {std::round(x + p.size * 0.04f), std::round(y + p.size * 0.06f)},
                 IM_COL32(0, 0, 0, 70), text.c_str());
-    dl->AddText(font, size, {std::round(x), std::round(y)}, col, text.c_str());
-    return x + ts.x;
-}
-
-std::vector<UiPainter::Item> UiPainter::layout(Engine& e, float w, float h) {
-    std::vector<Canvas*> canvases;
-    for (Component* c : e.components())
-        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->isActiveAndEnabled()) canvases.push_back(cv);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<Item> items;
-    for (Canvas* cv : canvases)
-        for (Transform* t : cv->transform().children()) walk(t->gameObject(), w, h, items);
-    return items;
-}
-
-Component* UiPainter::hit(const std::vector<Item>& items, Vec2 p, bool* blocked) {
-    if (blocked) *blocked = false;
-    for (std::size_t i = items.size(); i-- > 0;) {  // topmost first
-        const Item& it = items[i];
-        if (!it.rect.contains(p)) continue;
-        auto* img = it.object->getComponent<Image>();
-        bool solid = isTarget(*it.object) || (img && img->enabled() && img->color.a > 0.01f);
-        if (!solid) continue;
-        if (blocked) *blocked = true;
-        return targetOf(it.object);
-    }
-    return nullptr;
+    dl->AddText(font, p.size, {std::round(x), std::round(y)}, col, text.c_str());
+    return x + p.bounds.w;
 }
 
 bool UiPainter::pointer(Engine& e, Vec2 pos, bool held, float w, float h) {
-    auto items = layout(e, w, h);
-    bool blocked = false;
-    Component* under = hit(items, pos, &blocked);
-    bool down = held && !wasHeld_, up = !held && wasHeld_;
-    wasHeld_ = held;
-
-    if (down) {
-        pressed_ = under;
-        if (auto* f = dynamic_cast<InputField*>(under); f && f->interactable)
-            focused_ = f;
-        else
-            focused_ = nullptr;
-        if (auto* b = dynamic_cast<Button*>(under); b && b->clickable() && b->onHold) {
-            auto hold = b->onHold;
-            e.guard(b, "onHold", [&] { hold(true); });
-        }
-        if (auto* sl = dynamic_cast<Slider*>(under); sl && sl->interactable && sl->isActiveAndEnabled())
-            dragging_ = sl;
-    }
-    if (Slider* sl = dragging_.get(); sl && held)
-        if (const ScreenRect* r = rectOf(items, sl->gameObject())) dragTo(*sl, *r, pos.x);
-    if (up) {
-        Component* was = pressed_.get();
-        if (auto* b = dynamic_cast<Button*>(was)) {
-            if (b->onHold) {
-                auto hold = b->onHold;
-                e.guard(b, "onHold", [&] { hold(false); });
-            }
-            // A click is a press and release on the same button, as on a phone.
-            if (under == b) b->click();
-        }
-        pressed_ = nullptr;
-        dragging_ = nullptr;
-    }
-    return blocked || pressed_.get() != nullptr || dragging_.get() != nullptr;
+    return e.pointers().update(e, kMousePointer, pos, held, w, h);
 }
 
-void UiPainter::cancel(Engine& e) {
-    if (auto* b = dynamic_cast<Button*>(pressed_.get()); b && b->onHold) {
-        auto hold = b->onHold;
-        e.guard(b, "onHold", [&] { hold(false); });
-    }
-    pressed_ = nullptr;
-    dragging_ = nullptr;
-    wasHeld_ = false;
-}
+void UiPainter::cancel(Engine& e) { e.pointers().cancel(e, kMousePointer); }
 
-void UiPainter::type(const std::string& utf8, int backspaces, bool enter) {
-    InputField* f = focused_.get();
+void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool enter) {
+    UiPointers& p = e.pointers();
+    InputField* f = p.focused();
     if (!f) return;
     if (!f->interactable || !f->isActiveAndEnabled()) {
-        focused_ = nullptr;
+        p.clearFocus();
         return;
     }
     std::string s = f->text();
@@ -304,17 +236,18 @@ void UiPainter::type(const std::string& utf8, int backspaces, bool enter) {
         s.resize(cut);
     }
     if (s != f->text()) f->setText(s);
-    if (enter) focused_ = nullptr;
+    if (enter) p.clearFocus();
 }
 
 void UiPainter::draw(Engine& e, float w, float h, ImDrawList* dl) {
     if (!dl) dl = ImGui::GetBackgroundDrawList();
     float scale = std::min(w / Canvas::kRefWidth, h / Canvas::kRefHeight);
     double now = e.time().unscaledTime;
-    for (const Item& it : layout(e, w, h)) drawItem(dl, it, scale, now);
+    const UiPointers& p = e.pointers();
+    for (const Item& it : UiPointers::layout(e, w, h)) drawItem(dl, p, it, scale, now);
 }
 
-void UiPainter::drawItem(ImDrawList* dl, const Item& it, float s, double now) {
+void UiPainter::drawItem(ImDrawList* dl, const UiPointers& p, const Item& it, float s, double now) {
     GameObject& g = *it.object;
     const ScreenRect& r = it.rect;
     auto* button = g.getComponent<Button>();
@@ -328,12 +261,12 @@ void UiPainter::drawItem(ImDrawList* dl, const Item& it, float s, double now) {
             drawImage(dl, *img, r, s);
         }
     }
-    if (button && button->enabled()) drawButton(dl, *button, r, s, pressed_.get() == button && wasHeld_);
+    if (button && button->enabled()) drawButton(dl, *button, r, s, it.textScale, p.pressed(button));
     if (auto* sl = g.getComponent<Slider>(); sl && sl->enabled()) drawSlider(dl, *sl, r, s);
     if (auto* f = g.getComponent<InputField>(); f && f->enabled())
-        drawInputBox(dl, *f, r, s, focused_.get() == f, now);
+        drawInputBox(dl, *f, r, s, it.textScale, p.focused() == f, now);
     if (auto* t = g.getComponent<Text>(); t && t->enabled())
-        drawText(dl, t->text, r, t->fontSize * s, toU32(t->color),
+        drawText(dl, t->text, r, t->fontSize * s * it.textScale, toU32(t->color),
                  t->align == Text::Align::Left     ? 0
                  : t->align == Text::Align::Center ? 1
                                                    : 2);

@@ -35,6 +35,7 @@ public:
     static constexpr const char* kName = "Canvas";
     static constexpr float kRefWidth = 1280, kRefHeight = 720;
     int sortOrder = 0;
+    float textScale = 1;  ///< every caption under it drawn this much larger (large text: 1.25)
 };
 
 enum class WidgetStyle { Normal, Primary, Danger, Flat, Icon };

@@ -1,6 +1,7 @@
 #include "kits/vehicle/touch_pedals.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/ui_pointers.h"
 #include "engine/ui/widgets.h"
 
 namespace kits {
@@ -40,11 +41,18 @@ std::string TouchPedal::source() const { return "touch:" + gameObject().path(); 
 
 void TouchWheel::describe(eng::Describer& d) { d.field("range", range); }
 
+// The finger (or mouse) that holds the wheel, so another thumb on a pedal does not steer it.
+float TouchWheel::pointerX() {
+    auto* b = gameObject().getComponent<eng::Button>();
+    if (auto at = engine().pointers().holdPosition(b)) return at->x;
+    return engine().input().pointerPosition().x;
+}
+
 void TouchWheel::onEnable() {
     if (auto* b = gameObject().getComponent<eng::Button>())
         b->onHold = [this](bool on) {
             dragging_ = on;
-            startX_ = engine().input().pointerPosition().x;
+            startX_ = pointerX();
             if (!on) steer_ = 0;
         };
 }
@@ -56,8 +64,7 @@ void TouchWheel::onDisable() {
 }
 
 void TouchWheel::update() {
-    if (dragging_ && range > 0)
-        steer_ = eng::clampf((engine().input().pointerPosition().x - startX_) / range, -1, 1);
+    if (dragging_ && range > 0) steer_ = eng::clampf((pointerX() - startX_) / range, -1, 1);
     engine().input().setAxisSource("touch:" + gameObject().path(), "Horizontal", steer_);
 }
 

@@ -29,7 +29,8 @@ private:
     bool held_ = false;
 };
 
-/// A steering wheel dragged by the pointer: horizontal drag of `range` px is full lock.
+/// A steering wheel dragged by the finger (or mouse) that pressed it: horizontal drag of `range` px
+/// is full lock.
 class TouchWheel : public eng::Behaviour<TouchWheel> {
 public:
     static constexpr const char* kName = "TouchWheel";
@@ -44,6 +45,7 @@ public:
     float steer() const { return steer_; }
 
 private:
+    float pointerX();
     float steer_ = 0;
     float startX_ = 0;
     bool dragging_ = false;

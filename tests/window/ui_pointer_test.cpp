@@ -58,6 +58,33 @@ TEST_F(Pointer, PressAndReleaseOnTheSameButtonClicks) {
     EXPECT_EQ(holds, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
+TEST_F(Pointer, EveryFingerAndTheMouseHoldTheirOwnButton) {
+    auto& a = button("A", {0.25f, 0.5f});
+    auto& b = button("B", {0.75f, 0.5f});
+    std::vector<std::string> holds;
+    a.onHold = [&](bool on) { holds.push_back(on ? "A+" : "A-"); };
+    b.onHold = [&](bool on) { holds.push_back(on ? "B+" : "B-"); };
+    eng::UiPointers& p = e.pointers();
+    p.update(e, 0, at({0.25f, 0.5f}), true, W, H);
+    ui.pointer(e, at({0.75f, 0.5f}), true, W, H);   // the mouse on B while finger 0 holds A
+    p.update(e, 1, at({0.25f, 0.5f}), true, W, H);  // a second finger on A: already held
+    EXPECT_EQ(holds, (std::vector<std::string>{"A+", "B+"}));
+    EXPECT_EQ(p.holdPosition(&b), at({0.75f, 0.5f}));
+    p.update(e, 0, at({0.25f, 0.5f}), false, W, H);  // A stays held by finger 1; this lift clicks
+    EXPECT_TRUE(p.pressed(&a));
+    ui.pointer(e, at({0.75f, 0.5f}), false, W, H);
+    p.update(e, 1, at({0.9f, 0.9f}), true, W, H);  // slid off before lifting: no click
+    p.update(e, 1, at({0.9f, 0.9f}), false, W, H);
+    EXPECT_EQ(holds, (std::vector<std::string>{"A+", "B+", "B-", "A-"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
+    // A finger that something in front took lets go of its button without a click.
+    p.update(e, 3, at({0.75f, 0.5f}), true, W, H);
+    p.cancelAll(e);
+    p.update(e, 3, at({0.75f, 0.5f}), false, W, H);
+    EXPECT_EQ(holds.back(), "B-");
+    EXPECT_EQ(calls.size(), 2u);
+}
+
 TEST_F(Pointer, LockedHiddenAndCoveredButtonsDoNotClick) {
     auto& locked = button("Locked", {0.2f, 0.2f});
     locked.interactable = false;
@@ -98,21 +125,21 @@ TEST_F(Pointer, InputFieldTakesTypingUntilReturn) {
     auto& f = g.addComponent<eng::InputField>();
     auto& shown = widget(e, g, "Text", {0.5f, 0.5f}, {380, 50}).addComponent<eng::Text>();
     f.textComponent = shown;
-    ui.type("ignored", 0, false);
-    EXPECT_FALSE(ui.typing());
+    ui.type(e, "ignored", 0, false);
+    EXPECT_FALSE(ui.typing(e));
     tap(at({0.5f, 0.5f}));
-    ASSERT_TRUE(ui.typing());
-    ui.type("Zoë\x01", 0, false);  // control characters are dropped
-    ui.type("x", 2, false);        // one backspace takes the x, the next the whole "ë"
+    ASSERT_TRUE(ui.typing(e));
+    ui.type(e, "Zoë\x01", 0, false);  // control characters are dropped
+    ui.type(e, "x", 2, false);        // one backspace takes the x, the next the whole "ë"
     EXPECT_EQ(f.text(), "Zo");
     EXPECT_EQ(shown.text, "Zo");
-    ui.type("!", 0, true);
+    ui.type(e, "!", 0, true);
     EXPECT_EQ(f.text(), "Zo!");
-    EXPECT_FALSE(ui.typing());
+    EXPECT_FALSE(ui.typing(e));
     // A press elsewhere ends the entry too.
     tap(at({0.5f, 0.5f}));
     tap(at({0.1f, 0.1f}));
-    EXPECT_FALSE(ui.typing());
+    EXPECT_FALSE(ui.typing(e));
 }
 
 }  // namespace

@@ -185,6 +185,15 @@ std::optional<Failure> checkExpect(Context& c, const Json& expect, const Marks& 
         } else if (kind == "volume") {
             if (!sameValue(v, e.audio().listenerVolume()))
                 f = differs(kind, "", v, e.audio().listenerVolume());
+        } else if (kind == "axes") {
+            // What the car reads this frame, from keys, gamepad, touch and holds together.
+            for (auto& [name, want] : v.items()) {
+                float got = e.input().axis(name);
+                if (!sameValue(want, got)) {
+                    f = differs(kind, name, want, got);
+                    break;
+                }
+            }
         } else if (kind == "quit") {
             if (v != e.quitRequested()) f = differs(kind, "", v, e.quitRequested());
         } else if (kind == "log") {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/lib/scenario/expect.h"
@@ -12,6 +13,7 @@
 #include "content/scenes.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/settings/settings.h"
+#include "engine/ui/ui_pointers.h"
 #include "engine/ui/widgets.h"
 #include "services/advertising/local_advertising.h"
 
@@ -97,6 +99,7 @@ private:
         ctx_ = makeContext(o, false);
         if (doc_.contains("seed")) ctx_->engine.random().seed(doc_["seed"].get<std::uint32_t>());
         marks_ = {};  // the first expect of a run sees everything since its start
+        fingers_.clear();
         if (cfg_.prepare) cfg_.prepare(*ctx_);
     }
 
@@ -147,6 +150,8 @@ private:
             writeSettings(*ctx_->settings, s["set"]);
         } else if (s.contains("type")) {
             return type(s["type"]);
+        } else if (s.contains("touch")) {
+            return touch(s["touch"]);
         } else if (s.contains("expect")) {
             auto f = checkExpect(*ctx_, s["expect"], marks_);
             marks_ = Marks::now(*ctx_);
@@ -237,6 +242,43 @@ private:
         return std::nullopt;
     }
 
+    // A finger on the headless screen (the engine's GUI size), through the window's finger path.
+    std::optional<Failure> touch(const Json& t) {
+        eng::Engine& e = ctx_->engine;
+        int finger = t["finger"].get<int>();
+        if (t.contains("up")) {
+            auto at = fingers_.find(finger);
+            if (at == fingers_.end())
+                return stepFailure("touch", "", "finger " + std::to_string(finger) + " is not down");
+            eng::touch(e, finger, at->second, false);
+            fingers_.erase(at);
+            return std::nullopt;
+        }
+        const Json& d = t["down"];
+        eng::Vec2 at{0, 0};
+        if (d.is_string()) {
+            const std::string path = d.get<std::string>();
+            auto r = resolve(e, path);
+            if (!r.target) return stepFailure("touch", path, r.error);
+            if (!r.target->object) return stepFailure("touch", path, r.target->whyNoObject());
+            eng::GameObject& g = *r.target->object;
+            auto* rect = g.getComponent<eng::UiRect>();
+            if (!rect) return stepFailure("touch", path, "'" + g.path() + "' is not a widget (no UiRect)");
+            if (!g.activeInHierarchy())
+                return stepFailure("touch", path, "not on screen: inactive in the hierarchy");
+            auto w = static_cast<float>(e.gui().screenWidth()),
+                 h = static_cast<float>(e.gui().screenHeight());
+            eng::ScreenRect sr = rect->screenRect(w, h);
+            at = {(sr.x + sr.w / 2) / w, (sr.y + sr.h / 2) / h};
+        } else {
+            at = {d[0].get<float>(), d[1].get<float>()};
+        }
+        // A finger already down slides to the new place; otherwise it presses there.
+        fingers_[finger] = at;
+        eng::touch(e, finger, at, true);
+        return std::nullopt;
+    }
+
     /// Moves an object (with its rigid body) to a place; the physics steps that follow see real
     /// contacts, exactly as if it had driven there.
     std::optional<Failure> place(const Json& p) {
@@ -302,6 +344,7 @@ private:
     std::unique_ptr<Context> ctx_;
     Marks marks_;
     Json dumps_ = Json::array();
+    std::map<int, eng::Vec2> fingers_;  ///< fingers down, at 0..1 of the screen
 };
 
 void writeReport(const RunConfig& cfg, Outcome& o) {

@@ -97,6 +97,12 @@ void expectation(const Json& e) {
             });
         } else if (kind == "timescale" || kind == "volume") {
             number(v, q(kind));
+        } else if (kind == "axes") {
+            object(v, q(kind));
+            for (auto& [name, x] : v.items()) {
+                if (name.empty()) bad("\"axes\" needs axis names");
+                number(x, "axes " + q(name));
+            }
         } else if (kind == "quit") {
             if (!v.is_boolean()) bad("\"quit\" must be true or false");
         } else if (kind == "log" || kind == "analytics" || kind == "ads" || kind == "opened" ||
@@ -123,7 +129,30 @@ void keyNames(const Json& names, const std::string& what, bool keysOnly) {
 
 const std::set<std::string> kKinds = {"click",   "call",  "wait",  "frames", "hold",     "release",
                                       "press",   "set",   "type",  "expect", "dump",     "load",
-                                      "restart", "until", "place", "video",  "autopilot"};
+                                      "restart", "until", "place", "video",  "autopilot", "touch"};
+
+/// {"finger": N, "down": PATH or [x, y]} or {"finger": N, "up": true}
+void touchStep(const Json& v, const std::string& what) {
+    object(v, what);
+    for (auto& [k, x] : v.items())
+        if (k != "finger" && k != "down" && k != "up") bad(what + ": unknown field " + q(k));
+    if (!v.contains("finger") || !v["finger"].is_number_integer() || v["finger"].get<std::int64_t>() < 0 ||
+        v["finger"].get<std::int64_t>() > 9)
+        bad(what + " needs \"finger\": a whole number from 0 to 9");
+    if (v.contains("down") == v.contains("up")) bad(what + " needs either \"down\" or \"up\"");
+    if (v.contains("up") && v["up"] != true) bad(what + ": \"up\" must be true");
+    if (!v.contains("down")) return;
+    const Json& d = v["down"];
+    if (d.is_string()) {
+        path(d.get<std::string>(), what);
+    } else if (d.is_array() && d.size() == 2 && d[0].is_number() && d[1].is_number()) {
+        for (auto& n : d)
+            if (n.get<double>() < 0 || n.get<double>() > 1)
+                bad(what + ": \"down\" [x, y] must be within 0..1");
+    } else {
+        bad(what + ": \"down\" must be a widget path or [x, y] in 0..1 of the screen");
+    }
+}
 
 void step(const Json& s) {
     object(s, "a step");
@@ -137,7 +166,7 @@ void step(const Json& s) {
     if (s.size() == 1 && s.contains("comment") && s["comment"].is_string()) return;
     if (kind.empty())
         bad("no step kind (one of click, call, wait, frames, hold, release, press, set, type, "
-            "expect, until, dump, load, restart, place, video, autopilot)");
+            "touch, expect, until, dump, load, restart, place, video, autopilot)");
     std::set<std::string> extra = {"comment"};
     if (kind == "click") extra.insert("expectBlocked");
     if (kind == "call") extra.insert("args");
@@ -191,6 +220,8 @@ void step(const Json& s) {
             path(p, what);
             if (!x.is_string()) bad(what + " " + q(p) + " must be a text");
         }
+    } else if (kind == "touch") {
+        touchStep(v, what);
     } else if (kind == "expect") {
         expectation(v);
     } else if (kind == "dump") {

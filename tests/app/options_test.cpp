@@ -1,0 +1,49 @@
+// Command-line options: what --window takes and the clear refusal of what it does not.
+#include "app/lib/options.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace {
+
+TEST(Options, WindowSizeFromOnePixelUpAndMalformedSizesRefused) {
+    struct Row {
+        const char* arg;  ///< null: --window is the last word
+        int w, h;         ///< 0: refused
+    } rows[] = {
+        {"1280x720", 1280, 720},
+        {"1x1", 1, 1},
+        {"10000x10000", 10000, 10000},
+        {"2400x1080", 2400, 1080},
+        {"0x720", 0, 0},
+        {"1280x", 0, 0},
+        {"x720", 0, 0},
+        {"1280*720", 0, 0},
+        {"-5x10", 0, 0},
+        {"12.5x10", 0, 0},
+        {"99999x10", 0, 0},
+        {"1280x720x3", 0, 0},
+        {"", 0, 0},
+        {nullptr, 0, 0},
+    };
+    for (const Row& r : rows) {
+        const char* argv[] = {"skyway", "--window", r.arg};
+        auto parsed = app::parseOptions(r.arg ? 3 : 2, argv);
+        const std::string what = r.arg ? r.arg : "(nothing)";
+        if (r.w) {
+            ASSERT_TRUE(std::holds_alternative<app::Options>(parsed)) << what;
+            EXPECT_EQ(std::get<app::Options>(parsed).windowWidth, r.w) << what;
+            EXPECT_EQ(std::get<app::Options>(parsed).windowHeight, r.h) << what;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << what;
+            const auto& msg = std::get<std::string>(parsed);
+            EXPECT_EQ(msg.rfind("--window needs WIDTHxHEIGHT in whole pixels from 1 to 16384", 0), 0u) << msg;
+            if (r.arg) {
+                EXPECT_NE(msg.find(std::string("'") + r.arg + "'"), std::string::npos) << msg;
+            }
+        }
+    }
+}
+
+}  // namespace
