@@ -10,6 +10,9 @@
 #include "engine/graphics/graphics.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/track/cpgetter.h"
+#include "game/track/nos.h"
+#include "game/track/props.h"
 
 namespace content {
 
@@ -60,6 +63,38 @@ void gate(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
 }
 
 GameObject& group(eng::Engine& e, GameObject& root, const char* name) { return e.create(name, &root); }
+
+// The strip a zone paints on the road, so the driver sees what is coming.
+eng::Color zoneColor(const std::string& tag) {
+    if (tag.rfind("abstunt", 0) == 0)
+        return tag == "abstunt_end" ? eng::Color{0.6f, 0.3f, 0.1f, 1} : eng::Color{1, 0.45f, 0, 1};
+    if (tag == "start_stunt" || tag == "End_stunt") return {0.6f, 0.3f, 0.9f, 1};
+    if (tag == "lose") return {0.6f, 0.9f, 1, 1};
+    if (tag == "grip") return {0.2f, 0.8f, 0.3f, 1};
+    if (tag == "slow") return {1, 0.85f, 0.1f, 1};
+    if (tag == "slow2" || tag == "fast") return {0.9f, 0.2f, 0.6f, 1};
+    return {0.95f, 0.95f, 0.95f, 1};  // finish2
+}
+
+// A pane of glass: its own mesh is the picture, its first child the shattered pieces lying about.
+void pane(eng::Engine& e, GameObject& g, const Placement& p) {
+    g.transform().setLocalScale(p.size);
+    box(g, {1, 1, 1}, true);
+    look(g, eng::MeshKind::Box, p.color).castShadows = false;
+    g.addComponent<glass>();
+    auto& shards = e.create("Shards", &g);
+    shards.setActive(false);
+    eng::Color c = p.color;
+    c.a = std::min(1.0f, c.a + 0.3f);
+    for (int k = 0; k < 9; ++k) {
+        auto& s = e.create("Shard", &shards);
+        float x = -0.4f + 0.1f * static_cast<float>(k), z = static_cast<float>((k * 7) % 5) - 2;
+        s.transform().setLocalPosition({x, -0.48f, z});
+        s.transform().setLocalEulerAngles({0, static_cast<float>(k * 47 % 180), 0});
+        s.transform().setLocalScale({0.12f, 0.02f, 2});
+        look(s, eng::MeshKind::Box, c).castShadows = false;
+    }
+}
 
 // A road barrier: a bar striped in its colour and black on two dark legs.
 void hurdleLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
@@ -133,7 +168,12 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     }
 
     auto& zones = group(e, root, "Zones");
-    for (const auto& z : l.zones) box(posed(e, zones, z.tag, z.position, z.rotation, z.tag), z.size, true);
+    for (const auto& z : l.zones) {
+        auto& g = posed(e, zones, z.tag, z.position, z.rotation, z.tag);
+        box(g, z.size, true);
+        part(e, g, eng::MeshKind::Box, {0, -z.size.y / 2 + 0.03f, 0}, {z.size.x, 0.04f, z.size.z},
+             zoneColor(z.tag), 0.5f);
+    }
 
     auto& coins = group(e, root, "Coins");
     i = 0;
@@ -152,6 +192,8 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         box(g, c.size, true);
         gate(e, g, c.size, c.color);
         g.setActive(i++ == 0);  // a chain: each one passed shows the next
+        g.addComponent<cpgetter>().thiscp = g;
+        if (!out.checkpoints.empty()) out.checkpoints.back()->getComponent<cpgetter>()->NExtcp = g;
         out.checkpoints.push_back(&g);
     }
 
@@ -164,7 +206,13 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         s.picture = "nitro";
         s.color = n.color;
         s.size = n.size.y;
+        g.addComponent<nos>().Max = n.max;
     }
+
+    auto& panes = group(e, root, "Glass");
+    i = 0;
+    for (const auto& p : l.glass)
+        pane(e, posed(e, panes, "Glass" + std::to_string(i++), p.position, p.rotation), p);
 
     auto& hurdles = group(e, root, "Hurdles");
     i = 0;
@@ -174,6 +222,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
         auto& rb = g.addComponent<eng::Rigidbody>();
         rb.mass = 60;  // knocked aside by the car, not a wall
         hurdleLook(e, g, h.size, h.color);
+        out.hurdles.push_back(&g);
     }
 
     auto& spikes = group(e, root, "Spikes");
@@ -181,7 +230,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     for (const auto& s : l.spikes) {
         auto& g = posed(e, spikes, "Spikes" + std::to_string(i++), s.position, s.rotation, "Sspikes");
         box(g, s.size, true);
-        g.addComponent<eng::LegacyAnimation>().clip = "spikes";
+        g.addComponent<eng::LegacyAnimation>().clip.name = "spikes";
         out.spikes.push_back(&g);
         spikesLook(e, g, s.size, s.color);
     }
@@ -216,6 +265,23 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     part(e, fin, eng::MeshKind::Box, {0, -l.finish.size.y / 2 + 0.02f, 0}, {l.finish.size.x, 0.05f, 2},
          {0.1f, 0.1f, 0.1f, 1});
     out.finish = &fin;
+    // The burst over the finish gate, set off by whatever arrives first.
+    auto& end = posed(e, root, "EndBurst", l.finish.position, l.finish.rotation);
+    box(end, l.finish.size, true);
+    auto& burst = e.create("Burst", &end);
+    burst.transform().setLocalPosition({0, l.finish.size.y / 2, 0});
+    auto& b = burst.addComponent<eng::ParticleBurst>();
+    b.count = 120;
+    b.speed = 11;
+    burst.setActive(false);
+    end.addComponent<endpartiii>().particllles = burst;
+
+    // The helicopter's drop-off triggers (used on the first level of a mode).
+    auto& drop = group(e, root, "DropOff");
+    box(posed(e, drop, "Start", l.heliStart.position, l.heliStart.rotation, "start"), l.heliStart.size, true);
+    box(posed(e, drop, "Off", l.heliOff.position, l.heliOff.rotation, "off"), l.heliOff.size, true);
+    info.heliStart = l.heliStart.position;
+    info.heliOff = l.heliOff.position;
 
     auto& fail = posed(e, root, "FailureVolume", l.failure.position, eng::Quat(1, 0, 0, 0));
     box(fail, l.failure.size, true);

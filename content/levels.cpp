@@ -334,8 +334,25 @@ LevelData parseLevel(const nlohmann::json& j) {
     for (const Node& c : root.array("checkpoints", false, kMaxPlacements))
         out.checkpoints.push_back(
             place(c, t, "checkpoint", "Untagged", {{16, 8, 3}, 4, {0.2f, 0.9f, 0.4f, 1}}));
-    for (const Node& c : root.array("nitro", false, kMaxPlacements))
+    for (const Node& c : root.array("nitro", false, kMaxPlacements)) {
         out.nitro.push_back(place(c, t, "nitro", "Untagged", {{3, 3, 1}, 1.5f, {0.2f, 0.6f, 1, 1}}));
+        out.nitro.back().max = c.integer("max", 75, 1, 179);
+    }
+    for (const Node& c : root.array("glass", false, kMaxPlacements))
+        out.glass.push_back(place(c, t, "glass", "Untagged", {{10, 6, 0.3f}, 3, {0.65f, 0.85f, 1, 0.35f}}));
+    {
+        // The drop-off: by default right above the start and on up the track. Given, it needs both
+        // triggers: a helicopter that never meets one leaves the bike hidden.
+        float spawnAt = start.number("spawnAt", std::min(8.0f, out.length / 2), 0, out.length);
+        nlohmann::json fallback = {{"start", {{"at", spawnAt}}},
+                                   {"off", {{"at", std::min(spawnAt + 30, out.length)}}}};
+        const bool given = root.has("helicopter");
+        Node h = given ? root.object("helicopter") : Node(fallback, "helicopter");
+        if (!h.has("start")) h.fail("start", "missing: the helicopter needs its \"start\" trigger");
+        if (!h.has("off")) h.fail("off", "missing: the helicopter needs its \"off\" trigger");
+        out.heliStart = place(h.object("start"), t, "trigger", "start", {{10, 8, 10}, 8, {1, 1, 1, 0}});
+        out.heliOff = place(h.object("off"), t, "trigger", "off", {{14, 10, 14}, 25, {1, 1, 1, 0}});
+    }
     for (const Node& c : root.array("hurdles", false, kMaxPlacements))
         out.hurdles.push_back(place(c, t, "hurdle", "hurderl", {{3, 1.2f, 0.6f}, 0.6f, {1, 0.9f, 0.1f, 1}}));
     for (const Node& c : root.array("spikes", false, kMaxPlacements)) {

@@ -45,6 +45,7 @@ struct Placement {
     eng::Vec3 size{1, 1, 1};  ///< m
     eng::Color color;
     bool solid = false;  ///< a prop that the vehicle bumps into
+    int max = 75;        ///< nitro: degrees the boost widens the camera toward
     PropMotion motion;
 };
 
@@ -66,7 +67,10 @@ struct LevelData {
     Pose start;  ///< where the track begins
     Pose spawn;  ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
     std::vector<TrackBlock> blocks;
-    std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props;
+    std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props, glass;
+    /// The helicopter's drop-off (first level of a mode): it flies in through `heliStart` (the bike
+    /// appears) and on through `heliOff` (the player takes over).
+    Placement heliStart, heliOff;
     Placement finish;
     Placement failure;  ///< the failure volume below the track
     LevelLook look;
@@ -92,7 +96,7 @@ struct BuiltLevel {
     std::vector<eng::GameObject*> checkpoints;  ///< in chain order; only the first starts live
     eng::GameObject* finish = nullptr;
     eng::GameObject* failure = nullptr;
-    std::vector<eng::GameObject*> spikes;
+    std::vector<eng::GameObject*> hurdles, spikes;
 };
 
 /// The track object "<Mode>Level<n>" of `level` under `parent`, inactive.
@@ -110,6 +114,8 @@ public:
     Pose start;        ///< the level's spawn pose
     std::vector<eng::Vec3> line;
     std::vector<float> lineSpeed;  ///< m/s cap per line point (jump lips, narrow beams); 0: none
+    eng::Vec3 heliStart{0, 0, 0}, heliOff{0, 0, 0};  ///< the drop-off's trigger centres, world
+
     void describe(eng::Describer& d) override {
         d.field("mode", mode);
         d.field("index", index);

@@ -23,6 +23,17 @@ void SpikeHazard::onTriggerEnter(eng::Collider& other) {
     ZireFailScript::inst->failvalue();
 }
 
+void KnockedHurdle::onCollisionEnter(eng::Collision& c) {
+    if (c.gameObject && c.gameObject->tag() == "Player") knocked_ = true;
+}
+
+// After the step whose contacts the car has seen, so this hit still counts.
+void KnockedHurdle::fixedUpdate() {
+    if (!knocked_) return;
+    gameObject().setTag("Untagged");
+    setEnabled(false);
+}
+
 void LiftedPoint::describe(eng::Describer& d) {
     d.field("target", target);
     d.field("lift", lift);

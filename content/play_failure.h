@@ -1,7 +1,7 @@
 #pragma once
 // The failure side of the play scene: every level's failure volume hands its entries to the one
-// failure controller, spikes raise its hazard marker, and the reset point rides above the revive point, so a
-// revive drops the car onto the track from the height the revive puts it at.
+// failure controller, spikes raise its hazard marker, each hurdle costs health once, and the reset
+// point rides above the revive point, so a revive drops the car from the height it puts it at.
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -21,6 +21,19 @@ class SpikeHazard : public eng::Behaviour<SpikeHazard> {
 public:
     static constexpr const char* kName = "SpikeHazard";
     void onTriggerEnter(eng::Collider& other) override;
+};
+
+/// On a hurdle: once the player's car has hit it, it lies where it was knocked and is a hurdle no
+/// more, from the next physics step on. A light hurdle knocked ahead of the car would otherwise be
+/// hit again and again (and one lying under the car keeps touching it), emptying the health bar alone.
+class KnockedHurdle : public eng::Behaviour<KnockedHurdle> {
+public:
+    static constexpr const char* kName = "KnockedHurdle";
+    void onCollisionEnter(eng::Collision& c) override;
+    void fixedUpdate() override;
+
+private:
+    bool knocked_ = false;
 };
 
 /// Keeps its object `lift` m straight above `target`, turned as the target is.

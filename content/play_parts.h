@@ -28,4 +28,12 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas,
 /// every vehicle. Needs the vehicles and the driving screen built.
 void buildFailure(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, float lowest);
 
+/// A helicopter's hull, tail and turning rotor under `parent`, as its child "Body".
+eng::GameObject& helicopterLook(eng::Engine& e, eng::GameObject& parent, eng::Color paint);
+
+/// The track's notices (point saved) and sound, filled into every checkpoint, and the drop-off
+/// helicopter, which hides and shows `vehicles` (the holder of both vehicle lists).
+void buildTrackParts(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera,
+                     eng::GameObject& vehicles);
+
 }  // namespace content::play

@@ -49,8 +49,10 @@ void buildPlayScene(eng::Engine& engine) {
     ui.carCamera = cam;
     sw.MyCamera = cam;
 
-    auto& bikes = engine.create("Bikes");
-    auto& bikes2 = engine.create("Bikes2");
+    // Both lists under one holder, which the drop-off helicopter hides until the bike is set down.
+    auto& vehicles = engine.create("Vehicles");
+    auto& bikes = engine.create("Bikes", &vehicles);
+    auto& bikes2 = engine.create("Bikes2", &vehicles);
     ui.bikes = bikes;
     start.play = ui;
     start.bikes2 = bikes2;
@@ -67,23 +69,12 @@ void buildPlayScene(eng::Engine& engine) {
     garageCam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
     ui.carscam = garageCam;
 
-    // The intro helicopters: one released from the bikes when they are placed, one shown on level 1.
-    auto heli = [&](const char* name, eng::GameObject* parent, eng::Vec3 at) -> eng::GameObject& {
-        auto& h = engine.create(name, parent);
-        h.transform().setLocalPosition(at);
-        auto& body = engine.create("Body", &h);
-        body.transform().setLocalScale({2.2f, 2, 5});
-        body.addComponent<eng::MeshRenderer>().color = {0.2f, 0.35f, 0.25f, 1};
-        auto& rotor = engine.create("Rotor", &h);
-        rotor.transform().setLocalPosition({0, 1.3f, 0});
-        rotor.transform().setLocalScale({10, 0.1f, 0.5f});
-        rotor.addComponent<eng::MeshRenderer>().color = {0.1f, 0.1f, 0.1f, 1};
-        return h;
-    };
-    ui.helicopterani = heli("HelicopterAni", &bikes, {-12, 14, 20});
-    auto& intro = heli("Helicopter", &bikes, {10, 10, 35});
-    intro.setActive(false);
-    ui.helicopter = intro;
+    // The scenery helicopter, released from the bikes when they are placed (the drop-off one is
+    // built with the track parts).
+    auto& heliAni = engine.create("HelicopterAni", &bikes);
+    heliAni.transform().setLocalPosition({-12, 14, 20});
+    play::helicopterLook(engine, heliAni, {0.2f, 0.35f, 0.25f, 1});
+    ui.helicopterani = heliAni;
 
     auto& gp = engine.create("GpSound");
     auto& src = gp.addComponent<eng::AudioSource>();
@@ -97,6 +88,7 @@ void buildPlayScene(eng::Engine& engine) {
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
     play::buildFailure(engine, ui, canvas, lowest);
+    play::buildTrackParts(engine, ui, canvas, cam, vehicles);
 
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();

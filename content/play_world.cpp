@@ -53,6 +53,7 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
         list[static_cast<std::size_t>(l.index)] = *built.root;
         built.failure->addComponent<FailureRelay>();
         for (auto* sp : built.spikes) sp->addComponent<SpikeHazard>();
+        for (auto* h : built.hurdles) h->addComponent<KnockedHurdle>();
         lowest = std::min(lowest, l.failure.position.y - l.failure.size.y / 2);
     }
     return lowest;

@@ -1,8 +1,15 @@
 #include "engine/core/log.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace eng {
+
+std::string textOf(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 
 void Log::push(std::string_view line) {
     if (lines_.size() >= limit_) lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(limit_ / 2));

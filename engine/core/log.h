@@ -8,6 +8,10 @@
 
 namespace eng {
 
+/// A float as diagnostic lines show it: the shortest text that reads back as the same value
+/// ("49.5", "60", "0.1").
+std::string textOf(float v);
+
 class Log {
 public:
     void info(std::string_view line);

@@ -7,8 +7,11 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/object.h"
+#include "engine/graphics/animation.h"
 
 namespace eng {
+
+class Engine;
 
 enum class MeshKind { Box, Ramp, Cylinder, Sphere, Plane, Torus };
 
@@ -29,6 +32,9 @@ public:
     float fieldOfView = 60;  ///< degrees, vertical
     float nearClip = 0.3f, farClip = 2000;
     void describe(Describer& d) override { d.field("fieldOfView", fieldOfView); }
+    /// The camera the scene is seen through: the first active one tagged "MainCamera", else the
+    /// first active camera; null when there is none.
+    static Camera* main(Engine& e);
 };
 
 /// The sun, and the sky it lights: the sky fades from `horizon` (also the colour of distant fog) up
@@ -61,25 +67,6 @@ public:
     float speed = 8;        ///< m/s
     double startedAt = -1;  ///< s of real time; set when it becomes active
     void onEnable() override;
-};
-
-/// Bool parameters of an animation state machine, read by whatever animates the object.
-class Animator : public Behaviour<Animator> {
-public:
-    static constexpr const char* kName = "Animator";
-    void setBool(const std::string& name, bool v);
-    bool getBool(const std::string& name) const;
-    const std::vector<std::pair<std::string, bool>>& bools() const { return bools_; }
-
-private:
-    std::vector<std::pair<std::string, bool>> bools_;
-};
-
-/// A simple keyframe-free animation: its enabled flag is the switch the game uses.
-class LegacyAnimation : public Behaviour<LegacyAnimation> {
-public:
-    static constexpr const char* kName = "LegacyAnimation";
-    std::string clip;
 };
 
 }  // namespace eng

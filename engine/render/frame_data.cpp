@@ -24,11 +24,7 @@ std::size_t FrameData::meshCount() const {
     return n;
 }
 
-Camera* mainCamera(Engine& e) {
-    for (GameObject* g : e.findAllWithTag("MainCamera"))
-        if (auto* c = g->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
-    return e.findComponent<Camera>();
-}
+Camera* mainCamera(Engine& e) { return Camera::main(e); }
 
 Vec3 particleOffset(const ParticleBurst& b, int i, float t) {
     auto k = static_cast<std::uint32_t>(i) * 3u;

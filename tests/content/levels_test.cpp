@@ -33,6 +33,16 @@ TEST_F(ShippedLevels, EveryModeHasItsTenLevelsAndNoFileIsRefused) {
         for (int i = 0; i < 10; ++i) EXPECT_TRUE(have.count({m, i})) << "mode " << m << " level " << i;
 }
 
+// Deadly tracks are deadly: each one holds hurdles and spikes.
+TEST_F(ShippedLevels, EveryDeadlyLevelHoldsHurdlesAndSpikes) {
+    for (const auto& l : levels) {
+        if (l.mode != 2) continue;
+        SCOPED_TRACE(l.file.filename().string());
+        EXPECT_FALSE(l.hurdles.empty());
+        EXPECT_FALSE(l.spikes.empty());
+    }
+}
+
 // The top of each box should meet the next one's, except across a jump's gap.
 TEST_F(ShippedLevels, TrackIsOneChainFromStartToFinishAboveTheFailureVolume) {
     for (const auto& l : levels) {

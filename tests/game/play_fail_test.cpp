@@ -7,6 +7,7 @@
 #include "game/keys.h"
 #include "game/play/pplayer.h"
 #include "game/play/zire_fail_script.h"
+#include "game/track/cpgetter.h"
 #include "game/track/player_car.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "play_fixture.h"
@@ -306,12 +307,35 @@ TEST_F(Fail, HurdlesWearTheHealthBarDownAndOpenTheOfferOnce) {
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 0);
     EXPECT_TRUE(offerOpen());
     EXPECT_FALSE(pc().OTP);
-    hit(*hurdles[0]);  // an empty bar takes nothing more, and the check stays disarmed
+    // An empty bar takes nothing more from a fresh hurdle, and the check stays disarmed.
+    auto& spare = e.create("SpareHurdle");
+    spare.setTag("hurderl");
+    spare.addComponent<eng::BoxCollider>().size = {3, 1.2f, 0.6f};
+    spare.addComponent<eng::Rigidbody>().mass = 60;
+    spare.transform().setPosition(hurdles[0]->transform().position() + eng::Vec3(0, 30, 0));
+    spare.transform().setRotation(hurdles[0]->transform().rotation());
+    frames(1);
+    hit(spare);
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 0);
     EXPECT_EQ(count("player die"), 0);  // the health check opens the offer without the volume's lines
     fs().revivefunctionality(0);
     EXPECT_TRUE(pc().OTP);
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 30);
+}
+
+// Driving on after a hit catches the knocked hurdle up again; it costs health once.
+TEST_F(Fail, AHurdleDrivenIntoCostsHealthOnce) {
+    enter(2, 0);
+    eng::GameObject& h = *e.findAllWithTag("hurderl")[0];
+    put(h.transform().position() - h.transform().forward() * 25.0f + eng::Vec3(0, 0.4f, 0));
+    frames(30);
+    e.input().overrideAxis("Vertical", 1.0f);
+    e.advance(7);
+    e.input().overrideAxis("Vertical", std::nullopt);
+    EXPECT_GT(glm::dot(car->transform().position() - h.transform().position(), h.transform().forward()),
+              -5.0f);
+    EXPECT_FLOAT_EQ(pc().carhealth->value(), 20);
+    EXPECT_EQ(h.tag(), "Untagged");
 }
 
 TEST_F(Fail, ABarAtExactlyOneOpensTheOffer) {
@@ -412,6 +436,10 @@ TEST_F(Fail, AFallWithNoLevelLaidOutEndsInTheCatchAllVolume) {
 TEST_F(Fail, DrivingOffTheEdgeOpensTheOfferAndARevivePutsTheCarBackOnTheTrack) {
     s().setInt(keys::cashin, 100);
     enter(1, 0);
+    // Driven straight on, the car leaves the curve through the first checkpoint, which would keep
+    // the pose it had there, on its way down.
+    for (eng::Component* c : e.components())
+        if (dynamic_cast<cpgetter*>(c)) c->gameObject().setActive(false);
     auto* v = car->getComponent<kits::VehicleController>();
     const float trackY = ui().position->transform().position().y;
     kits::DriveInput in;

@@ -56,18 +56,26 @@ struct Play : ::testing::Test {
         e.loadSceneNow(content::kPlayScene);
         e.tick(1.0 / 60);
     }
-    /// Opens level `level` of `mode` and chooses the garage's car; the car in play, or null.
+    /// Opens level `level` of `mode` and chooses the garage's car (and sits through the drop-off
+    /// of a first level); the car in play, or null.
     eng::GameObject* driveLevel(int mode, int level) {
         s().setInt(keys::mode, mode);
         s().setInt(keys::level_number, level);
         open();
         if (!click("PlayCanvas/CarSelectionPanel/Select")) return nullptr;
+        dropOff();
         return e.findWithTag("Player");
     }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) e.tick(dt);
     }
     ZirePlayUI& ui() { return *ZirePlayUI::inst; }
+    /// On a mode's first level: plays on through the helicopter drop-off until the controls are
+    /// handed back (at most 10 s).
+    void dropOff() {
+        eng::GameObject& body = obj("Helicopter/Flyer/Body");
+        for (int i = 0; i < 600 && ui().helicopter->activeSelf() && body.activeSelf(); ++i) e.tick(1.0 / 60);
+    }
     eng::GameObject& obj(const std::string& path) {
         for (const auto& o : e.objects())
             if (o->path() == path) return *o;

@@ -168,6 +168,7 @@ TEST_F(Play, HomeClearsNextAndLoadsTheMenuWithoutTouchingTime) {
 TEST_F(Play, DrawerTogglesOpenAndTheKitsOptionButtonsCloseIt) {
     open();
     click("PlayCanvas/CarSelectionPanel/Select");
+    dropOff();
     ui().toglee();
     EXPECT_TRUE(ZirePlayUI::tfunction);
     EXPECT_TRUE(ui().uianim->getBool("Open"));

@@ -68,6 +68,9 @@ TEST_F(Touch, TwoFingersHoldGasAndRightTogetherAndLetGoOneByOne) {
     frame();
     finger(SDL_FINGERUP, 7, select);
     frame();
+    // The first level of a mode opens with the helicopter drop-off; the controls come back after it.
+    eng::GameObject* heli = e().find("Helicopter/Flyer/Body");
+    for (int i = 0; i < 600 && heli && heli->activeSelf(); ++i) frame();
     ASSERT_TRUE(e().find("PlayCanvas/CarCanvas/CarControlsPanel")->activeInHierarchy());
 
     eng::Vec2 gas = centre("PlayCanvas/CarCanvas/CarControlsPanel/Gas");

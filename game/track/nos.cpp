@@ -1,0 +1,51 @@
+#include "game/track/nos.h"
+
+#include "engine/graphics/graphics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+void nos::describe(eng::Describer& d) {
+    d.field("Max", Max);
+    d.field("t", t);
+    d.flag("NOS", NOS);
+    d.handler("NOSDESTROY", [this] { NOSDESTROY(); });
+}
+
+void nos::onTriggerEnter(eng::Collider& other) {
+    eng::GameObject& hit = other.gameObject();
+    if (!hit.parent()) return;  // no root to test
+    // The vehicle's root; our vehicles wait in holder objects (the garage row, the start point), so
+    // the outermost object tagged "Player" on the way up stands for it.
+    eng::GameObject* r = &hit.transform().root().gameObject();
+    for (eng::GameObject* g = &hit; g; g = g->parent())
+        if (g->tag() == "Player") r = g;
+    engine().log().info("Nos :" + r->name() + " (GameObject)");
+    if (r->tag() != "Player") return;
+    eng::Ref<eng::Rigidbody> body = r->getComponent<eng::Rigidbody>();
+    body.setName("Rigidbody");
+    body->addForce(transform().forward() * (kPush * engine().time().deltaTime), eng::ForceMode::Acceleration);
+    NOS = true;
+    NOSDESTROY();
+    engine().log().info("Nos");
+}
+
+void nos::NOSDESTROY() {
+    eng::Ref<eng::Sprite> picture = gameObject().getComponent<eng::Sprite>();
+    picture.setName("Sprite");
+    picture->setEnabled(false);
+}
+
+void nos::update() {
+    if (!NOS) return;
+    eng::Ref<eng::Camera> cam = eng::Camera::main(engine());
+    cam.setName("Camera.main");
+    engine().log().info("NOS :" + eng::textOf(cam->fieldOfView));
+    // At a factor of 1 the view lands on Max exactly, so the boost is sure to end there.
+    float to = static_cast<float>(Max);
+    cam->fieldOfView = t >= 1 ? to : eng::lerp(cam->fieldOfView, to, t);
+    t += 0.1f * engine().time().deltaTime;
+    if (cam->fieldOfView >= to) {
+        NOS = false;
+        cam->fieldOfView = kRestFov;
+    }
+}
