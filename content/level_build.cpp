@@ -142,6 +142,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     info.mode = l.mode;
     info.index = l.index;
     info.levelName = l.name;
+    info.par = l.par;
     info.length = l.length;
     info.start = l.spawn;
     info.line = l.line;

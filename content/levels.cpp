@@ -281,6 +281,7 @@ LevelData parseLevel(const nlohmann::json& j) {
     out.mode = root.integer("mode", {}, 0, kLevelModes - 1);
     out.index = root.integer("index", {}, 0, kMaxIndex);
     out.name = root.text("name", std::string(modeName(out.mode)) + " " + std::to_string(out.index + 1));
+    out.par = root.number("par", 0, 0, 3600);
     Node start = root.object("start");
     out.start.position = start.vec3("position");
     out.start.yaw = start.number("yaw", 0, -360, 360);

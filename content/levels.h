@@ -64,8 +64,9 @@ struct LevelData {
     int mode = 0;
     int index = 0;
     std::string name;
-    Pose start;  ///< where the track begins
-    Pose spawn;  ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
+    float par = 0;  ///< s, the autopilot's time with car model 0, rounded up; 0: not set
+    Pose start;     ///< where the track begins
+    Pose spawn;     ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
     std::vector<TrackBlock> blocks;
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props, glass;
     /// The helicopter's drop-off (first level of a mode): it flies in through `heliStart` (the bike
@@ -110,6 +111,7 @@ public:
     int mode = 0;
     int index = 0;
     std::string levelName;
+    float par = 0;     ///< s, 0: not set
     float length = 0;  ///< m
     Pose start;        ///< the level's spawn pose
     std::vector<eng::Vec3> line;
@@ -121,6 +123,7 @@ public:
         d.field("index", index);
         d.field("levelName", levelName);
         d.field("length", length);
+        d.field("par", par);
         d.number("startYaw", start.yaw);
     }
 };

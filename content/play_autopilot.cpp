@@ -5,6 +5,7 @@
 
 #include "content/levels.h"
 #include "content/play_progress.h"
+#include "content/play_run_clock.h"
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widgets.h"
@@ -19,16 +20,6 @@ namespace content {
 
 namespace {
 const char* const kAxes[] = {"Horizontal", "Vertical"};
-
-// The car's centre, grown by `slack` m (sideways, up, along), lies within `zone`'s box.
-bool within(const eng::GameObject& car, const eng::GameObject& zone, eng::Vec3 slack = {0, 1, 1}) {
-    auto* box = zone.getComponent<eng::BoxCollider>();
-    if (!box) return false;
-    eng::Vec3 local = glm::inverse(zone.transform().rotation()) *
-                      (car.transform().position() - zone.transform().position());
-    return std::fabs(local.x) <= box->size.x / 2 + slack.x &&
-           std::fabs(local.y) <= box->size.y / 2 + slack.y && std::fabs(local.z) <= box->size.z / 2 + slack.z;
-}
 
 // The top of the level's failure volume.
 float failureTop(const eng::GameObject& level) {
@@ -114,16 +105,15 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
         return out;
     }
     const eng::GameObject& root = level->gameObject();
-    eng::GameObject* finish = root.findChild("FinishZone");
     const float floor = failureTop(root);
+    auto* clock = e.findComponent<RunClock>();
     PlayAutopilot::engaged = true;
-    const double start = e.time().time;
     while (true) {
         e.tick(r.frameDt);
         eng::GameObject& car = ui->currentCar();
         out.metres = static_cast<float>(progress->metres);
-        out.seconds = e.time().time - start;
-        if (finish && within(car, *finish)) {
+        out.seconds = clock ? clock->seconds : 0;
+        if (clock && clock->finished) {
             out.finished = true;
             break;
         }

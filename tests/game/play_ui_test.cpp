@@ -288,7 +288,13 @@ TEST_F(Play, BrokenLevelFileIsLeftOutAndTheOtherLevelsStillPlay) {
     EXPECT_TRUE(ui().levels[2]);
     EXPECT_EQ(shown(ui().levels), -1);
     EXPECT_EQ(shown(ui().CarModle), 0);
+    // A short notice with Home, instead of an empty world to fall through.
+    EXPECT_TRUE(obj("PlayCanvas/LevelMissing").activeSelf());
+    EXPECT_TRUE(logged("level not available: mode 0 level 1"));
     EXPECT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    EXPECT_TRUE(click("PlayCanvas/LevelMissing/Home"));
+    frames(1);
+    EXPECT_EQ(menuLoads, 1);
     for (const auto& l : e.log().lines()) EXPECT_EQ(l.find("MissingReference"), std::string::npos) << l;
 }
 
