@@ -25,7 +25,11 @@ nlohmann::json readJsonFile(const std::filesystem::path& file) {
     if (!in) throw DataError("", "cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    return parseJsonText(ss.str());
+}
+
+nlohmann::json parseJsonText(std::string_view text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) throw DataError("", "is not valid JSON");
     if (!j.is_object()) throw DataError("", "must hold a JSON object");
     return j;

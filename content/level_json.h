@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 
@@ -36,6 +37,8 @@ std::string dataErrorLine(const std::filesystem::path& file, const std::string& 
 /// Parses a JSON file; throws DataError("", reason) when it is not a regular file, is larger than
 /// kMaxDataFileBytes, or cannot be read or parsed.
 nlohmann::json readJsonFile(const std::filesystem::path& file);
+/// The same for text already read: a JSON object, or DataError("", reason).
+nlohmann::json parseJsonText(std::string_view text);
 
 /// A view of one JSON object (or array element) that knows its own path inside the file.
 class Node {

@@ -52,11 +52,15 @@ public:
 class StoreLinks {
 public:
     virtual ~StoreLinks() = default;
-    void open(const std::string& url) { opened_.push_back(url), doOpen(url); }
+    void open(const std::string& url) {
+        if (doOpen(url)) opened_.push_back(url);
+    }
+    /// Addresses opened in this run, in order; one that was refused or failed to open is not.
     const std::vector<std::string>& opened() const { return opened_; }
 
 protected:
-    virtual void doOpen(const std::string& url) = 0;
+    /// True when the address was opened (or, in a run that only records, would have been).
+    virtual bool doOpen(const std::string& url) = 0;
 
 private:
     std::vector<std::string> opened_;

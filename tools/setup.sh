@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # windowed smoke tests: a virtual X server and Mesa's software GL
     xvfb xauth libgl1-mesa-dri
+    # fuzz targets (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

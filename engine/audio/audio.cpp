@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -7,7 +8,8 @@
 namespace eng {
 
 void AudioSystem::setListenerVolume(float v) {
-    volume_ = std::clamp(v, 0.0f, 1.0f);
+    // std::clamp passes NaN through, and a NaN volume reaches every mixed sample: silence instead.
+    volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
     calls_.push_back({AudioCall::Kind::Volume, "", "", false, volume_});
     if (backend_) backend_->setListenerVolume(volume_);
 }

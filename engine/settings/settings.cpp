@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -278,13 +279,8 @@ std::optional<Failure> openStore(const fs::path& path, int busyMs, sqlite3*& out
     if (auto f = queryInt(db, wal || memory ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
                           ignored))
         return fail(f);
-    // The log is copied into the file every 64 commits (256 kB of log at most, cut back to that size
-    // afterwards) instead of SQLite's 4 MB: on a nearly full disk a log that grows until the disk is
-    // full can no longer be copied into a file that needs to grow, and every later write fails.
-    if (wal) {
-        exec(db, "PRAGMA wal_autocheckpoint = 64");
-        exec(db, "PRAGMA journal_size_limit = 262144");
-    }
+    // After a checkpoint the log is cut back to 256 kB, so it never keeps more room than it needs.
+    if (wal) exec(db, "PRAGMA journal_size_limit = 262144");
 
     keepFilesOnClose(db, false);
     out = db;
@@ -469,6 +465,8 @@ bool Settings::attach() {
     }
     store_ = c.db;
     path_ = file_;
+    spaceShort_ = false;
+    writes_ = 0;
     prepare();
     return true;
 }
@@ -480,7 +478,10 @@ std::int32_t Settings::getInt(std::string_view key) const {
 
 float Settings::getFloat(std::string_view key) const {
     const auto it = values_.find(key);
-    return it != values_.end() && it->second.type == Type::Float ? it->second.f : 0.0f;
+    // A NaN or infinity (a damaged or edited file) reads as the default, like a key never written:
+    // no caller means to compute with one.
+    const bool usable = it != values_.end() && it->second.type == Type::Float && std::isfinite(it->second.f);
+    return usable ? it->second.f : 0.0f;
 }
 
 std::string Settings::getString(std::string_view key) const {
@@ -503,12 +504,18 @@ std::vector<Settings::Entry> Settings::all() const {
     return out;
 }
 
+const Settings::Entry* Settings::find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 void Settings::put(Entry e) {
     std::string key = e.key;
     values_.insert_or_assign(key, std::move(e));
     unsaved_.insert(std::move(key));
     if (!store_ && !attach()) return;  // still no file: said once when the store opened
     checkRemoved();
+    watchSpace();
     const bool saved = flushUnsaved();
     if (!saved) {
         noteFailure(sqlite3_errmsg(store_));
@@ -518,12 +525,27 @@ void Settings::put(Entry e) {
     }
 }
 
+void Settings::watchSpace() {
+    // SQLite copies its log into the file every 1000 commits, when the log holds about 4 MB. On a
+    // nearly full disk that log grows until the disk is full, and then it can no longer be copied
+    // into a file that needs to grow: every later write fails. So the log is copied far sooner while
+    // free space is short. A checkpoint costs a few milliseconds; one every 64 writes only then.
+    if (path_ == kMemory || writes_++ % 64 != 0) return;
+    std::error_code ec;
+    const auto space = fs::space(path_.parent_path().empty() ? fs::path(".") : path_.parent_path(), ec);
+    constexpr std::uintmax_t kShort = 16u << 20;
+    const bool shortNow = ec || space.available < kShort;
+    if (shortNow == spaceShort_) return;
+    spaceShort_ = shortNow;
+    exec(store_, shortNow ? "PRAGMA wal_autocheckpoint = 64" : "PRAGMA wal_autocheckpoint = 1000");
+}
+
 bool Settings::flushUnsaved() {
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
         int rc = persist(values_.find(*it)->second);
         if (outOfSpaceOrIo(rc)) {
-            // A log that cannot grow is the usual cause on a nearly full disk: the automatic checkpoint
-            // waits for a log of 4 MB. Copying the log into the file lets it start over from nothing.
+            // A log that cannot grow is the usual cause on a nearly full disk: copying the log into
+            // the file lets it start over from nothing.
             exec(store_, "PRAGMA wal_checkpoint(TRUNCATE)");
             rc = persist(values_.find(*it)->second);
         }

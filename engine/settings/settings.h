@@ -55,12 +55,13 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     std::int32_t getInt(std::string_view key) const;    ///< missing key, or key of another type: 0
-    float getFloat(std::string_view key) const;         ///< ... 0.0f
+    float getFloat(std::string_view key) const;         ///< ... 0.0f; a NaN or infinity stored: 0.0f
     std::string getString(std::string_view key) const;  ///< ... ""
     void setInt(std::string_view key, std::int32_t v);  ///< each write committed at once
     void setFloat(std::string_view key, float v);
     void setString(std::string_view key, std::string_view v);
-    std::vector<Entry> all() const;  ///< every stored key, sorted by key (bytewise)
+    std::vector<Entry> all() const;                 ///< every stored key, sorted by key (bytewise)
+    const Entry* find(std::string_view key) const;  ///< the key's entry, or null when never written
 
     /// The connection, for other tables kept in the same file (analytics). It stays the same for the
     /// store's whole life, so callers may keep prepared statements on it; when the file could not be
@@ -78,6 +79,7 @@ private:
     int persist(const Entry& e);  ///< SQLite's result code
     void noteFailure(std::string_view reason);
     void checkRemoved();
+    void watchSpace();
 
     sqlite3* db_ = nullptr;     ///< what db() gives
     sqlite3* store_ = nullptr;  ///< where the settings go: db_, or the file opened later, or none yet
@@ -89,6 +91,8 @@ private:
     std::set<std::string, std::less<>> unsaved_;  ///< keys whose last write did not reach the file
     bool failing_ = false;                        ///< a write failure was logged and not yet resolved
     bool removed_ = false;                        ///< the file was deleted under us; rewrite it on close
+    bool spaceShort_ = false;                     ///< little free disk space: the log is copied sooner
+    std::uint64_t writes_ = 0;
 };
 
 /// Where the store lives: $XDG_DATA_HOME/skyway, else $HOME/.local/share/skyway, else ./skyway-data.

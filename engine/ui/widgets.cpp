@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/utf8.h"
 
 namespace eng {
 
@@ -45,12 +46,9 @@ void Slider::setValue(float v) {
 
 void InputField::setText(const std::string& s) {
     text_ = s;
-    if (characterLimit > 0 && static_cast<int>(text_.size()) > characterLimit) {
-        // Cut on a character boundary so a limit never leaves half a UTF-8 sequence.
-        std::size_t cut = static_cast<std::size_t>(characterLimit);
-        while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
-        text_.resize(cut);
-    }
+    // The limit counts characters, so a name in Cyrillic or with emoji gets as many as one in Latin
+    // letters, and a cut never leaves half a UTF-8 sequence.
+    if (characterLimit > 0) text_.resize(utf8::prefixBytes(text_, static_cast<std::size_t>(characterLimit)));
     if (auto* t = textComponent.get()) t->text = text_;
 }
 

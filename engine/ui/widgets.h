@@ -121,7 +121,7 @@ public:
     static constexpr const char* kName = "InputField";
     Ref<Text> textComponent;  ///< shows what was typed
     std::string placeholder;
-    int characterLimit = 0;  ///< 0: no limit
+    int characterLimit = 0;  ///< characters (code points), 0: no limit
     bool interactable = true;
     const std::string& text() const { return text_; }
     /// As if typed: the shown text follows.

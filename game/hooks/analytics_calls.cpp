@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "game/checked.h"
 #include "services/hub.h"
 
 namespace hooks {
 
 std::optional<int> levelId(int mode, int level) {
-    if (mode == 0 || mode == 1) return level + 1;
-    if (mode == 2) return level + 21;
+    if (mode == 0 || mode == 1) return game::checkedAdd(level, 1);
+    if (mode == 2) return game::checkedAdd(level, 21);
     return std::nullopt;
 }
 

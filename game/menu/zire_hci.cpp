@@ -153,7 +153,11 @@ void ZireHCI::LevelBackbtn() {
 void ZireHCI::LevelSelection(int num) {
     auto& s = engine().settings();
     s.setInt(keys::level_number, num);
-    if (auto id = hooks::levelId(s.getInt(keys::mode), num)) hooks::levelStarted(hooks::kLevelSelect, *id);
+    const int mode = s.getInt(keys::mode);
+    if (auto id = hooks::levelId(mode, num))
+        hooks::levelStarted(hooks::kLevelSelect, *id);
+    else if (mode >= 0 && mode <= 2)
+        engine().log().warn("level_select not reported: level " + std::to_string(num) + " has no level id");
     Impossibletrack->setActive(false);
     Ramptrack->setActive(false);
     deadlylvlpanel->setActive(false);

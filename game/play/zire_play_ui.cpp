@@ -2,6 +2,7 @@
 
 #include "engine/settings/settings.h"
 #include "game/bikes/bike_switch.h"
+#include "game/checked.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
 #include "game/play/list_entry.h"
@@ -158,7 +159,11 @@ void ZirePlayUI::restartWith(int analyticsOffset) {
     int mode = s.getInt(keys::mode);
     if (mode != 0 && mode != 1) return;
     int v = s.getInt(keys::level_number_ab);
-    hooks::levelStarted(hooks::kLevelSelect, v + analyticsOffset);
+    if (auto id = game::checkedAdd(v, analyticsOffset))
+        hooks::levelStarted(hooks::kLevelSelect, *id);
+    else
+        engine().log().warn("level_select not reported: stored level_number_ab " + std::to_string(v) +
+                            " has no level id");
     engine().log().info("level number" + std::to_string(v));
 }
 

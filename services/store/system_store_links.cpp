@@ -31,14 +31,15 @@ bool SystemStoreLinks::allowed(std::string_view url) {
 
 std::vector<std::string> SystemStoreLinks::command(const std::string& url) { return {"xdg-open", url}; }
 
-void SystemStoreLinks::doOpen(const std::string& url) {
+bool SystemStoreLinks::doOpen(const std::string& url) {
     if (!allowed(url)) {
         log_.info("Store: refused to open '" + url + "': only http and https addresses are opened");
-        return;
+        return false;
     }
-    if (recordOnly_) return;
+    if (recordOnly_) return true;
     bool started = spawn_ ? spawn_(command(url)) : spawnDetached(command(url));
     if (!started) log_.info("Store: could not open '" + url + "'");
+    return started;
 }
 
 bool SystemStoreLinks::spawnDetached(const std::vector<std::string>& args) {

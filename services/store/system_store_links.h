@@ -27,7 +27,7 @@ public:
     static std::vector<std::string> command(const std::string& url);
 
 protected:
-    void doOpen(const std::string& url) override;
+    bool doOpen(const std::string& url) override;
 
 private:
     bool spawnDetached(const std::vector<std::string>& args);

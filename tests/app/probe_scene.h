@@ -47,7 +47,7 @@ public:
         d.handler("Open", [this] { Open(); });
         d.handler("Pick", std::function<void(int)>([this](int n) { Pick(n); }));
         d.handler("Advert", [] { services::hub().ads->showRewardedVideo(6); });
-        d.handler("Store", [] { services::hub().store->open("store://probe"); });
+        d.handler("Store", [] { services::hub().store->open("https://example.org/probe"); });
         d.handler("Leave", [this] { engine().loadScene("ProbeOther"); });
         d.handler("Quit", [this] { engine().quit(); });
         d.handler("Broken", [this] { never->setActive(true); });

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/lib/scenario/scenario.h"
+#include "game/class_wide.h"
 #include "probe_scene.h"
 
 namespace {
@@ -217,6 +218,91 @@ TEST(ScenarioRunner, FileThatIsNotJsonIsRefusedWithWhere) {
     out = app::scenario::runFile(config(scratch("missing_scenario.json")));
     EXPECT_EQ(out.code, 2);
     EXPECT_NE(out.message.find("cannot be read"), std::string::npos);
+}
+
+// Files made to crash the runner, exhaust its stack or keep it busy for ever: each exits 2 with its
+// reason, and the report is still written.
+TEST(ScenarioRunner, HostileFilesExitTwoWithTheirReason) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"number past a double", R"({"steps": [{"wait": 1e400}]})", "number out of range"},
+        {"invalid UTF-8 in a text", "{\"name\": \"\xff\xfe\", \"steps\": []}", "invalid UTF-8 at byte 10"},
+        {"invalid UTF-8 in a comment", "// caf\xe9\n{\"steps\": []}", "invalid UTF-8 at byte 6"},
+        {"path of 100 kB", R"({"steps": [{"click": "A.)" + std::string(100000, 'x') + R"("}]})",
+         "path too long"},
+        {"expectation nested 1e5 deep",
+         R"({"steps": [{"expect": {"field": {"A.b": )" + nested(100000) + "}}}]}", "nesting too deep"},
+        {"comment nested 1e6 deep", R"({"steps": [{"frames": 1, "comment": )" + nested(1000000) + "}]}",
+         "nesting too deep"},
+        {"a second of frames a nanosecond long", R"({"dt": 1e-9, "steps": [{"wait": 1}]})",
+         "too many frames"},
+        {"many long waits",
+         R"({"steps": [)" +
+             [] {
+                 std::string steps;
+                 for (int i = 0; i < 10; ++i) steps += std::string(i ? "," : "") + R"({"wait": 86400})";
+                 return steps;
+             }() +
+             "]}",
+         "too many frames"},
+    };
+    const fs::path file = scratch("hostile.json"), report = scratch("hostile_report.json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        fs::remove(report);
+        auto cfg = config(file);
+        cfg.report = report;
+        auto out = app::scenario::runFile(cfg);
+        EXPECT_EQ(out.code, 2);
+        EXPECT_NE(out.message.find(c.reason), std::string::npos) << out.message.substr(0, 300);
+        std::ifstream in(report);
+        const Json r = Json::parse(in, nullptr, false);
+        ASSERT_TRUE(r.is_object()) << "the report was not written";
+        EXPECT_EQ(r["ok"], false);
+        EXPECT_NE(r["invalid"]["reason"].get<std::string>().find(c.reason), std::string::npos);
+    }
+}
+
+// A stored name that is not UTF-8 (a damaged settings file) still gives a whole report.
+TEST(ScenarioRunner, AStoredTextThatIsNotUtf8IsReportedReplaced) {
+    const fs::path dir = scratch("bad-name-data"), report = scratch("bad_name_report.json");
+    fs::remove_all(dir);
+    fs::remove(report);
+    {
+        eng::Log log;
+        eng::Settings::open(dir / eng::kSettingsFile, log)->setString("username", "Zo\xeb");
+    }
+    auto cfg = config();
+    cfg.dataDir = dir;
+    cfg.report = report;
+    auto out = play(R"({"scene": "ScenarioTest", "steps": [{"frames": 1}]})", cfg);
+    EXPECT_EQ(out.code, 0) << out.message;
+    std::ifstream in(report);
+    const Json r = Json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["dumps"][0]["settings"]["username"]["value"], "Zo\xef\xbf\xbd");
+}
+
+// A restart stands for a new process: the class-wide flags of the last one are gone.
+TEST(ScenarioRunner, RestartStartsWithTheClassWideValuesOfANewProcess) {
+    std::vector<bool> seen;
+    auto cfg = config();
+    cfg.prepare = [&](app::Context& c) {
+        apptest::registerProbeScenes(c);
+        seen.push_back(PlayFlags::isnextClick || PlayFlags::tfunction || ZirePlayUI::inst.get());
+        PlayFlags::isnextClick = PlayFlags::tfunction = true;  // as a finished level's Next leaves them
+    };
+    auto out =
+        play(R"({"scene": "ScenarioTest", "steps": [{"frames": 1}, {"restart": true}, {"frames": 1}]})", cfg);
+    EXPECT_EQ(out.code, 0) << out.message;
+    EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+    game::resetClassWide();
 }
 
 // The report holds the whole state in the layout other tools read.

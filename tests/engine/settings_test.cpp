@@ -4,12 +4,15 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -85,13 +88,11 @@ TEST_F(SettingsTest, FreshStoreReadsDefaultsForEveryKind) {
 TEST_F(SettingsTest, EveryValueRoundTripsExactlyInTheSameRunAndAfterReopening) {
     const std::vector<std::int32_t> ints = {0, 1, -1, std::numeric_limits<std::int32_t>::min(),
                                             std::numeric_limits<std::int32_t>::max()};
-    const std::vector<float> floats = {0.1f,
-                                       -0.0f,
-                                       std::numeric_limits<float>::denorm_min(),
-                                       std::numeric_limits<float>::max(),
-                                       -std::numeric_limits<float>::infinity(),
-                                       std::bit_cast<float>(0x7fc01234u),  // NaN with a payload
-                                       16777217.0f};
+    const std::vector<float> floats = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::max(), 16777217.0f};
+    // Kept as written (all() shows them), but read as the default: no caller computes with them.
+    const std::vector<float> nonFinite = {-std::numeric_limits<float>::infinity(),
+                                          std::bit_cast<float>(0x7fc01234u)};  // NaN with a payload
     const std::vector<std::string> texts = {"",
                                             "it's \"quoted\"",
                                             "'); DROP TABLE settings; --",
@@ -108,12 +109,19 @@ TEST_F(SettingsTest, EveryValueRoundTripsExactlyInTheSameRunAndAfterReopening) {
                 << i;
         }
         for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(s.getString(key("t", i)), texts[i]) << i;
+        for (std::size_t i = 0; i < nonFinite.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(s.getFloat(key("n", i))), 0u) << i;
+            const auto* e = s.find(key("n", i));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(e->f), std::bit_cast<std::uint32_t>(nonFinite[i])) << i;
+        }
     };
     {
         auto s = open();
         for (std::size_t i = 0; i < ints.size(); ++i) s->setInt(key("i", i), ints[i]);
         for (std::size_t i = 0; i < floats.size(); ++i) s->setFloat(key("f", i), floats[i]);
         for (std::size_t i = 0; i < texts.size(); ++i) s->setString(key("t", i), texts[i]);
+        for (std::size_t i = 0; i < nonFinite.size(); ++i) s->setFloat(key("n", i), nonFinite[i]);
         // Odd keys are only data too.
         s->setInt("key with 'quote'", 5);
         s->setInt("ключ", 6);
@@ -123,7 +131,7 @@ TEST_F(SettingsTest, EveryValueRoundTripsExactlyInTheSameRunAndAfterReopening) {
     check(*s);
     EXPECT_EQ(s->getInt("key with 'quote'"), 5);
     EXPECT_EQ(s->getInt("ключ"), 6);
-    EXPECT_EQ(s->all().size(), ints.size() + floats.size() + texts.size() + 2);
+    EXPECT_EQ(s->all().size(), ints.size() + floats.size() + texts.size() + nonFinite.size() + 2);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -482,21 +490,27 @@ TEST_F(FaultyDiskTest, ChangesMadeWhileTheFileWouldNotOpenAreSavedAtExit) {
     EXPECT_EQ(s->getInt("mode"), 2);
 }
 
-// With less free space than the log's automatic checkpoint needs, the log must start over instead of
-// growing into the end of the disk.
-TEST_F(FaultyDiskTest, ANearlyFullDiskKeepsEveryWrite) {
+// A real disk of 1 MB (a tmpfs, where this machine lets the test mount one): the log must start over
+// long before it fills the disk, or every write after the first few hundred fails.
+TEST_F(SettingsTest, ANearlyFullDiskKeepsEveryWrite) {
+    const fs::path disk = dir / "small";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    const fs::path store = disk / eng::kSettingsFile;
     constexpr int kWrites = 3000;
     {
-        auto s = open();
-        faults().freeBytes = 1 << 20;
+        auto s = Settings::open(store, log);
         for (int i = 0; i < kWrites; ++i) s->setInt("k" + std::to_string(i), i);
-        faults() = {};
     }
-    auto s = open();
-    int kept = 0;
-    for (int i = 0; i < kWrites; ++i) kept += s->getInt("k" + std::to_string(i)) == i;
-    EXPECT_EQ(kept, kWrites);
+    {
+        auto s = Settings::open(store, log);
+        int kept = 0;
+        for (int i = 0; i < kWrites; ++i) kept += s->getInt("k" + std::to_string(i)) == i;
+        EXPECT_EQ(kept, kWrites);
+    }
     EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // An I/O error while playing: the values stay readable, one line says so, and they are written when

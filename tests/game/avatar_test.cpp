@@ -49,6 +49,26 @@ TEST_F(Menu, ConfirmingTheNameStoresItAsTypedAndClosesThePanel) {
     }
 }
 
+// The field takes 20 characters in any script; a longer name is cut between two characters.
+TEST_F(Menu, TheNameFieldCountsCharactersNotBytes) {
+    struct Row {
+        std::string typed, kept;
+    };
+    const Row rows[] = {
+        {std::string(25, 'a'), std::string(20, 'a')},
+        {"Александр Васильевич Суворов", "Александр Васильевич"},
+        {"🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗", "🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗🚗"},
+        {"Zoë日本語", "Zoë日本語"},
+    };
+    for (const Row& r : rows) {
+        s().setInt(keys::First, 0);
+        open();
+        obj("Canvas/AvatarPanel/NameField").getComponent<eng::InputField>()->setText(r.typed);
+        ASSERT_TRUE(click("Canvas/AvatarPanel/Confirm"));
+        EXPECT_EQ(s().getString(keys::username), r.kept) << r.typed;
+    }
+}
+
 TEST_F(Menu, AStoredIconThatDoesNotExistShowsIconZeroAndIsKept) {
     for (int bad : {99, -1}) {
         s().setInt(keys::iconnumber, bad);

@@ -24,7 +24,7 @@ struct FakeAds : services::Advertising {
 };
 
 struct FakeStore : services::StoreLinks {
-    void doOpen(const std::string&) override {}
+    bool doOpen(const std::string&) override { return true; }
 };
 
 }  // namespace gametest

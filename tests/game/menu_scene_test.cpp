@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/graphics/graphics.h"
 #include "game/keys.h"
 #include "services/store/store_addresses.h"
@@ -169,6 +171,18 @@ TEST_F(Menu, SoundSwitchReadsTheStoredValueNotTheListener) {
     EXPECT_FALSE(hci().soundonbtnb->activeSelf());
     EXPECT_TRUE(hci().soundoffbtn->activeSelf());
     EXPECT_EQ(e->audio().listenerVolume(), 0.0f);
+}
+
+// A damaged file may hold any float: one that is not a number reads as never written, silence.
+TEST_F(Menu, AStoredSoundThatIsNotANumberPlaysSilent) {
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        s().setInt(keys::First, 1);
+        s().setFloat(keys::sound, bad);
+        open();
+        EXPECT_EQ(e->audio().listenerVolume(), 0.0f) << bad;
+        e->audio().setListenerVolume(std::nanf(""));  // nor does the mixer take one from anywhere else
+        EXPECT_EQ(e->audio().listenerVolume(), 0.0f);
+    }
 }
 
 TEST_F(Menu, NextFromAFinishedLevelOpensTheStoredModesLevelPanel) {

@@ -153,6 +153,22 @@ TEST_F(Play, RestartsReloadThePlaySceneAndReportTheStoredLevel) {
     }
 }
 
+// A stored value at the int limit would overflow the level id: not reported, said in the log.
+TEST_F(Play, AStoredLevelWhoseIdWouldOverflowIsNotReported) {
+    s().setInt(keys::mode, 0);
+    s().setInt(keys::level_number_ab, INT32_MIN);
+    open();
+    analytics.list.clear();
+    auto mark = e.log().mark();
+    ui().OnCompleteRestart();
+    EXPECT_TRUE(analytics.list.empty());
+    const auto lines = e.log().since(mark);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("level_select not reported"), std::string::npos) << lines[0];
+    e.tick(1.0 / 60);
+    EXPECT_EQ(e.sceneName(), "PlayMenu");
+}
+
 TEST_F(Play, HomeClearsNextAndLoadsTheMenuWithoutTouchingTime) {
     open();
     PlayFlags::isnextClick = true;

@@ -8,7 +8,7 @@
 namespace {
 
 class RecordingStore : public services::StoreLinks {
-    void doOpen(const std::string&) override {}
+    bool doOpen(const std::string&) override { return true; }
 };
 
 struct Ads : ::testing::Test {

@@ -38,7 +38,8 @@ TEST(Store, OpensOnlyHttpAddressesWithAnArgumentVector) {
             ASSERT_EQ(log.lines().size(), 1u);
             EXPECT_NE(log.lines()[0].find("Store: refused"), std::string::npos);
         }
-        EXPECT_EQ(store.opened(), std::vector<std::string>{c.url});
+        // Only what was opened is listed.
+        EXPECT_EQ(store.opened(), c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
     }
 }
 
@@ -54,6 +55,7 @@ TEST(Store, RecordOnlyStartsNothingAndAFailedStartIsLogged) {
     services::SystemStoreLinks failing(log, false, [](const std::vector<std::string>&) { return false; });
     failing.open("https://example.org");
     EXPECT_EQ(log.lines(), std::vector<std::string>{"Store: could not open 'https://example.org'"});
+    EXPECT_TRUE(failing.opened().empty());
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "app/lib/scenario/paths.h"
 
-#include <regex>
+#include <string_view>
 
+#include "app/lib/scenario/validate.h"
 #include "engine/ui/widgets.h"
 
 namespace app::scenario {
+
+namespace {
+bool identStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool identChar(char c) { return identStart(c) || (c >= '0' && c <= '9'); }
+}  // namespace
 
 std::optional<ParsedPath> parsePath(const std::string& path, std::string* why) {
     auto fail = [&](const char* reason) -> std::optional<ParsedPath> {
@@ -12,23 +18,38 @@ std::optional<ParsedPath> parsePath(const std::string& path, std::string* why) {
         return std::nullopt;
     };
     if (path.empty()) return fail("empty path");
+    if (path.size() > kMaxPathBytes) return fail("path too long: more than 1024 bytes");
     ParsedPath p;
     if (path.find('/') != std::string::npos) {
         p.form = ParsedPath::Form::ObjectPath;
         return p;
     }
-    if (path.find('.') == std::string::npos) {
+    const auto dot = path.find('.');
+    if (dot == std::string::npos) {
         p.form = ParsedPath::Form::Name;
         return p;
     }
-    static const std::regex re(R"(^([A-Za-z_][A-Za-z0-9_]*)\.([^.\[\]]+)(?:\[([0-9]{1,9})\])?$)");
-    std::smatch m;
-    if (!std::regex_match(path, m, re))
-        return fail("not a path: use Class.field, Class.field[index] or A/B/C");
+    // Class.field or Class.field[index]: an identifier, one dot, a field name without dots or
+    // brackets, and at most nine digits of index.
+    const char* notPath = "not a path: use Class.field, Class.field[index] or A/B/C";
+    std::string_view cls(path.data(), dot), rest(path.data() + dot + 1, path.size() - dot - 1);
+    if (cls.empty() || !identStart(cls[0])) return fail(notPath);
+    for (char c : cls)
+        if (!identChar(c)) return fail(notPath);
+    std::string_view field = rest, index;
+    if (const auto open = rest.find('['); open != std::string_view::npos) {
+        if (rest.back() != ']') return fail(notPath);
+        field = rest.substr(0, open);
+        index = rest.substr(open + 1, rest.size() - open - 2);
+        if (index.empty() || index.size() > 9) return fail(notPath);
+        for (char c : index)
+            if (c < '0' || c > '9') return fail(notPath);
+    }
+    if (field.empty() || field.find_first_of(".[]") != std::string_view::npos) return fail(notPath);
     p.form = ParsedPath::Form::ClassField;
-    p.cls = m[1];
-    p.field = m[2];
-    if (m[3].matched) p.index = std::stoul(m[3]);
+    p.cls = cls;
+    p.field = field;
+    if (!index.empty()) p.index = std::stoul(std::string(index));
     return p;
 }
 

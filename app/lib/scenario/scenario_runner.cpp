@@ -15,6 +15,7 @@
 #include "engine/settings/settings.h"
 #include "engine/ui/ui_pointers.h"
 #include "engine/ui/widgets.h"
+#include "game/class_wide.h"
 #include "services/advertising/local_advertising.h"
 
 namespace app::scenario {
@@ -92,7 +93,9 @@ public:
 private:
     void open() {
         ctx_.reset();
-        content::PlayAutopilot::engaged = false;  // a new process starts without it
+        // A restart stands for a new process: no class-wide value of the last one survives it.
+        content::PlayAutopilot::engaged = false;
+        game::resetClassWide();
         Options o = cfg_.options;
         o.headless = true;
         o.dataDir = dataDir_;
@@ -350,7 +353,8 @@ private:
 void writeReport(const RunConfig& cfg, Outcome& o) {
     if (!cfg.report) return;
     std::ofstream f(*cfg.report, std::ios::binary | std::ios::trunc);
-    f << o.report.dump(2) << "\n";
+    // A stored text need not be UTF-8 (a damaged settings file): shown with U+FFFD, never a stop.
+    f << o.report.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
     if (!f) o.message += "\n" + cfg.report->string() + ": the report could not be written";
 }
 
@@ -382,23 +386,21 @@ Outcome runDocument(const Json& doc, const RunConfig& cfg) {
 
 Outcome runFile(const RunConfig& cfg) {
     std::ifstream in(cfg.file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    std::string text;
+    if (in) {
+        // Read at most one byte past the limit: enough to refuse a larger file without holding it.
+        text.resize(kMaxScenarioBytes + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in && !in.eof()) {
         Outcome o = invalid(cfg, 0, "cannot be read");
         writeReport(cfg, o);
         return o;
     }
-    Json doc = Json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
-    if (doc.is_discarded()) {
-        // Parse again for the message: where the text stops being JSON.
-        std::string why = "not JSON";
-        try {
-            doc = Json::parse(text.str(), nullptr, true, true);
-        } catch (const Json::parse_error& e) {
-            why = std::string("not JSON: ") + e.what();
-        }
-        Outcome o = invalid(cfg, 0, why);
+    Json doc;
+    if (auto why = parseScenario(text, doc)) {
+        Outcome o = invalid(cfg, 0, *why);
         writeReport(cfg, o);
         return o;
     }

@@ -100,9 +100,8 @@ Json fieldJson(const Field& f) {
 }
 
 Json storedValue(const eng::Settings& s, const std::string& key) {
-    for (auto& e : s.all())
-        if (e.key == key) return settingJson(e)["value"];
-    return nullptr;
+    const eng::Settings::Entry* e = s.find(key);
+    return e ? settingJson(*e)["value"] : Json(nullptr);
 }
 
 Json dumpState(Context& c, const std::string& label) {

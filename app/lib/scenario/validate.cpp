@@ -1,11 +1,14 @@
 #include "app/lib/scenario/validate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
 
 #include "app/lib/scenario/paths.h"
 #include "engine/core/input.h"
+#include "engine/core/utf8.h"
 
 namespace app::scenario {
 
@@ -32,7 +35,10 @@ void object(const Json& v, const std::string& what) {
 
 void path(const std::string& p, const std::string& what) {
     std::string why;
-    if (!parsePath(p, &why)) bad(what + " " + q(p) + ": " + why);
+    if (parsePath(p, &why)) return;
+    // A path of many kilobytes is named by its start.
+    const std::size_t shown = eng::utf8::prefixBytes(p, 60);
+    bad(what + " " + q(shown < p.size() ? p.substr(0, shown) + "..." : p) + ": " + why);
 }
 
 void number(const Json& v, const std::string& what) {
@@ -154,7 +160,10 @@ void touchStep(const Json& v, const std::string& what) {
     }
 }
 
-void step(const Json& s) {
+/// Frames a wait of `seconds` takes at `dt` seconds a frame, as the runner rounds them.
+long long framesOf(double seconds, double dt) { return std::llround(seconds / dt); }
+
+void step(const Json& s, double dt, long long& frames) {
     object(s, "a step");
     std::string kind;
     for (auto& [k, v] : s.items()) {
@@ -193,14 +202,17 @@ void step(const Json& s) {
     } else if (kind == "wait") {
         if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 86400)
             bad(what + " needs seconds from 0 to 86400");
+        frames += framesOf(v.get<double>(), dt);
     } else if (kind == "frames") {
-        if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 10'000'000)
-            bad(what + " needs a whole number of frames from 0 to 10000000");
+        if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > kMaxFrames)
+            bad(what + " needs a whole number of frames from 0 to " + std::to_string(kMaxFrames));
+        frames += v.get<std::int64_t>();
     } else if (kind == "until") {
         expectation(v);
         if (!s.contains("timeout") || !s["timeout"].is_number() || s["timeout"].get<double>() <= 0 ||
             s["timeout"].get<double>() > 86400)
             bad("\"until\" needs \"timeout\": seconds above 0, up to 86400");
+        frames += framesOf(s["timeout"].get<double>(), dt);
     } else if (kind == "hold") {
         object(v, what);
         for (auto& [name, x] : v.items()) {
@@ -279,14 +291,64 @@ std::optional<Invalid> validate(const Json& doc) {
     } catch (const Bad& b) {
         return Invalid{0, b.reason};
     }
+    const double dt = doc.value("dt", 1.0 / 60.0);
+    long long frames = 0;
     int n = 0;
     for (auto& s : doc["steps"]) {
         ++n;
         try {
-            step(s);
+            step(s, dt, frames);
+            // A tiny "dt" turns a short wait into more frames than a run can step.
+            if (frames > kMaxFrames)
+                bad("too many frames: the scenario would run more than " + std::to_string(kMaxFrames) +
+                    " frames at \"dt\" " + std::to_string(dt) + " s");
         } catch (const Bad& b) {
             return Invalid{n, b.reason};
         }
+    }
+    return std::nullopt;
+}
+
+namespace {
+// Deepest nesting of lists and objects in JSON text (comments allowed), without parsing it: the
+// parser and everything that walks the document after it recurse once per level.
+int nestingDepth(std::string_view t, int stopAt) {
+    int depth = 0, deepest = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            for (++i; i < t.size() && t[i] != '"'; ++i)
+                if (t[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
+            while (i < t.size() && t[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+            const auto end = t.find("*/", i + 2);
+            i = end == std::string_view::npos ? t.size() : end + 1;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > stopAt) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+}  // namespace
+
+std::optional<std::string> parseScenario(std::string_view text, Json& doc) {
+    if (text.size() > kMaxScenarioBytes)
+        return "too large: more than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB";
+    if (auto bad = eng::utf8::firstInvalid(text); bad != eng::utf8::npos)
+        return "invalid UTF-8 at byte " + std::to_string(bad);
+    if (nestingDepth(text, kMaxNesting) > kMaxNesting)
+        return "nesting too deep: lists and objects more than " + std::to_string(kMaxNesting) +
+               " levels inside each other";
+    try {
+        doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::out_of_range& e) {
+        return std::string("number out of range: ") + e.what();
+    } catch (const Json::exception& e) {
+        return std::string("not JSON: ") + e.what();
     }
     return std::nullopt;
 }

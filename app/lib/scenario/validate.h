@@ -1,7 +1,9 @@
 #pragma once
 // Checks a whole scenario before anything runs: header keys, step kinds, value types, paths.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/lib/scenario/state_report.h"
 
@@ -11,6 +13,17 @@ struct Invalid {
     int step = 0;  ///< 1-based; 0 for the header
     std::string reason;
 };
+
+/// Limits of a scenario file, checked before and while it is parsed so that no file can exhaust the
+/// stack, the memory or the time of a run.
+inline constexpr std::size_t kMaxScenarioBytes = 4u << 20;
+inline constexpr int kMaxNesting = 64;               ///< lists and objects inside each other
+inline constexpr long long kMaxFrames = 10'000'000;  ///< frames of the whole scenario
+inline constexpr std::size_t kMaxPathBytes = 1024;   ///< a path naming something in the scene
+
+/// Parses the text of a scenario file (comments allowed) into `doc`; the reason when it is not
+/// well-formed UTF-8, nests too deep, is too large, holds a number out of range or is not JSON.
+std::optional<std::string> parseScenario(std::string_view text, Json& doc);
 
 /// Null when the document is a valid scenario.
 std::optional<Invalid> validate(const Json& doc);
