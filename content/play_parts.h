@@ -19,8 +19,8 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui);
 /// The garage panel (browse, buy, select, lock, price, messages) and the cash label.
 void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
 
-/// The driving screen (the car kit's canvas with controls, pause button, drawer, coins), the pause
-/// panel and the completion panel's labels.
+/// The driving screen (the car kit's canvas with controls, pause button, drawer, coins) and the
+/// pause panel.
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera);
 
 /// The failure controller with the catch-all volume below `lowest`, the revive and failure panels,

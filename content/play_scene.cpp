@@ -3,6 +3,7 @@
 #include "content/car_models.h"
 #include "content/play_autopilot.h"
 #include "content/play_controls.h"
+#include "content/play_finish.h"
 #include "content/play_parts.h"
 #include "content/play_progress.h"
 #include "content/play_run_clock.h"
@@ -93,6 +94,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& canvas = ui::canvas(engine, "PlayCanvas");
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
+    play::buildFinish(engine, ui, canvas);
     play::buildFailure(engine, ui, canvas, lowest);
     play::buildTrackParts(engine, ui, canvas, cam, vehicles);
 

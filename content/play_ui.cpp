@@ -1,8 +1,7 @@
 // The play scene's screens: the garage, the driving screen with the car kit's controls and the
-// settings drawer, the pause panel and the completion panel's labels.
+// settings drawer and the pause panel.
 #include "content/play_controls.h"
 #include "content/play_parts.h"
-#include "content/play_run_clock.h"
 #include "content/ui_builder.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
@@ -143,30 +142,6 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     ui::button(e, missing, "Home", "HOME", {{0.5f, 1}, {0, -60}, {240, 70}}, WidgetStyle::Primary,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     if (auto* notice = e.findComponent<content::LevelMissingNotice>(true)) notice->panel = missing;
-
-    // The completion panel's labels and buttons; the finish sequence shows the panel.
-    auto& done =
-        ui::panel(e, canvas, "CompletePanel", {{0.5f, 0.5f}, {0, 0}, {640, 480}}, ui::colors::panel, false);
-    ui::text(e, done, "Title", "LEVEL COMPLETE", {{0.5f, 0}, {0, 50}, {560, 60}}, 44, ui::colors::gold);
-    u.coinsfinal = ui::text(e, done, "Coins", "0", {{0.5f, 0}, {0, 130}, {300, 50}}, 34);
-    u.t1 = ui::text(e, done, "Double1", "2x 0", {{0.5f, 0}, {-120, 200}, {200, 50}}, 30, ui::colors::gold);
-    u.t2 = ui::text(e, done, "Double2", "2x 0", {{0.5f, 0}, {120, 200}, {200, 50}}, 30, ui::colors::gold);
-    // The run's time against the level's best (RunClock fills them in at the finish).
-    if (auto* clock = e.findComponent<content::RunClock>(true)) {
-        clock->timeText = ui::text(e, done, "Time", "", {{0.5f, 0}, {0, 345}, {560, 36}}, 26);
-        auto& mark =
-            ui::text(e, done, "NewBest", "NEW BEST", {{1, 0}, {-90, 60}, {170, 40}}, 26, ui::colors::gold);
-        mark.gameObject().setActive(false);
-        clock->newBestMark = mark.gameObject();
-    }
-    ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 280}, {260, 60}}, WidgetStyle::Primary,
-               "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });
-    ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {180, -60}, {160, 60}}, WidgetStyle::Primary,
-               "ZirePlayUI.OnNext", [&u] { u.OnNext(); });
-    ui::button(e, done, "Restart", "RESTART", {{0.5f, 1}, {0, -60}, {160, 60}}, WidgetStyle::Normal,
-               "ZirePlayUI.OnCompleteRestart", [&u] { u.OnCompleteRestart(); });
-    ui::button(e, done, "Home", "HOME", {{0.5f, 1}, {-180, -60}, {160, 60}}, WidgetStyle::Normal,
-               "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
 }
 
 }  // namespace content::play

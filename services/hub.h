@@ -17,6 +17,8 @@ public:
     }
     /// Hides the banner that is showing, then shows the placement's banner.
     void showBanner(int placement) { record("banner:" + std::to_string(placement)), doBanner(placement); }
+    /// Takes the banner down (a placement's panel was hidden).
+    void hideBanner() { record("hidebanner"), doHideBanner(); }
     void rateUs() { record("rateus"), doRateUs(); }
     void moreApps() { record("moreapps"), doMoreApps(); }
     void setSelectionPlacement(int placement) {
@@ -30,6 +32,7 @@ public:
 protected:
     virtual void doRewarded(int placement) = 0;
     virtual void doBanner(int placement) = 0;
+    virtual void doHideBanner() = 0;
     virtual void doRateUs() = 0;
     virtual void doMoreApps() = 0;
     virtual void doSelectionPlacement(int placement) = 0;

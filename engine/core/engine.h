@@ -135,6 +135,8 @@ public:
     AudioSystem& audio() { return audio_; }
     Settings& settings();
     bool hasSettings() const { return settings_ != nullptr; }
+    /// True while the scene is being left: its components are switched off and destroyed.
+    bool unloading() const { return unloading_; }
     void setSettings(Settings* s) { settings_ = s; }
     Gui& gui() { return *gui_; }
     void setGui(Gui* g) { gui_ = g ? g : &recordingGui_; }

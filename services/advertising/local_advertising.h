@@ -44,6 +44,7 @@ public:
 protected:
     void doRewarded(int placement) override;
     void doBanner(int placement) override;
+    void doHideBanner() override { banner_ = -1; }
     void doRateUs() override;
     void doMoreApps() override;
     void doSelectionPlacement(int placement) override;

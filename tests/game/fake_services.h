@@ -18,6 +18,7 @@ struct FakeAnalytics : services::Analytics {
 struct FakeAds : services::Advertising {
     void doRewarded(int) override {}
     void doBanner(int) override {}
+    void doHideBanner() override {}
     void doRateUs() override {}
     void doMoreApps() override {}
     void doSelectionPlacement(int) override {}

@@ -2,6 +2,7 @@
 // The real "User" scene on an engine with a settings file that survives a restart of the "process"
 // (a new engine on the same file), recording analytics and store fakes, and an empty "PlayMenu".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -34,7 +35,7 @@ struct Menu : ::testing::Test {
     Menu() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              ("skyway_menu_" + std::string(info->test_suite_name()) + "_" + info->name());
+              ("skyway_menu_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir);
         PlayFlags::isnextClick = false;
         services::hub() = {nullptr, &analytics, &store};
@@ -58,10 +59,11 @@ struct Menu : ::testing::Test {
             en.create("PlayUI");
         });
     }
+    // The store logs into the engine's log while it closes, so it goes first.
     void shutdown() {
         if (e) e->setSettings(nullptr);
-        e.reset();
         settings.reset();
+        e.reset();
     }
     /// Closes the game and starts it again on the same data.
     void restart() {

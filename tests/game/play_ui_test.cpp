@@ -206,9 +206,11 @@ TEST_F(Play, DrawerTogglesOpenAndTheKitsOptionButtonsCloseIt) {
 
 TEST_F(Play, LabelsDoubleCoinsAndFlagsOnAFreshController) {
     PlayFlags::doublecoinbool = true;
-    s().setInt(keys::coins, 25);
     open();
     EXPECT_FALSE(ZirePlayUI::doublecoinbool);
+    // The level's finish zone starts the run's coins at 0 when it is laid out.
+    EXPECT_EQ(s().getInt(keys::coins), 0);
+    s().setInt(keys::coins, 25);
     ui().cointextupdate();
     EXPECT_EQ(ui().coins->text, "25");
     EXPECT_EQ(ui().coinsfinal->text, "25");

@@ -1,0 +1,30 @@
+#pragma once
+// The last touches of the level-complete presentation: the complete panel's advertising placement
+// comes 2 s after the panel first shows, and a coin switched off leaves its pickup effect behind.
+#include "engine/core/describe.h"
+#include "engine/core/engine.h"
+
+/// On the complete panel: shows `adsobj` 2 s of scaled time after the panel first became active.
+class completecash : public eng::Behaviour<completecash> {
+public:
+    static constexpr const char* kName = "completecash";
+    eng::Ref<eng::GameObject> adsobj;
+    void describe(eng::Describer& d) override { d.field("adsobj", adsobj); }
+    void start() override { startRoutine(panelshow()); }
+
+private:
+    eng::Routine panelshow();
+};
+
+/// On a coin: each time the coin is switched off, a copy of `spawnTemplate` is left at its place.
+class coinani : public eng::Behaviour<coinani> {
+public:
+    static constexpr const char* kName = "coinani";
+    eng::Ref<eng::GameObject> spawnTemplate;  ///< the effect; it must end itself
+    void describe(eng::Describer& d) override;
+    void onApplicationQuit() override { isQuitting = true; }
+    void onDisable() override;
+
+private:
+    bool isQuitting = false;
+};
