@@ -173,7 +173,9 @@ void UiPainter::loadFonts() {
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         ImFontConfig cfg;
         cfg.OversampleH = 1;
-        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg))) return;
+        // Latin and Cyrillic: a name typed in Russian or Ukrainian shows as typed, not as "?".
+        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg, io.Fonts->GetGlyphRangesCyrillic())))
+            return;
     }
     // No system font: ImGui's own, rasterised big so it scales down cleanly.
     ImFontConfig cfg;

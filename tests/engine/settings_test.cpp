@@ -497,6 +497,10 @@ TEST_F(SettingsTest, ANearlyFullDiskKeepsEveryWrite) {
     fs::create_directories(disk);
     if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
     const fs::path store = disk / eng::kSettingsFile;
     constexpr int kWrites = 3000;
     {
@@ -510,7 +514,6 @@ TEST_F(SettingsTest, ANearlyFullDiskKeepsEveryWrite) {
         EXPECT_EQ(kept, kWrites);
     }
     EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // An I/O error while playing: the values stay readable, one line says so, and they are written when

@@ -106,8 +106,11 @@ Json storedValue(const eng::Settings& s, const std::string& key) {
 
 Json dumpState(Context& c, const std::string& label) {
     eng::Engine& e = c.engine;
+    // The keys come sorted and unique: appended straight to the object, since looking each one up
+    // first (operator[] of an ordered object is a linear search) made a big store quadratic.
     Json settings = Json::object();
-    for (auto& entry : c.settings->all()) settings[entry.key] = settingJson(entry);
+    auto& byKey = settings.get_ref<Json::object_t&>();
+    for (auto& entry : c.settings->all()) byKey.emplace_back(entry.key, settingJson(entry));
 
     Json objects = Json::array(), widgets = Json::array(), components = Json::array();
     for (auto& g : e.objects()) {
