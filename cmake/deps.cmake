@@ -1,4 +1,8 @@
-# Debian 12 packages only (tools/setup.sh installs them).
+# Debian 12 packages only (tools/setup.sh installs them); the browser build has its own.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web_deps.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)

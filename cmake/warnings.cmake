@@ -1,6 +1,12 @@
 # Applied to every target of ours through sky_library / sky_executable.
 function(sky_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(EMSCRIPTEN)
+    # The Coroutines TS header of the browser build's compiler warns that it is going away, and
+    # the arguments of EM_ASM's inline JavaScript are written $0, $1.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine
+                                             -Wno-dollar-in-identifier-extension)
+  endif()
   if(SKY_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

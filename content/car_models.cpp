@@ -113,6 +113,9 @@ eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int 
         auto& r = shape(engine, body, names[i], eng::MeshKind::Cylinder,
                         {i % 2 ? wx : -wx, wy, i < 2 ? wz : -wz}, {d, t.wheelWidth, d}, tyre);
         r.transform().setLocalEulerAngles({0, 0, 90});  // cylinders stand along y; the axle runs along x
+        // A bar across the rim, so a rolling wheel is seen to roll.
+        shape(engine, r.gameObject(), "Rim", eng::MeshKind::Box, {0, 0, 0}, {0.22f, 1.04f, 0.86f},
+              eng::Color{0.72f, 0.74f, 0.78f, 1});
     }
     if (k.spoiler)
         shape(engine, body, "Spoiler", eng::MeshKind::Box, {0, k.height / 2 + 0.3f, -k.length / 2 + 0.2f},

@@ -86,15 +86,16 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
                              WidgetStyle::Danger, "", nullptr);
     boost.gameObject().addComponent<BoostButton>();
     // Top right under the cash: the top left belongs to the frame-rate overlay (--fps).
-    ui::button(e, controls, "Pause", "II", {{1, 0}, {-60, 118}, {80, 70}}, WidgetStyle::Flat,
+    ui::button(e, controls, "Pause", "II", ui::topRight({60, 118}, {80, 70}), WidgetStyle::Flat,
                "ZirePlayUI.OnPause", [&u] { u.OnPause(); });
-    ui::button(e, controls, "Settings", "SET", {{1, 0}, {-150, 118}, {80, 70}}, WidgetStyle::Flat,
+    ui::button(e, controls, "Settings", "SET", ui::topRight({150, 118}, {80, 70}), WidgetStyle::Flat,
                "ZirePlayUI.toglee", [&u] { u.toglee(); });
     ui::image(e, controls, "CoinIcon", "coin", {{0.5f, 0}, {-60, 45}, {40, 40}}, ui::colors::gold);
     u.coins = ui::text(e, controls, "Coins", "0", {{0.5f, 0}, {10, 45}, {120, 50}}, 32, ui::colors::gold);
 
-    // The settings drawer slides in from the left while its Animator's "Open" is set.
-    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0.5f}, {-420, 0}, {300, 420}});
+    // The settings drawer slides in from the left while its Animator's "Open" is set; it hangs
+    // from below the frame-rate overlay and ends above the steering controls.
+    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0}, {-420, 80 + 200}, {300, 400}});
     auto& anim = drawer.addComponent<eng::Animator>();
     u.uianim = anim;
     drawer.addComponent<DrawerSlide>().anim = anim;
@@ -103,18 +104,28 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     kit.controlTypeKey = keys::controltype;
     kit.camera = *playCamera.getComponent<kits::FollowCamera>();
     kit.typePanels = {arrows, wheel};
-    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 40}, {260, 40}}, 26);
-    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-70, 100}, {120, 60}},
+    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 28}, {260, 40}}, 26);
+    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-70, 80}, {120, 60}},
                                   WidgetStyle::Normal, "", nullptr),
-                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {70, 100}, {120, 60}},
+                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {70, 80}, {120, 60}},
                                   WidgetStyle::Normal, "", nullptr)};
-    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 180}, {260, 40}}, 26);
+    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 140}, {260, 40}}, 26);
     const char* views[] = {"CHASE", "HOOD", "SIDE"};
     for (int i = 0; i < 3; ++i)
         kit.cameraButtons.push_back(
             ui::button(e, drawer, std::string("Camera") + std::to_string(i), views[i],
-                       {{0.5f, 0}, {0, 240.0f + 60 * static_cast<float>(i)}, {200, 50}}, WidgetStyle::Normal,
+                       {{0.5f, 0}, {0, 185.0f + 55 * static_cast<float>(i)}, {200, 50}}, WidgetStyle::Normal,
                        "", nullptr));
+    // The text size stays with the drawer open, so the player sees the captions change.
+    auto& large = ui::button(e, drawer, "LargeText", "", ui::top({0, 365}, {240, 50}), WidgetStyle::Normal,
+                             "", nullptr);
+    eng::Ref<eng::Button> largeRef = large;
+    auto caption = [&e] { return std::string(ui::largeText(e) ? "LARGE TEXT: ON" : "LARGE TEXT: OFF"); };
+    large.label = caption();
+    large.addListener("ui.setLargeText", [&e, largeRef, caption] {
+        ui::setLargeText(e, !ui::largeText(e));
+        largeRef->label = caption();
+    });
     // Choosing an option closes the drawer, so the next toggle opens it again.
     eng::Ref<eng::Animator> drawerAnim = anim;
     kit.onOptionChosen = [drawerAnim] {

@@ -5,6 +5,7 @@
 #include "content/levels.h"
 #include "content/play_failure.h"
 #include "content/play_parts.h"
+#include "engine/audio/audio_source.h"
 #include "engine/graphics/graphics.h"
 #include "game/bikes/bike_switch.h"
 #include "game/play/zire_play_ui.h"
@@ -12,6 +13,7 @@
 #include "kits/vehicle/follow_camera.h"
 #include "kits/vehicle/grip_assist.h"
 #include "kits/vehicle/vehicle_controller.h"
+#include "kits/vehicle/vehicle_look.h"
 
 namespace content::play {
 
@@ -67,7 +69,17 @@ static eng::GameObject& vehicle(eng::Engine& e, eng::GameObject& parent, int m, 
     car.transform().setLocalPosition({0, lift, 0});
     auto& v = car.addComponent<kits::VehicleController>();
     v.tuning = model.tuning;
-    buildCarBody(e, car, m);
+    eng::GameObject& body = buildCarBody(e, car, m);
+    auto& look = car.addComponent<kits::VehicleLook>();
+    look.body = body;
+    for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+        look.wheels.emplace_back(*body.findChild(w));
+    auto& hum = e.create("EngineSound", &car).addComponent<eng::AudioSource>();
+    hum.clip = "engine";
+    hum.loop = true;
+    hum.playOnEnable = true;
+    hum.volume = 0;  // the look sets it once the car is driven
+    look.engineSound = hum;
     auto& hood = e.create("HoodView", &car);
     hood.transform().setLocalPosition({0, model.look.height + 0.6f, 0.6f});
     auto& side = e.create("SideView", &car);

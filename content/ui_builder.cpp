@@ -1,5 +1,8 @@
 #include "content/ui_builder.h"
 
+#include "engine/settings/settings.h"
+#include "game/keys.h"
+
 namespace content::ui {
 
 using eng::GameObject;
@@ -15,8 +18,18 @@ static GameObject& placed(eng::Engine& e, GameObject* parent, const std::string&
 
 GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder) {
     GameObject& g = e.create(name);
-    g.addComponent<eng::Canvas>().sortOrder = sortOrder;
+    auto& c = g.addComponent<eng::Canvas>();
+    c.sortOrder = sortOrder;
+    c.textScale = largeText(e) ? kLargeText : 1.0f;
     return g;
+}
+
+bool largeText(eng::Engine& e) { return e.hasSettings() && e.settings().getInt(keys::largetext) == 1; }
+
+void setLargeText(eng::Engine& e, bool on) {
+    e.settings().setInt(keys::largetext, on ? 1 : 0);
+    for (eng::Component* c : e.components())
+        if (auto* cv = dynamic_cast<eng::Canvas*>(c)) cv->textScale = on ? kLargeText : 1.0f;
 }
 
 GameObject& panel(eng::Engine& e, GameObject& parent, const std::string& name, Place p, eng::Color bg,

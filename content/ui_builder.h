@@ -15,6 +15,22 @@ struct Place {
     eng::Vec2 size{200, 60};  ///< 0 or less stretches to the parent (plus that amount)
 };
 
+// Anchored places, so a panel keeps its shape on every screen. The canvas is at least 1280 x 720
+// reference px and stretches the long way (eng::Canvas): lay a panel out within 1280 x 720 and it
+// fits a 800x480 screen and a 20:9 phone alike; what sits at an edge or a corner stays there.
+//   ui::centre({640, 480})               a dialog in the middle (offset optional)
+//   ui::fill()                           the whole parent: a backdrop, a full-screen panel
+//   ui::topRight({60, 118}, {80, 70})    by a corner: `inset` is the centre's distance from it
+//   ui::bottom({0, 80}, {260, 80})       by an edge's middle, `inset` px in (and along) from it
+inline Place centre(eng::Vec2 size, eng::Vec2 offset = {0, 0}) { return {{0.5f, 0.5f}, offset, size}; }
+inline Place fill() { return {{0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+inline Place topLeft(eng::Vec2 inset, eng::Vec2 size) { return {{0, 0}, inset, size}; }
+inline Place topRight(eng::Vec2 inset, eng::Vec2 size) { return {{1, 0}, {-inset.x, inset.y}, size}; }
+inline Place bottomLeft(eng::Vec2 inset, eng::Vec2 size) { return {{0, 1}, {inset.x, -inset.y}, size}; }
+inline Place bottomRight(eng::Vec2 inset, eng::Vec2 size) { return {{1, 1}, {-inset.x, -inset.y}, size}; }
+inline Place top(eng::Vec2 inset, eng::Vec2 size) { return {{0.5f, 0}, inset, size}; }
+inline Place bottom(eng::Vec2 inset, eng::Vec2 size) { return {{0.5f, 1}, {inset.x, -inset.y}, size}; }
+
 /// The game's palette, so both scenes look alike.
 namespace colors {
 inline constexpr eng::Color panel{0.05f, 0.08f, 0.16f, 0.86f};
@@ -26,7 +42,14 @@ inline constexpr eng::Color gold{1.0f, 0.85f, 0.2f, 1};
 inline constexpr eng::Color dim{0.5f, 0.5f, 0.55f, 1};
 }  // namespace colors
 
+/// A canvas drawing its captions at the stored text size.
 eng::GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder = 0);
+
+/// Captions 1.25 times larger, for players who ask for it on small phones.
+inline constexpr float kLargeText = 1.25f;
+bool largeText(eng::Engine& e);
+/// Stores the switch and resizes the captions of every canvas of the scene at once.
+void setLargeText(eng::Engine& e, bool on);
 /// A plain holder (no picture) or a panel with a background picture when `bg` has alpha.
 eng::GameObject& panel(eng::Engine& e, eng::GameObject& parent, const std::string& name, Place p,
                        eng::Color bg = colors::panel, bool active = true);

@@ -1,3 +1,5 @@
+// The desktop main loop; the browser has its own (run_web.cpp).
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -99,3 +101,4 @@ int runWindowed(Context& c, const Options& o) {
 }
 
 }  // namespace app
+#endif

@@ -14,19 +14,22 @@ namespace app {
 namespace {
 // The close button sits at the top right, as in the ads the game used to show.
 eng::ScreenRect closeButton(float w, float h) {
-    float s = std::min(w / 1280.0f, h / 720.0f), side = 64 * s;
+    float s = eng::Canvas::scaleFor(w, h), side = 64 * s;
     return {w - side - 24 * s, 24 * s, side, side};
-}
-eng::ScreenRect bannerRect(float w, float h) {
-    float s = std::min(w / 1280.0f, h / 720.0f), bh = 64 * s, bw = std::min(w, 728 * s);
-    return {(w - bw) / 2, h - bh, bw, bh};
 }
 bool wasHeld = false;
 }  // namespace
 
+eng::ScreenRect bannerRect(float w, float h) {
+    // 500 reference px fit between the steering controls and the pedals on every screen (the
+    // canvas is at least 1280 wide), so a banner never covers a driving control.
+    float s = eng::Canvas::scaleFor(w, h), bh = 64 * s, bw = std::min(w, 500 * s);
+    return {(w - bw) / 2, h - bh, bw, bh};
+}
+
 void drawAds(const services::LocalAdvertising& ads, float w, float h) {
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    float s = std::min(w / 1280.0f, h / 720.0f);
+    float s = eng::Canvas::scaleFor(w, h);
     if (ads.bannerShowing() && !ads.videoShowing()) {
         auto r = bannerRect(w, h);
         dl->AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, IM_COL32(245, 245, 250, 235), 8 * s,

@@ -1,14 +1,29 @@
 #include "engine/core/log.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
 std::string textOf(float v) {
     char buf[32];
+#if defined(__cpp_lib_to_chars)
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#else
+    // A standard library without floating-point to_chars (the browser build's): the fewest
+    // digits that read back as the same float, which is what to_chars gives (whole numbers too).
+    if (std::abs(v) < 1e15f && v == std::trunc(v)) {
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+        return buf;
+    }
+    for (int digits = 1;; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (digits >= 9 || std::strtof(buf, nullptr) == v) return buf;
+    }
+#endif
 }
 
 void Log::push(std::string_view line) {

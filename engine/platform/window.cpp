@@ -1,7 +1,7 @@
 #include "engine/platform/window.h"
 
-// libepoxy must come before any SDL GL header.
-#include <epoxy/gl.h>
+// The GL header (libepoxy on the desktop) must come before any SDL GL header.
+#include "engine/render/gl.h"
 // clang-format off
 #include <SDL.h>
 // clang-format on
@@ -24,15 +24,31 @@ namespace eng::platform {
 namespace {
 constexpr float kStickDeadZone = 0.2f;
 
+// The GL context asked for and the GLSL version ImGui's shaders are written in.
+struct GlTarget {
+    int profile, major, minor;
+    const char* name;
+    const char* glsl;
+};
+#ifdef __EMSCRIPTEN__
+constexpr GlTarget kGl{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "WebGL 2 (OpenGL ES 3.0)", "#version 300 es"};
+#else
+constexpr GlTarget kGl{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core", "#version 330 core"};
+#endif
+
 float stick(Sint16 v) {
     float f = std::max(-1.0f, static_cast<float>(v) / 32767.0f);
     return std::abs(f) < kStickDeadZone ? 0.0f : f;
 }
 
 bool haveDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
+#endif
 }
 }  // namespace
 
@@ -112,7 +128,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Only real displays: SDL would otherwise fall back to its offscreen driver when the X server
     // is not answering yet. A display that is just starting (a fresh Xvfb) gets a few tries.
+#ifndef __EMSCRIPTEN__
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+#endif
     bool up = false;
     for (int attempt = 0; attempt < 5 && !up; ++attempt) {
         if (attempt) SDL_Delay(100);
@@ -125,9 +143,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
         return fail("no display (only SDL's offscreen driver is available); use --headless");
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGl.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGl.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGl.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -139,7 +157,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
                                   cfg.width, cfg.height, flags);
     if (!w->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     w->gl_ = SDL_GL_CreateContext(w->window_);
-    if (!w->gl_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    if (!w->gl_) return fail(std::string("no ") + kGl.name + " context: " + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, w->gl_);
     SDL_GL_SetSwapInterval(cfg.vsync ? 1 : 0);
 
@@ -154,7 +172,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     ImGui::GetStyle().CircleTessellationMaxError = 1.0f;
     render::UiPainter::loadFonts();
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(kGl.glsl);
     try {
         w->uiLayer_ = std::make_unique<render::UiLayerCache>();
     } catch (const std::exception& ex) {
@@ -334,6 +352,8 @@ void Window::endFrame(bool show) {
 }
 
 void Window::present() { SDL_GL_SwapWindow(window_); }
+
+void Window::setSize(int w, int h) { SDL_SetWindowSize(window_, std::max(w, 1), std::max(h, 1)); }
 
 int Window::width() const {
     int w = 0, h = 0;

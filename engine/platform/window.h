@@ -61,6 +61,8 @@ public:
     /// Shows (swaps) a frame rendered with endFrame(false).
     void present();
 
+    /// Asks for a new size (logical px); the window may get another one (see width()).
+    void setSize(int w, int h);
     int width() const;  ///< logical px
     int height() const;
     int drawableWidth() const;  ///< framebuffer px (high-DPI screens have more)

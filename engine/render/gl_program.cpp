@@ -26,9 +26,8 @@ GLuint compile(const char* name, GLenum kind, const char* body) {
 }  // namespace
 
 const char* glslHeader() {
-    return epoxy_is_desktop_gl()
-               ? "#version 330 core\n"
-               : "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+    return desktopGl() ? "#version 330 core\n"
+                       : "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 }
 
 GlProgram::GlProgram(const char* name, const char* vertex, const char* fragment) {

@@ -1,9 +1,9 @@
 #pragma once
 // Compiling and linking shader programs. Sources are written once in the subset GLSL 3.30 core and
 // GLSL ES 3.00 share; the version line is chosen for the context at hand.
-#include <epoxy/gl.h>
-
 #include <string>
+
+#include "engine/render/gl.h"
 
 namespace eng::render {
 

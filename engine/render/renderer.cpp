@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace eng::render {
 
@@ -42,6 +43,8 @@ uniform vec3 uCameraPos;
 uniform float uFogDensity;
 uniform vec3 uFogColor;
 uniform float uShadows;
+uniform float uSoftShadows;
+uniform vec2 uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
@@ -51,8 +54,20 @@ void main() {
     if (uShadows > 0.5 && ndl > 0.0) {
         vec4 l = uLightViewProj * vec4(vPos, 1.0);
         vec3 p = l.xyz / l.w * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-            seen = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));  // linear filter: 2x2 PCF in one tap
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+            float z = p.z - 0.0015;
+            // Each tap is a 2x2 comparison (linear filter); four taps a texel apart blend a 4x4
+            // patch, so shadow edges fade over a few texels instead of stepping.
+            if (uSoftShadows > 0.5) {
+                vec2 o = uShadowTexel;
+                seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
+                               texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                               texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
+                               texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
+            } else {
+                seen = texture(uShadowMap, vec3(p.xy, z));
+            }
+        }
     }
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.50, 0.62), n.y * 0.5 + 0.5);
     vec3 lit = vColor.rgb * (ambient + uLightColor * (ndl * seen));
@@ -174,6 +189,10 @@ Renderer::Renderer(Settings s)
     createMeshes();
     createShadowMap();
     createSky();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string gl = name ? name : "";
+    softwareGl_ = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+                  gl.find("SwiftShader") != std::string::npos;
 }
 
 Renderer::~Renderer() {
@@ -192,6 +211,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &billboardVbo_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteRenderbuffers(2, msaaBuffers_);
 }
 
 void Renderer::createMeshes() {
@@ -524,6 +545,8 @@ void Renderer::draw(Engine& e, int width, int height) {
 
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    // Smoothed edges: the scene goes to a multisampled buffer, resolved into the target at the end.
+    bool msaa = useMultisample(width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -545,7 +568,7 @@ void Renderer::draw(Engine& e, int width, int height) {
         if (shadowsChanged(lightViewProj)) drawShadows(lightViewProj);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFbo_ : static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     glClearColor(frame_.horizon.x, frame_.horizon.y, frame_.horizon.z, 1);
     glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel no mesh does
@@ -559,6 +582,9 @@ void Renderer::draw(Engine& e, int width, int height) {
     setVec(lit_, "uFogColor", frame_.horizon);
     glUniform1f(lit_.uniform("uFogDensity"), settings_.fogDensity);
     glUniform1f(lit_.uniform("uShadows"), shadows ? 1.0f : 0.0f);
+    glUniform1f(lit_.uniform("uSoftShadows"), settings_.softShadows ? 1.0f : 0.0f);
+    float texel = settings_.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
+    glUniform2f(lit_.uniform("uShadowTexel"), texel, texel);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glUniform1i(lit_.uniform("uShadowMap"), 0);
@@ -577,6 +603,44 @@ void Renderer::draw(Engine& e, int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+    if (msaa) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
+}
+
+// A multisampled colour and depth buffer of the target's size, made again when the size changes;
+// false (draw straight into the target) when multisampling is off or the driver refuses it.
+bool Renderer::useMultisample(int width, int height) {
+    int want = settings_.multisamples < 0 ? (softwareGl_ ? 0 : 4) : settings_.multisamples;
+    if (want <= 1 || msaaFailed_) return false;
+    if (msaaFbo_ && width == msaaW_ && height == msaaH_) return true;
+    GLint maxSamples = 0, maxSize = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (maxSamples < 2 || width > maxSize || height > maxSize) return false;
+    int samples = std::min(want, maxSamples);
+    if (!msaaFbo_) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(2, msaaBuffers_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaBuffers_[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaBuffers_[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaBuffers_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaBuffers_[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    msaaW_ = width;
+    msaaH_ = height;
+    if (!ok) {
+        msaaFailed_ = true;  // once is enough: draw without it from now on
+        return false;
+    }
+    return true;
 }
 
 }  // namespace eng::render

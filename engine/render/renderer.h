@@ -1,6 +1,7 @@
 #pragma once
 // Draws the scene: every active MeshRenderer as unit meshes batched per kind lit by one sun with a shadow
-// map, a sky gradient, distance fog, camera-facing sprites and particle bursts. Needs a current
+// map (soft-edged: four filtered taps), a sky gradient, distance fog, camera-facing sprites and particle
+// bursts, multisampled on a GPU. Needs a current
 // OpenGL 3.3 core (or GLES 3.0) context for its whole life.
 #include <array>
 #include <memory>
@@ -18,6 +19,10 @@ public:
         int shadowMapSize = 1024;    ///< texels per side; 0 turns shadows off
         float shadowExtent = 45;     ///< m, half width of the shadowed square around the view
         float fogDensity = 0.0035f;  ///< per m
+        bool softShadows = true;     ///< four filtered taps per shadow lookup: soft edges
+        /// Samples per pixel for smoothed polygon edges; 0 or 1 off; -1: 4 on a GPU, off on a
+        /// software rasteriser (Mesa's llvmpipe pays about 2.5 times the frame for 4 samples).
+        int multisamples = -1;
     };
 
     Renderer();
@@ -62,6 +67,7 @@ private:
     void drawShadows(const Mat4& lightViewProj);
     void drawSky(const Mat4& viewProj);
     void drawBillboards(const Mat4& viewProj);
+    bool useMultisample(int width, int height);
 
     Settings settings_;
     FrameData frame_;
@@ -75,6 +81,10 @@ private:
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     bool shadowDrawn_ = false;
+    GLuint msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
+    int msaaW_ = 0, msaaH_ = 0;
+    bool msaaFailed_ = false;
+    bool softwareGl_ = false;  ///< the driver rasterises on the CPU
     Mat4 shadowView_{1};
     std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;  ///< what the map shows
 };

@@ -2,11 +2,11 @@
 // The widget layer (ImGui's background draw list) kept as a picture: drawn into a texture only
 // when its contents change, and laid over the scene with one quad otherwise. Menus stand still
 // most of the time, and software GL pays for every UI vertex every frame.
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <cstdint>
 
+#include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 
 namespace eng::render {

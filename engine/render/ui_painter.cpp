@@ -243,7 +243,7 @@ void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool en
 
 void UiPainter::draw(Engine& e, float w, float h, ImDrawList* dl) {
     if (!dl) dl = ImGui::GetBackgroundDrawList();
-    float scale = std::min(w / Canvas::kRefWidth, h / Canvas::kRefHeight);
+    float scale = Canvas::scaleFor(w, h);
     double now = e.time().unscaledTime;
     const UiPointers& p = e.pointers();
     for (const Item& it : UiPointers::layout(e, w, h)) drawItem(dl, p, it, scale, now);

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,14 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
+// std::bit_cast, which the browser build's standard library lacks.
+template <class To, class From>
+To bitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr const char* kMemory = ":memory:";
 
@@ -187,7 +194,7 @@ std::optional<Failure> loadAll(sqlite3* db, Values& out) {
             e.i = static_cast<std::int32_t>(sqlite3_column_int64(st, 2));
         } else if (t == "float") {
             e.type = Settings::Type::Float;
-            e.f = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
+            e.f = bitCast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
         } else {
             e.type = Settings::Type::Text;
             const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
@@ -564,7 +571,7 @@ int Settings::persist(const Entry& e) {
             sqlite3_bind_int(upsert_, 3, e.i);
             break;
         case Type::Float:
-            sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(e.f));
+            sqlite3_bind_int64(upsert_, 3, bitCast<std::uint32_t>(e.f));
             break;
         case Type::Text:
             sqlite3_bind_text64(upsert_, 3, e.s.data(), e.s.size(), SQLITE_STATIC, SQLITE_UTF8);

@@ -7,11 +7,11 @@
 
 namespace eng {
 
-ScreenRect UiRect::referenceRect() const {
-    ScreenRect parent{0, 0, Canvas::kRefWidth, Canvas::kRefHeight};
+ScreenRect UiRect::referenceRect(Vec2 canvas) const {
+    ScreenRect parent{0, 0, canvas.x, canvas.y};
     if (GameObject* p = gameObject().parent())
         if (!p->getComponent<Canvas>())
-            if (auto* pr = p->getComponent<UiRect>()) parent = pr->referenceRect();
+            if (auto* pr = p->getComponent<UiRect>()) parent = pr->referenceRect(canvas);
     float w = size.x > 0 ? size.x : parent.w + size.x;
     float h = size.y > 0 ? size.y : parent.h + size.y;
     float cx = parent.x + anchor.x * parent.w + offset.x;
@@ -19,11 +19,19 @@ ScreenRect UiRect::referenceRect() const {
     return {cx - w / 2, cy - h / 2, w, h};
 }
 
+float Canvas::scaleFor(float w, float h) { return std::min(w / kRefWidth, h / kRefHeight); }
+
+Vec2 Canvas::sizeFor(float w, float h) {
+    float s = scaleFor(w, h);
+    if (!(s > 0)) return {kRefWidth, kRefHeight};
+    return {std::max(kRefWidth, w / s), std::max(kRefHeight, h / s)};
+}
+
 ScreenRect UiRect::screenRect(float w, float h) const {
-    float s = std::min(w / Canvas::kRefWidth, h / Canvas::kRefHeight);
-    float ox = (w - Canvas::kRefWidth * s) / 2, oy = (h - Canvas::kRefHeight * s) / 2;
-    ScreenRect r = referenceRect();
-    return {ox + r.x * s, oy + r.y * s, r.w * s, r.h * s};
+    float s = Canvas::scaleFor(w, h);
+    if (!(s > 0)) return {0, 0, 0, 0};
+    ScreenRect r = referenceRect(Canvas::sizeFor(w, h));
+    return {r.x * s, r.y * s, r.w * s, r.h * s};
 }
 
 void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }

@@ -15,27 +15,36 @@ struct ScreenRect {
     bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
 };
 
-/// Placement inside the parent's rectangle, in the canvas's reference pixels (1280 x 720).
-/// The centre sits at parent origin + anchor × parent size + offset; a size of 0 or less on an
-/// axis stretches to the parent's size plus that amount.
+/// Placement inside the parent's rectangle, in reference pixels. The centre sits at parent origin +
+/// anchor × parent size + offset; a size of 0 or less on an axis stretches to the parent's size
+/// plus that amount. A widget right under a canvas is placed on the whole screen.
 class UiRect : public Behaviour<UiRect> {
 public:
     static constexpr const char* kName = "UiRect";
     Vec2 anchor{0.5f, 0.5f};  ///< 0..1 of the parent, from the top left
     Vec2 offset{0, 0};        ///< px
     Vec2 size{100, 40};       ///< px
-    /// Rectangle on a screen of w × h px (the reference canvas scaled to fit, centred).
+    /// Rectangle on a screen of w × h px.
     ScreenRect screenRect(float w, float h) const;
-    ScreenRect referenceRect() const;  ///< in reference px
+    /// In reference px, on a canvas of `canvas` reference px (Canvas::sizeFor).
+    ScreenRect referenceRect(Vec2 canvas = {1280, 720}) const;
 };
 
-/// Marks the root of a UI; its rect is the whole screen.
+/// Marks the root of a UI; its rect is the whole screen. Widgets are laid out in reference pixels
+/// scaled by the smaller of w / 1280 and h / 720, and the canvas stretches the other way to fill the
+/// screen: on a 20:9 phone it is wider than 1280, on 800x480 taller than 720, never smaller than
+/// 1280 x 720. So what fits on 1280 x 720 fits on every screen, and a widget anchored to an edge or
+/// a corner stays at that edge or corner of the real screen.
 class Canvas : public Behaviour<Canvas> {
 public:
     static constexpr const char* kName = "Canvas";
     static constexpr float kRefWidth = 1280, kRefHeight = 720;
     int sortOrder = 0;
     float textScale = 1;  ///< every caption under it drawn this much larger (large text: 1.25)
+    /// Screen px per reference px on a w × h screen.
+    static float scaleFor(float w, float h);
+    /// The canvas in reference px on a w × h screen: 1280 x 720 or more.
+    static Vec2 sizeFor(float w, float h);
 };
 
 enum class WidgetStyle { Normal, Primary, Danger, Flat, Icon };

@@ -1,14 +1,20 @@
 #include "services/store/system_store_links.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace services {
 
@@ -42,6 +48,15 @@ bool SystemStoreLinks::doOpen(const std::string& url) {
     return started;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page opens the address in a new tab; there is no child to wait for.
+bool SystemStoreLinks::spawnDetached(const std::vector<std::string>& args) {
+    EM_ASM({ Module.skyOpenLink(UTF8ToString($0)); }, args.back().c_str());
+    return true;
+}
+
+void SystemStoreLinks::reap() {}
+#else
 bool SystemStoreLinks::spawnDetached(const std::vector<std::string>& args) {
     reap();
     std::vector<char*> argv;
@@ -65,5 +80,7 @@ void SystemStoreLinks::reap() {
         return waitpid(pid, &status, WNOHANG) != 0;
     });
 }
+
+#endif
 
 }  // namespace services

@@ -204,6 +204,30 @@ TEST_F(Play, DrawerTogglesOpenAndTheKitsOptionButtonsCloseIt) {
     EXPECT_TRUE(ui().uianim->getBool("Open"));
 }
 
+TEST_F(Play, LargeTextSwitchIsStoredAndResizesEveryCaptionAtOnce) {
+    open();
+    click("PlayCanvas/CarSelectionPanel/Select");
+    ui().toglee();
+    const char* path = "PlayCanvas/CarCanvas/CarControlsPanel/SettingsDrawer/LargeText";
+    auto& canvas = *obj("PlayCanvas").getComponent<eng::Canvas>();
+    auto& button = *obj(path).getComponent<eng::Button>();
+    EXPECT_EQ(button.label, "LARGE TEXT: OFF");
+    EXPECT_FLOAT_EQ(canvas.textScale, 1.0f);
+    EXPECT_TRUE(click(path));
+    EXPECT_EQ(s().getInt(keys::largetext), 1);
+    EXPECT_FLOAT_EQ(canvas.textScale, 1.25f);
+    EXPECT_EQ(button.label, "LARGE TEXT: ON");
+    EXPECT_TRUE(ui().uianim->getBool("Open")) << "the drawer stays open to show the change";
+    // The next scene is built at the stored size; the switch turns it back.
+    e.loadSceneNow("PlayMenu");
+    EXPECT_FLOAT_EQ(obj("PlayCanvas").getComponent<eng::Canvas>()->textScale, 1.25f);
+    EXPECT_EQ(obj(path).getComponent<eng::Button>()->label, "LARGE TEXT: ON");
+    click("PlayCanvas/CarSelectionPanel/Select");
+    EXPECT_TRUE(click(path));
+    EXPECT_EQ(s().getInt(keys::largetext), 0);
+    EXPECT_FLOAT_EQ(obj("PlayCanvas").getComponent<eng::Canvas>()->textScale, 1.0f);
+}
+
 TEST_F(Play, LabelsDoubleCoinsAndFlagsOnAFreshController) {
     PlayFlags::doublecoinbool = true;
     open();

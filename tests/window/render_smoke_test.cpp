@@ -34,13 +34,15 @@ struct Picture {
     }
 };
 
-TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) {
+// `samples` per pixel: 0 draws straight into the window, 4 through the multisampled buffer.
+void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
     eng::Engine e;
     auto settings = eng::Settings::open(":memory:", e.log());
     e.setSettings(settings.get());
     eng::platform::FrontEnd::Config cfg;
     cfg.window.vsync = false;
     cfg.audio = false;
+    cfg.renderer.multisamples = samples;
     std::string error;
     auto front = eng::platform::FrontEnd::open(e, cfg, &error);
     if (!front) GTEST_SKIP() << "no window: " << error;
@@ -107,6 +109,9 @@ TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) {
     ASSERT_TRUE(front->frame(1.0 / 60, false));
     EXPECT_FALSE(wallAtCentre()) << "the wall was drawn where it stood before";
 }
+
+TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) { drawsALitSceneWithWidgetsAndSavesIt(0); }
+TEST(RenderSmoke, MultisampledEdgesShowTheSamePicture) { drawsALitSceneWithWidgetsAndSavesIt(4); }
 
 }  // namespace
 

@@ -2,50 +2,31 @@
 // finger holds its own on-screen control, any number at once, through the real play scene.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "app/lib/context.h"
-#include "engine/platform/front_end.h"
+#include "game_window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Touch : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("sky_touch_" + std::to_string(::getpid()));
-    std::unique_ptr<app::Context> ctx;
-    std::unique_ptr<eng::platform::FrontEnd> front;
+    skytest::GameWindow game{"sky_touch"};
 
     void SetUp() override {
-        app::Options o;
-        o.dataDir = dir;
-        ctx = app::makeContext(o, false);
-        eng::platform::FrontEnd::Config cfg;
-        cfg.window.vsync = false;
-        cfg.audio = false;
         std::string error;
-        front = eng::platform::FrontEnd::open(ctx->engine, cfg, &error);
-        if (!front) GTEST_SKIP() << "no window: " << error;
-        ctx->engine.loadSceneNow("PlayMenu");
+        if (!game.open({}, &error)) GTEST_SKIP() << "no window: " << error;
+        e().loadSceneNow("PlayMenu");
         frame();
     }
-    void TearDown() override {
-        front.reset();
-        ctx.reset();
-        fs::remove_all(dir);
-    }
-    eng::Engine& e() { return ctx->engine; }
-    void frame() { front->frame(1.0 / 60); }
+    eng::Engine& e() { return game.ctx->engine; }
+    eng::platform::FrontEnd& window() { return *game.front; }
+    void frame() { game.front->frame(1.0 / 60); }
 
     // The centre of a widget, in 0..1 of the window.
     eng::Vec2 centre(const char* path) {
         eng::GameObject* g = e().find(path);
         EXPECT_TRUE(g) << path;
         if (!g) return {0, 0};
-        auto w = static_cast<float>(front->window().width()),
-             h = static_cast<float>(front->window().height());
+        auto w = static_cast<float>(window().window().width()),
+             h = static_cast<float>(window().window().height());
         eng::ScreenRect r = g->getComponent<eng::UiRect>()->screenRect(w, h);
         return {(r.x + r.w / 2) / w, (r.y + r.h / 2) / h};
     }

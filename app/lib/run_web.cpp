@@ -1,0 +1,120 @@
+// The browser's main loop: the page calls one frame per animation frame, and the settings store,
+// a file in the page's IndexedDB-backed folder, is copied out after every frame that wrote to it.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/lib/context.h"
+#include "app/lib/scenario/state_report.h"
+#include "app/lib/window_ads.h"
+#include "content/scenes.h"
+#include "engine/platform/front_end.h"
+
+extern "C" void sky_web_runtime();  // app/web/library_sky.js
+
+namespace app {
+
+namespace {
+
+struct WebLoop {
+    Context* c = nullptr;
+    std::unique_ptr<eng::platform::FrontEnd> front;
+    services::LocalAdvertising* ads = nullptr;
+    double lastMs = 0;
+    long frames = 0;
+    int storeChanges = 0;  ///< sqlite3_total_changes when the store was last copied out
+    std::string state;     ///< the last answer of sky_state, kept alive for the page to read
+};
+
+WebLoop& loop() {
+    static WebLoop l;
+    return l;
+}
+
+void frame(void*) {
+    WebLoop& l = loop();
+    double now = emscripten_get_now();
+    double dt = l.frames == 0 ? 1.0 / 60 : (now - l.lastMs) / 1000.0;
+    l.lastMs = now;
+    if (l.c->ads) l.c->ads->update(dt);
+    // A quit (the page being left) changes nothing here: the tab closes the game.
+    l.front->frame(dt);
+    if (++l.frames == 1) EM_ASM({ Module.skyFirstFrame(); });
+    // Written through: the store's file goes to IndexedDB right after the frame that changed it.
+    int changes = sqlite3_total_changes(l.c->settings->db());
+    if (changes != l.storeChanges) {
+        l.storeChanges = changes;
+        EM_ASM({ Module.skySyncStore(); });
+    }
+}
+
+}  // namespace
+
+int runWindowed(Context& c, const Options& o) {
+    sky_web_runtime();
+    std::string scene = o.scene.empty() ? content::kMenuScene : o.scene;
+    eng::platform::FrontEnd::Config cfg;
+    std::string error;
+    WebLoop& l = loop();
+    l.c = &c;
+    l.front = eng::platform::FrontEnd::open(c.engine, cfg, &error);
+    if (!l.front) {
+        std::fprintf(stderr, "skyway: %s\n", error.c_str());
+        EM_ASM({ Module.skyFailed(UTF8ToString($0)); }, error.c_str());
+        return 1;
+    }
+    eng::Log& log = c.engine.log();
+    l.front->window().onFocusChanged = [&c, &log](bool focused) {
+        log.info(focused ? "focus gained" : "focus lost");
+        c.engine.setFocused(focused);
+    };
+    l.ads = dynamic_cast<services::LocalAdvertising*>(c.ads.get());
+    if (l.ads) {
+        l.front->overlayPointer = [&l](eng::Vec2 p, bool held) {
+            auto& w = l.front->window();
+            return adsPointer(*l.ads, p, held, static_cast<float>(w.width()), static_cast<float>(w.height()));
+        };
+        l.front->drawOverlay = [&l] {
+            auto& w = l.front->window();
+            drawAds(*l.ads, static_cast<float>(w.width()), static_cast<float>(w.height()));
+        };
+    }
+    l.storeChanges = sqlite3_total_changes(c.settings->db());
+    c.engine.loadSceneNow(scene);
+    // Never returns: the browser calls frame() from now on, and main's locals are not unwound.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, 1);
+    return 0;
+}
+
+}  // namespace app
+
+// For the page (and its browser test): the game's state as the scenario reports show it, plus the
+// screen rectangle (CSS px) of every widget laid out this frame and the driving axes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
+    auto& l = app::loop();
+    if (!l.c || !l.front) return "{}";
+    app::scenario::Json j = app::scenario::dumpState(*l.c, "page");
+    auto& w = l.front->window();
+    app::scenario::Json rects = app::scenario::Json::object();
+    for (auto& it :
+         eng::UiPointers::layout(l.c->engine, static_cast<float>(w.width()), static_cast<float>(w.height())))
+        rects[it.object->path()] = app::scenario::Json::array({it.rect.x, it.rect.y, it.rect.w, it.rect.h});
+    j["rects"] = std::move(rects);
+    // What the car reads this frame, from keys, touch and holds together.
+    j["axes"] = {{"Horizontal", l.c->engine.input().axis("Horizontal")},
+                 {"Vertical", l.c->engine.input().axis("Vertical")}};
+    j["frames"] = l.frames;
+    l.state = j.dump();
+    return l.state.c_str();
+}
+
+// For the browser test, as a scenario's "set" step: a stored whole number (cash to spend, say).
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_set_int(const char* key, int value) {
+    auto& l = app::loop();
+    if (l.c && key) l.c->settings->setInt(key, value);
+}
+#endif

@@ -1,0 +1,70 @@
+#include "kits/vehicle/vehicle_look.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "kits/vehicle/vehicle_controller.h"
+
+namespace kits {
+
+namespace {
+constexpr float kG = 9.81f;
+// Cylinders stand along y; a wheel's axle runs along the car's x.
+const eng::Quat kAxle = eng::angleAxis(90, {0, 0, 1});
+}  // namespace
+
+void VehicleLook::describe(eng::Describer& d) {
+    d.field("body", body);
+    d.field("wheels", wheels);
+    d.field("engineSound", engineSound);
+    d.field("maxLean", maxLean);
+    d.number("spin", spin_);
+    d.number("steer", steer_);
+    d.number("lean", lean_);
+}
+
+void VehicleLook::lateUpdate() {
+    auto* v = gameObject().getComponent<VehicleController>();
+    if (!v) return;
+    float dt = engine().time().deltaTime;
+    const VehicleTuning& t = v->tuning;
+    float ms = v->forwardSpeed() / 3.6f;
+    bool grounded = v->wheelsOnGround() > 0;
+
+    // Rolling: the distance covered over the wheel's radius; in the air the wheels keep turning.
+    if (t.wheelRadius > 0) spin_ = std::fmod(spin_ + ms / t.wheelRadius * eng::kRad2Deg * dt, 360.0f);
+    // Steering: the input's share of the lock the vehicle has at this speed, eased at its steer speed.
+    float share = std::clamp(std::abs(v->forwardSpeed()) / std::max(t.topSpeed, 1.0f), 0.0f, 1.0f);
+    float want = v->lastInput().steer * t.maxSteerAngle * (1 - share * (1 - t.highSpeedSteer));
+    float k = 1 - std::exp(-t.steerSpeed * 4 * dt);
+    steer_ += (want - steer_) * k;
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        eng::GameObject* w = wheels[i].get();
+        if (!w) continue;
+        eng::Quat yaw = i < 2 ? eng::angleAxis(steer_, eng::kUp) : eng::Quat(1, 0, 0, 0);
+        w->transform().setLocalRotation(yaw * eng::angleAxis(spin_, eng::kRight) * kAxle);
+    }
+
+    // Leaning out of a curve: sideways acceleration is speed times the turn rate.
+    float targetLean = 0;
+    if (auto* rb = v->body(); rb && grounded) {
+        float yawRate = glm::dot(rb->angularVelocity(), transform().up());
+        float lateralG = ms * yawRate / kG;
+        targetLean = std::clamp(lateralG * leanPerG, -maxLean, maxLean);
+    }
+    lean_ += (targetLean - lean_) * (1 - std::exp(-6 * dt));
+    if (eng::GameObject* b = body.get())
+        b->transform().setLocalRotation(eng::angleAxis(lean_, eng::kForward));
+
+    // The engine follows the speed and the load the driver asks for.
+    if (eng::AudioSource* s = engineSound.get()) {
+        float load = std::clamp(std::abs(v->lastInput().throttle), 0.0f, 1.0f);
+        float speedShare = std::clamp(std::abs(v->forwardSpeed()) / std::max(t.topSpeed, 1.0f), 0.0f, 1.0f);
+        s->pitch = idlePitch + (topPitch - idlePitch) * speedShare + loadPitch * load;
+        s->volume = v->activeControl ? std::clamp(idleVolume + loadVolume * load, 0.0f, 1.0f) : 0.0f;
+    }
+}
+
+}  // namespace kits

@@ -1,0 +1,84 @@
+// What a driven car shows of its motion: wheels rolling with the speed, the front pair steering,
+// the body leaning out of a curve, and the engine sound following speed and throttle.
+#include "kits/vehicle/vehicle_look.h"
+
+#include "engine/audio/audio_source.h"
+#include "tests/kits/kits_fixture.h"
+
+namespace kittest {
+namespace {
+
+struct VehicleLookTest : KitsFixture {
+    kits::VehicleController* v = nullptr;
+    kits::VehicleLook* look = nullptr;
+    eng::AudioSource* hum = nullptr;
+
+    void SetUp() override {
+        floor();
+        v = &car();
+        auto& g = v->gameObject();
+        auto& body = e.create("Body", &g);
+        look = &g.addComponent<kits::VehicleLook>();
+        look->body = body;
+        for (const char* n : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+            look->wheels.emplace_back(e.create(n, &body));
+        auto& sound = e.create("EngineSound", &g).addComponent<eng::AudioSource>();
+        sound.clip = "engine";
+        sound.loop = true;
+        look->engineSound = sound;
+        hum = &sound;
+        seconds(1);  // settled on its wheels
+    }
+    // Degrees a wheel is turned about the car's up axis (right positive), from its axle's heading.
+    float yawOf(int i) const {
+        eng::Vec3 axle =
+            look->wheels[static_cast<std::size_t>(i)]->transform().localRotation() * eng::kUp * -1.0f;
+        return std::atan2(-axle.z, axle.x) * eng::kRad2Deg;
+    }
+};
+
+TEST_F(VehicleLookTest, StandingStillIdlesWithStraightWheelsAndALevelBody) {
+    EXPECT_NEAR(look->steer(), 0, 1e-3f);
+    EXPECT_NEAR(look->lean(), 0, 0.2f);
+    EXPECT_NEAR(hum->pitch, look->idlePitch, 0.02f);
+    EXPECT_NEAR(hum->volume, look->idleVolume, 1e-4f);
+    v->activeControl = false;  // a car on show in the garage makes no sound
+    e.tick(0.02);
+    EXPECT_EQ(hum->volume, 0.0f);
+}
+
+TEST_F(VehicleLookTest, WheelsRollWithTheSpeedAndTheFrontPairSteers) {
+    stick(1);
+    seconds(2);
+    float before = look->spin();
+    float kmh = v->forwardSpeed();
+    ASSERT_GT(kmh, 20.0f);
+    e.tick(0.02);
+    float rolled = std::fmod(look->spin() - before + 360.0f, 360.0f);
+    float expected = kmh / 3.6f / v->tuning.wheelRadius * eng::kRad2Deg * 0.02f;
+    EXPECT_NEAR(rolled, std::fmod(expected, 360.0f), expected * 0.1f);
+    EXPECT_GT(hum->pitch, look->idlePitch + 0.1f) << "the engine rises with the speed";
+    EXPECT_NEAR(hum->volume, look->idleVolume + look->loadVolume, 1e-4f) << "full throttle is loud";
+
+    e.input().setKey(eng::Key::Right, true);
+    seconds(1);
+    EXPECT_GT(look->steer(), 5.0f);
+    EXPECT_LE(look->steer(), v->tuning.maxSteerAngle);
+    EXPECT_NEAR(yawOf(0), look->steer(), 0.5f);
+    EXPECT_NEAR(yawOf(1), look->steer(), 0.5f);
+    EXPECT_NEAR(yawOf(2), 0, 0.01f) << "the rear axle does not steer";
+    // In a right-hand curve the body rolls out of it (its right side rises), a few degrees at most.
+    EXPECT_GT(look->lean(), 0.3f);
+    EXPECT_LE(look->lean(), look->maxLean);
+    eng::Vec3 right = look->body->transform().localRotation() * eng::kRight;
+    EXPECT_GT(right.y, 0.0f);
+
+    e.input().setKey(eng::Key::Right, false);
+    stick(0);
+    seconds(3);
+    EXPECT_NEAR(look->steer(), 0, 0.5f);
+    EXPECT_LT(hum->volume, look->idleVolume + 0.01f) << "off the throttle";
+}
+
+}  // namespace
+}  // namespace kittest

@@ -1,0 +1,291 @@
+// Every screen of the game at four screen sizes (800x480, 1280x720, 1920x1080 and a 20:9 phone's
+// 2400x1080), drawn in a real window: what can be pressed never overlaps, nothing leaves the screen,
+// every caption fits inside its widget, and the frame-rate overlay and the banner keep clear of the
+// driving controls. Panels added to the canvases later are swept in on their own.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "app/lib/window_ads.h"
+#include "content/scenes.h"
+#include "engine/platform/front_end.h"
+#include "engine/render/ui_painter.h"
+#include "engine/settings/settings.h"
+#include "game/keys.h"
+#include "game/menu/zire_hci.h"
+#include "game/play/zire_play_ui.h"
+#include "game_window.h"
+#include "kits/vehicle/car_controls.h"
+
+namespace {
+
+using eng::ScreenRect;
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{800, 480}, {1280, 720}, {1920, 1080}, {2400, 1080}};
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    float x = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    float y = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return x > 0.5f && y > 0.5f;
+}
+bool inside(const ScreenRect& in, const ScreenRect& out, float slack = 0.75f) {
+    return in.x >= out.x - slack && in.y >= out.y - slack && in.x + in.w <= out.x + out.w + slack &&
+           in.y + in.h <= out.y + out.h + slack;
+}
+std::string str(const ScreenRect& r) {
+    std::ostringstream o;
+    o << "(" << r.x << ", " << r.y << " " << r.w << "x" << r.h << ")";
+    return o.str();
+}
+bool drawsSomething(const eng::GameObject& g) {
+    return g.getComponent<eng::Button>() || g.getComponent<eng::Slider>() ||
+           g.getComponent<eng::InputField>() || g.getComponent<eng::Text>() || g.getComponent<eng::Image>();
+}
+bool interactive(const eng::GameObject& g) {
+    return g.getComponent<eng::Button>() || g.getComponent<eng::Slider>() ||
+           g.getComponent<eng::InputField>();
+}
+bool ancestor(const eng::GameObject* a, const eng::GameObject* b) {
+    for (const eng::GameObject* p = b->parent(); p; p = p->parent())
+        if (p == a) return true;
+    return false;
+}
+
+struct Layout : ::testing::Test {
+    skytest::GameWindow game{"sky_layout"};
+    int checked = 0;
+
+    void open(const std::string& scene, const std::function<void(eng::Settings&)>& settings) {
+        app::Options o;
+        o.fps = true;  // the overlay is on the driving screen, so it is checked against the controls
+        std::string error;
+        if (!game.open(o, &error)) GTEST_SKIP() << "no window: " << error;
+        settings(*game.ctx->settings);
+        e().loadSceneNow(scene);
+        frames(2);
+    }
+    eng::Engine& e() { return game.ctx->engine; }
+    eng::platform::FrontEnd& window() { return *game.front; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game.front->frame(1.0 / 30);
+    }
+
+    // The screen as it stands, at every size.
+    void check(const std::string& screen) {
+        for (Size sz : kSizes) {
+            window().window().setSize(sz.w, sz.h);
+            frames(1);
+            auto w = static_cast<float>(window().window().width()),
+                 h = static_cast<float>(window().window().height());
+            ASSERT_EQ(static_cast<int>(w), sz.w) << "the window could not take the size";
+            checkAt(screen + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h), w, h);
+        }
+        window().window().setSize(1280, 720);
+        frames(1);
+    }
+
+    void checkAt(const std::string& where, float w, float h) {
+        ++checked;
+        const ScreenRect screen{0, 0, w, h};
+        float scale = eng::Canvas::scaleFor(w, h);
+        auto items = eng::UiPointers::layout(e(), w, h);
+        std::vector<const eng::UiPointers::Item*> pressable;
+        for (const auto& it : items) {
+            const eng::GameObject& g = *it.object;
+            if (!drawsSomething(g)) continue;
+            // A drawer parked off the edge is not on the screen at all; anything else is wholly on it.
+            bool parked = !overlap(it.rect, screen);
+            EXPECT_TRUE(parked || inside(it.rect, screen))
+                << where << ": " << g.path() << " " << str(it.rect) << " leaves the screen";
+            if (parked) continue;
+            if (auto* t = g.getComponent<eng::Text>(); t && !t->text.empty()) {
+                float want = t->fontSize * scale * it.textScale;
+                auto place = eng::render::placeText(t->text, it.rect, want, 1);
+                EXPECT_TRUE(inside(place.bounds, it.rect)) << where << ": text of " << g.path();
+                // Large text may shrink back, but never below half of the normal size.
+                EXPECT_GE(place.size, want / it.textScale * 0.55f)
+                    << where << ": \"" << t->text << "\" of " << g.path() << " must shrink too far to fit";
+            }
+            if (auto* b = g.getComponent<eng::Button>()) {
+                auto parts = eng::render::buttonParts(*b, it.rect, scale, it.textScale);
+                if (parts.label.w > 0) {
+                    auto place = eng::render::placeText(b->label, parts.label, parts.labelSize, 1);
+                    EXPECT_TRUE(inside(place.bounds, it.rect)) << where << ": caption of " << g.path();
+                    EXPECT_GE(place.size, parts.labelSize / it.textScale * 0.5f)
+                        << where << ": \"" << b->label << "\" of " << g.path() << " must shrink too far";
+                }
+                if (parts.lock.w > 0) {
+                    EXPECT_TRUE(inside(parts.lock, it.rect)) << where << ": padlock of " << g.path();
+                    if (parts.label.w > 0) {
+                        auto place = eng::render::placeText(b->label, parts.label, parts.labelSize, 1);
+                        EXPECT_FALSE(overlap(place.bounds, parts.lock))
+                            << where << ": caption of " << g.path() << " runs into its padlock";
+                    }
+                }
+            }
+            // What a press at its centre reaches: a widget under a panel is not pressable.
+            eng::Vec2 c{it.rect.x + it.rect.w / 2, it.rect.y + it.rect.h / 2};
+            if (interactive(g) && eng::UiPointers::hit(items, {c.x, c.y}) == widgetOf(g))
+                pressable.push_back(&it);
+        }
+        for (std::size_t i = 0; i < pressable.size(); ++i)
+            for (std::size_t j = i + 1; j < pressable.size(); ++j) {
+                const auto *a = pressable[i], *b = pressable[j];
+                if (ancestor(a->object, b->object) || ancestor(b->object, a->object)) continue;
+                EXPECT_FALSE(overlap(a->rect, b->rect))
+                    << where << ": " << a->object->path() << " " << str(a->rect) << " overlaps "
+                    << b->object->path() << " " << str(b->rect);
+            }
+        auto* play = ZirePlayUI::inst.get();
+        if (play && play->carControlsPanel && play->carControlsPanel->activeInHierarchy()) {
+            // Nothing of the overlay or a banner covers a driving control.
+            ScreenRect fps = fpsOverlay(w, h);
+            ScreenRect banner = app::bannerRect(w, h);
+            for (const auto* it : pressable) {
+                EXPECT_FALSE(overlap(fps, it->rect))
+                    << where << ": the frame-rate overlay " << str(fps) << " covers " << it->object->path();
+                EXPECT_FALSE(overlap(banner, it->rect))
+                    << where << ": a banner " << str(banner) << " would cover " << it->object->path();
+            }
+        }
+    }
+
+    static eng::Component* widgetOf(const eng::GameObject& g) {
+        if (auto* b = g.getComponent<eng::Button>()) return b;
+        if (auto* s = g.getComponent<eng::Slider>()) return s;
+        return g.getComponent<eng::InputField>();
+    }
+    // Where the --fps text lands: the top left, at the size the overlay asks for.
+    static ScreenRect fpsOverlay(float w, float h) {
+        int H = static_cast<int>(h);
+        float size = static_cast<float>(H * 2 / 20);
+        return eng::render::placeText("99.9 ms (999 fps)", {0, 0, w, size * 1.2f}, size, 0).bounds;
+    }
+
+    // Each direct child of each canvas that the screens above never showed, shown on its own
+    // over whatever `base` leaves up: panels other screens add later are checked too.
+    void sweep(const std::string& scene, std::set<std::string>& seen, const std::function<void()>& base) {
+        std::vector<eng::GameObject*> panels;
+        for (eng::Component* c : e().components())
+            if (auto* cv = dynamic_cast<eng::Canvas*>(c))
+                for (eng::Transform* t : cv->transform().children())
+                    if (!seen.count(t->gameObject().path())) panels.push_back(&t->gameObject());
+        for (eng::GameObject* p : panels) {
+            base();
+            frames(1);
+            p->setActive(true);
+            frames(1);
+            check(scene + ", " + p->path() + " on its own");
+            p->setActive(false);
+        }
+    }
+    void saw(std::set<std::string>& seen) {
+        for (eng::Component* c : e().components())
+            if (auto* cv = dynamic_cast<eng::Canvas*>(c))
+                for (eng::Transform* t : cv->transform().children())
+                    if (t->gameObject().activeSelf()) seen.insert(t->gameObject().path());
+    }
+};
+
+TEST_F(Layout, MenuScreensAtEveryScreenSize) {
+    open(content::kMenuScene, [](eng::Settings&) {});
+    std::set<std::string> seen;
+    check("first start (name and avatar)");
+    saw(seen);
+    open(content::kMenuScene, [](eng::Settings& s) {
+        s.setInt(keys::First, 1);
+        s.setString(keys::username, "Alexandrina");
+        s.setInt(keys::compare, 5);
+    });
+    ZireHCI& hci = *ZireHCI::inst;
+    check("main menu");
+    saw(seen);
+    hci.OnPlay();
+    frames(1);
+    check("mode selection");
+    saw(seen);
+    hci.Rampstracks();
+    frames(1);
+    check("Duda Dera levels");
+    saw(seen);
+    hci.LevelBackbtn();
+    hci.Impossibletracks();
+    frames(1);
+    check("Impossible levels");
+    saw(seen);
+    hci.LevelBackbtn();
+    hci.modebackbtn();
+    hci.OnQuit();
+    frames(1);
+    check("quit question");
+    saw(seen);
+    hci.OnQuitNo();
+    hci.LevelSelection(0);
+    frames(1);
+    check("loading");
+    saw(seen);
+    open(content::kMenuScene, [](eng::Settings& s) {
+        s.setInt(keys::First, 1);
+        s.setInt(keys::largetext, 1);
+        s.setString(keys::username, "Alexandrina");
+    });
+    check("main menu, large text");
+    ZireHCI::inst->OnPlay();
+    frames(1);
+    check("mode selection, large text");
+    open(content::kMenuScene, [](eng::Settings& s) { s.setInt(keys::First, 1); });
+    sweep("menu", seen, [] {});
+    EXPECT_GE(checked, 8 * 4);
+}
+
+TEST_F(Layout, PlayScreensAtEveryScreenSize) {
+    open(content::kPlayScene, [](eng::Settings& s) { s.setInt(keys::cashin, 120); });
+    ZirePlayUI& u = *ZirePlayUI::inst;
+    std::set<std::string> seen;
+    check("garage");
+    saw(seen);
+    u.NextModleBtn();
+    u.buyCars();  // not enough cash: the refusal shows
+    frames(1);
+    check("garage, a locked car");
+    u.PreviousModleBtn();
+    u.ModleSelctionBtn();
+    frames(2);
+    check("driving, arrows");
+    saw(seen);
+    u.toglee();
+    frames(40);  // the drawer slides in on real time
+    check("driving, settings drawer open");
+    auto* kit = u.carCanvas->getComponent<kits::CarControls>();
+    ASSERT_TRUE(kit);
+    kit->typeButtons.at(1)->click();  // the steering wheel
+    frames(40);
+    check("driving, steering wheel");
+    u.OnPause();
+    frames(1);
+    check("paused");
+    saw(seen);
+    u.OnResume();
+    u.toglee();
+    e().find("PlayCanvas/CarCanvas/CarControlsPanel/SettingsDrawer/LargeText")
+        ->getComponent<eng::Button>()
+        ->click();
+    frames(40);
+    check("driving, large text, drawer open");
+    u.toglee();
+    frames(40);
+    check("driving, large text");
+    // Panels that replace the driving screen (finish, failure, ...) each on their own.
+    sweep("play", seen, [&u] {
+        u.carControlsPanel->setActive(false);
+        u.CarSelectionPanel->setActive(false);
+    });
+    EXPECT_GE(checked, 7 * 4);
+}
+
+}  // namespace
