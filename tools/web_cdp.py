@@ -211,12 +211,14 @@ def png_pixels(png):
     return width, height, bpp, rows
 
 
-def distinct_colours(png, step=8):
-    """How many different colours a grid of every `step`-th pixel holds (a blank page has 1)."""
+def distinct_colours(png, step=8, box=None):
+    """How many different colours a grid of every `step`-th pixel holds (a blank page has 1), in
+    the whole picture or in `box` (x0, y0, x1, y1)."""
     width, height, bpp, rows = png_pixels(png)
+    x0, y0, x1, y1 = box or (0, 0, width, height)
     seen = set()
-    for y in range(0, height, step):
+    for y in range(y0, min(y1, height), step):
         row = rows[y]
-        for x in range(0, width, step):
+        for x in range(x0, min(x1, width), step):
             seen.add(row[x * bpp:x * bpp + 3])
     return len(seen)

@@ -141,9 +141,13 @@ def main():
 
         def not_blank():
             time.sleep(0.5)
-            n = distinct_colours(g.shot("menu"))
+            png = g.shot("menu")
+            n = distinct_colours(png)
             assert n > 20, "only %d colours on the screen" % n
-            return "%d colours" % n
+            # The left edge, between the name badge and Quit, shows the world behind the menu.
+            world = distinct_colours(png, 4, (0, 130, 240, 600))
+            assert world > 10, "the world behind the menu is not drawn (%d colours)" % world
+            return "%d colours, %d in the world at the left edge" % (n, world)
 
         def fills_window():
             def size():

@@ -614,7 +614,14 @@ void Renderer::draw(Engine& e, int width, int height) {
 // A multisampled colour and depth buffer of the target's size, made again when the size changes;
 // false (draw straight into the target) when multisampling is off or the driver refuses it.
 bool Renderer::useMultisample(int width, int height) {
-    int want = settings_.multisamples < 0 ? (softwareGl_ ? 0 : 4) : settings_.multisamples;
+#ifdef __EMSCRIPTEN__
+    // WebGL resolves only into a target of the same format, and the page's canvas has no alpha
+    // channel: the resolve would fail and leave the scene black.
+    bool automatic = false;
+#else
+    bool automatic = !softwareGl_;
+#endif
+    int want = settings_.multisamples < 0 ? (automatic ? 4 : 0) : settings_.multisamples;
     if (want <= 1 || msaaFailed_) return false;
     if (msaaFbo_ && width == msaaW_ && height == msaaH_) return true;
     GLint maxSamples = 0, maxSize = 0;
