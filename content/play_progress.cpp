@@ -30,18 +30,24 @@ void LevelProgress::update() {
     if (!car_ || !car_->activeInHierarchy()) car_ = engine().findWithTag("Player");
     eng::GameObject* car = car_.get();
     if (!l || !car || l->line.size() < 2) return;
+    if (startOf_.size() + 1 != l->line.size()) {
+        startOf_.clear();
+        float at = 0;
+        for (std::size_t i = 0; i + 1 < l->line.size(); ++i) {
+            startOf_.push_back(at);
+            at += glm::distance(l->line[i], l->line[i + 1]);
+        }
+    }
     const eng::Vec3 p = car->transform().position();
     // The nearest segment within a short window ahead of or behind the last one.
     std::size_t lo = segment_ > 3 ? segment_ - 3 : 0, hi = std::min(l->line.size() - 1, segment_ + 12);
-    float best = 1e30f, along = 0, start = 0;
-    for (std::size_t i = 0; i < lo; ++i) start += glm::distance(l->line[i], l->line[i + 1]);
+    float best = 1e30f, along = 0;
     for (std::size_t i = lo; i < hi; ++i) {
         eng::Vec3 a = l->line[i], b = l->line[i + 1], ab = b - a;
         float len = glm::length(ab);
         float t = len > 0 ? eng::clampf(glm::dot(p - a, ab) / (len * len), 0, 1) : 0;
         float d = glm::distance(p, a + ab * t);
-        if (d < best) best = d, along = start + t * len, segment_ = i;
-        start += len;
+        if (d < best) best = d, along = startOf_[i] + t * len, segment_ = i;
     }
     // A driving line of many far-apart points can add up past what an int holds.
     metres = static_cast<int>(std::min(along, 1e9f));

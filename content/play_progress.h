@@ -2,6 +2,7 @@
 // How far the player's vehicle has come along the laid-out level's driving line, in whole metres;
 // what the autopilot steers by and what a scenario checks to see the car move along the track.
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
@@ -26,6 +27,7 @@ private:
     eng::Ref<LevelInfo> info_;
     eng::Ref<eng::GameObject> car_;
     std::size_t segment_ = 0;
+    std::vector<float> startOf_;  ///< m along the line where each segment starts, worked out once
 };
 
 }  // namespace content

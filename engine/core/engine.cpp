@@ -89,6 +89,7 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
         g.transform_.localPos_ = src.transform_.localPos_;
         g.transform_.localRot_ = src.transform_.localRot_;
         g.transform_.localScale_ = src.transform_.localScale_;
+        g.transform_.touch();
         for (auto& c : src.components_) {
             auto cl = c->clone();
             if (!cl) {
@@ -100,6 +101,7 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
             cl->owner_ = &g;
             Component* raw = cl.get();
             g.components_.push_back(std::move(cl));
+            g.lookup_.clear();
             components_.push_back(raw);
             phasesDirty_ = true;
         }
@@ -110,6 +112,7 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
     if (!parent) {
         top.transform_.localPos_ = source.transform_.position();
         top.transform_.localRot_ = source.transform_.rotation();
+        top.transform_.touch();
     }
     // References into the copied tree now name the copies.
     struct Remap : DescriberBase {

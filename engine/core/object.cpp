@@ -8,13 +8,32 @@ namespace eng {
 
 // Transform -------------------------------------------------------------------------------------
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPos_;
-    return Vec3(parent_->localToWorld() * Vec4(localPos_, 1.0f));
+const Transform::World& Transform::world() const {
+    std::uint64_t stamp = worldStamp();
+    if (world_.stamp == stamp) return world_;
+    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        const World& up = parent_->world();
+        world_.toWorld = up.toWorld * local;
+        world_.rotation = glm::normalize(up.rotation * localRot_);
+    } else {
+        world_.toWorld = local;
+        world_.rotation = localRot_;
+    }
+    world_.stamp = stamp;
+    world_.inverted = false;
+    return world_;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+const Mat4& Transform::fromWorld() const {
+    const World& w = world();
+    if (!w.inverted) {
+        if (!fromWorld_) fromWorld_ = std::make_unique<Mat4>();
+        *fromWorld_ = glm::inverse(w.toWorld);
+        world_.inverted = true;
+    }
+    return *fromWorld_;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -23,19 +42,13 @@ void Transform::setPosition(const Vec3& p) {
         touch();
         return;
     }
-    localPos_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f));
+    localPos_ = Vec3(parent_->fromWorld() * Vec4(p, 1.0f));
     touch();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
     touch();
-}
-
-Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
 }
 
 Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
@@ -154,6 +167,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    lookup_.clear();
     engine_->onAttached(ref);
 }
 

@@ -75,8 +75,10 @@ public:
         return m;
     }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        return parent_ ? Vec3(parent_->world().toWorld * Vec4(localPos_, 1.0f)) : localPos_;
+    }
+    Quat rotation() const { return parent_ ? world().rotation : localRot_; }
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
@@ -90,7 +92,7 @@ public:
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
     /// Local to world, scale included.
-    Mat4 localToWorld() const;
+    Mat4 localToWorld() const { return world().toWorld; }
     Vec3 transformPoint(const Vec3& p) const;
 
     /// Turn about this object's own axis (`self`) or a world axis.
@@ -110,6 +112,20 @@ private:
     static inline std::uint64_t counter_ = 0;
     std::uint64_t version_ = ++counter_;
     void touch() { version_ = ++counter_; }
+    // The world pose, worked out again only when worldStamp() says something along the chain moved
+    // (game code asks for the same poses many times a frame; most of them stand still).
+    struct World {
+        std::uint64_t stamp = 0;
+        Mat4 toWorld{1.0f};
+        Quat rotation{1, 0, 0, 0};
+        bool inverted = false;  ///< fromWorld_ belongs to this stamp
+    };
+    mutable World world_;
+    // World to local, for children placed in world terms (a body's pose every physics step); made
+    // only for the few transforms asked, so the many that are not stay small.
+    mutable std::unique_ptr<Mat4> fromWorld_;
+    const World& world() const;
+    const Mat4& fromWorld() const;
     friend class GameObject;
     friend class Engine;
 };
@@ -230,11 +246,19 @@ public:
         attach(std::move(c));
         return ref;
     }
+    /// The first component that is a T (or derives from one), or null.
     template <class T>
     T* getComponent() const {
+        // Looked up by type once per object and kept; adding a component forgets what was kept.
+        // Components leave only with their object, so a kept answer stays true until then.
+        const void* key = &typeKey<T>;
+        for (const auto& [k, c] : lookup_)
+            if (k == key) return static_cast<T*>(c);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookup_.emplace_back(key, found);
+        return found;
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
@@ -255,6 +279,10 @@ private:
     int layer_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    template <class T>
+    static inline const char typeKey = 0;
+    // Kept answers of getComponent<T>: one entry per type asked for, the component as a T.
+    mutable std::vector<std::pair<const void*, void*>> lookup_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;

@@ -56,6 +56,7 @@ struct Collider::State {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     bool appliedTrigger = false;
+    bool moving = false;   // a static that has moved: rays test it each time, not through Nearby
     std::size_t slot = 0;  // index in the world's list
 };
 

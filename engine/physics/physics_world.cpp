@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl {
     Slots<Rigidbody> bodies;
     Slots<Collider> statics;        // static solids and triggers: their own Bullet object
     Slots<Collider> riders;         // triggers that ride on a body: their own Bullet object
+    std::vector<Collider*> moving;  // statics that have moved since they joined
     std::map<PairKey, Pair> pairs;  // touching at the last step
     std::vector<Rigidbody*> order;  // bodies, stable for the step
     // Joined since the last step; built at the next step (or ray cast) so that fields set right
@@ -151,6 +152,7 @@ void PhysicsWorld::add(Rigidbody& b) {
     Rigidbody::State& s = b.physicsState();
     if (s.world) return;
     s.world = this;
+    ++revision_;
     impl_->pendingBodies.push_back(&b);
 }
 
@@ -158,6 +160,7 @@ void PhysicsWorld::add(Collider& c) {
     Collider::State& s = c.physicsState();
     if (s.world) return;
     s.world = this;
+    ++revision_, ++staticsRevision_;
     impl_->pendingColliders.push_back(&c);
 }
 
@@ -209,6 +212,7 @@ void PhysicsWorld::build(Rigidbody& b) {
 void PhysicsWorld::remove(Rigidbody& b) {
     Rigidbody::State& s = b.physicsState();
     if (!s.world) return;
+    ++revision_;
     if (!s.body) {  // never built
         std::erase(impl_->pendingBodies, &b);
         s.world = nullptr;
@@ -285,6 +289,7 @@ void PhysicsWorld::build(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
     Collider::State& s = c.physicsState();
     if (!s.world) return;
+    ++revision_, ++staticsRevision_;
     if (!s.shape) {  // never built
         std::erase(impl_->pendingColliders, &c);
         s.world = nullptr;
@@ -303,6 +308,10 @@ void PhysicsWorld::remove(Collider& c) {
             rebuildShape(rb, bs);
             impl_->world.addRigidBody(bs.body.get(), group::kBody, group::kBodyMask);
         }
+    }
+    if (s.moving) {
+        std::erase(impl_->moving, &c);
+        s.moving = false;
     }
     // Its pairs end silently: a collider that leaves sends no exit.
     std::erase_if(impl_->pairs, [&](const auto& kv) { return kv.second.a.c == &c || kv.second.b.c == &c; });
@@ -386,6 +395,7 @@ void PhysicsWorld::syncBody(Rigidbody& b, bool always) {
     Vec3 p = t.position();
     Quat r = t.rotation();
     if (!always && p == s.syncedPos && r == s.syncedRot) return;
+    ++revision_;
     btTransform pose(toBt(r), toBt(p));
     s.body->setWorldTransform(pose);
     s.body->setInterpolationWorldTransform(pose);
@@ -419,6 +429,13 @@ void PhysicsWorld::step(float dt) {
         Vec3 p = t.position();
         Quat r = t.rotation();
         if (p == s.syncedPos && r == s.syncedRot) continue;
+        ++revision_;
+        // Moving scenery would otherwise make every kept Nearby gather again at every step.
+        if (!s.moving) {
+            s.moving = true;
+            w.moving.push_back(c);
+            ++staticsRevision_;
+        }
         s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
         s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
         w.world.updateSingleAabb(s.object.get());
@@ -436,6 +453,7 @@ void PhysicsWorld::step(float dt) {
         if (b->isKinematic) {
             // Bullet works out the speed it pushes with from the old pose (interpolation) to the new.
             const Transform& t = b->transform();
+            if (t.position() != s.syncedPos || t.rotation() != s.syncedRot) ++revision_;
             s.syncedPos = t.position();
             s.syncedRot = t.rotation();
             body.setInterpolationWorldTransform(body.getWorldTransform());
@@ -472,6 +490,7 @@ void PhysicsWorld::step(float dt) {
 
     // 3. Bullet, then transforms from dynamic bodies.
     w.world.stepSimulation(dt, 0, dt);
+    movers_ = 0;
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
         if (b->isKinematic || !s.body) continue;
@@ -499,6 +518,7 @@ void PhysicsWorld::step(float dt) {
             btTransform fixed(toBt(r), toBt(p));
             s.body->setWorldTransform(fixed);
         }
+        if (p != s.syncedPos || r != s.syncedRot) ++movers_, mover_ = b;
         t.setPositionAndRotation(p, r);
         s.syncedPos = t.position();
         s.syncedRot = t.rotation();
@@ -686,18 +706,64 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                           bool hitTriggers, const Rigidbody* ignore) const {
-    const_cast<PhysicsWorld*>(this)->flush();
-    float len = glm::length(direction);
-    if (len < 1e-6f || !(maxDistance > 0)) return false;
-    Vec3 dir = direction / len;
-    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    RayQuery q(from, to,
-               group::kBody | group::kStatic | (hitTriggers ? group::kTrigger | group::kMovingTrigger : 0));
-    if (ignore) q.skip = ignore->physicsState().body.get();
-    impl_->world.rayTest(from, to, q);
-    if (!q.finish()) return false;
+namespace {
+
+/// What world.rayTest(from, to, q) finds, testing only `solids`, the bodies and the moving statics.
+void rayTestAmong(const std::vector<btCollisionObject*>& solids, const std::vector<Rigidbody*>& bodies,
+                  const std::vector<Collider*>& moving, RayQuery& q) {
+    btTransform from(btMatrix3x3::getIdentity(), q.m_rayFromWorld),
+        to(btMatrix3x3::getIdentity(), q.m_rayToWorld);
+    auto test = [&](btCollisionObject* o) {
+        if (q.m_closestHitFraction == btScalar(0)) return;
+        if (q.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), q);
+    };
+    // The broadphase would only offer what the ray's bounds touch; the shape tests are exact.
+    btVector3 lo = q.m_rayFromWorld, hi = q.m_rayFromWorld;
+    lo.setMin(q.m_rayToWorld);
+    hi.setMax(q.m_rayToWorld);
+    auto near = [&](btCollisionObject* o) {
+        const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+        if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) test(o);
+    };
+    for (btCollisionObject* o : solids) near(o);
+    for (Rigidbody* b : bodies) near(b->physicsState().body.get());
+    for (Collider* c : moving) near(c->physicsState().object.get());
+}
+
+/// Gathers `near` again when the ray from `a` to `b` leaves its box or the static solids changed.
+void gather(btBroadphaseInterface& broadphase, PhysicsWorld::Nearby& near, std::uint64_t revision,
+            const btVector3& a, const btVector3& b) {
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    auto inside = [&](int i) { return near.lo[i] <= lo[i] && hi[i] <= near.hi[i]; };
+    if (near.revision == revision && inside(0) && inside(1) && inside(2)) return;
+    btVector3 m(near.margin, near.margin, near.margin);
+    near.lo = fromBt(lo - m);
+    near.hi = fromBt(hi + m);
+    near.revision = revision;
+    near.solids.clear();
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() == kOwnerCollider && (proxy->m_collisionFilterGroup & group::kStatic) &&
+                !static_cast<Collider*>(o->getUserPointer())->physicsState().moving)
+                out->push_back(o);
+            return true;
+        }
+    } collect;
+    collect.out = &near.solids;
+    broadphase.aabbTest(toBt(near.lo), toBt(near.hi), collect);
+}
+
+}  // namespace
+
+namespace {
+
+/// The hit `q` found on a ray of `maxDistance`, with the collider that was hit.
+void fillHit(const RayQuery& q, float maxDistance, RaycastHit& hit) {
     const btCollisionObject* o = q.m_collisionObject;
     hit.collider = nullptr;
     if (o->getUserIndex() == kOwnerCollider) {
@@ -710,17 +776,53 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     hit.point = fromBt(q.m_hitPointWorld);
     hit.normal = glm::normalize(fromBt(q.m_hitNormalWorld));
     hit.distance = q.m_closestHitFraction * maxDistance;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers, const Rigidbody* ignore) const {
+    const_cast<PhysicsWorld*>(this)->flush();
+    float len = glm::length(direction);
+    if (len < 1e-6f || !(maxDistance > 0)) return false;
+    Vec3 dir = direction / len;
+    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    RayQuery q(from, to,
+               group::kBody | group::kStatic | (hitTriggers ? group::kTrigger | group::kMovingTrigger : 0));
+    if (ignore) q.skip = ignore->physicsState().body.get();
+    impl_->world.rayTest(from, to, q);
+    if (!q.finish()) return false;
+    fillHit(q, maxDistance, hit);
+    return true;
+}
+
+bool PhysicsWorld::raycastNear(Nearby& near, const Vec3& origin, const Vec3& direction, float maxDistance,
+                               RaycastHit& hit, const Rigidbody* ignore) {
+    flush();
+    float len = glm::length(direction);
+    if (len < 1e-6f || !(maxDistance > 0)) return false;
+    Vec3 dir = direction / len;
+    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    RayQuery q(from, to, group::kBody | group::kStatic);
+    if (ignore) q.skip = ignore->physicsState().body.get();
+    gather(impl_->broadphase, near, staticsRevision_, from, to);
+    rayTestAmong(near.solids, impl_->bodies.items, impl_->moving, q);
+    if (!q.finish()) return false;
+    fillHit(q, maxDistance, hit);
     return true;
 }
 
 std::unique_ptr<btVehicleRaycaster> PhysicsWorld::vehicleRaycaster(const Rigidbody& chassis) {
+    // The wheels' rays stay within a metre or two of the car from one step to the next.
     struct Rays : btVehicleRaycaster {
-        btDiscreteDynamicsWorld* world;
+        PhysicsWorld* world;
         const Rigidbody* chassis;
+        Nearby near{4.0f};
         void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
             RayQuery q(from, to, group::kBody | group::kStatic);
             q.skip = chassis->btBody();
-            world->rayTest(from, to, q);
+            gather(world->impl_->broadphase, near, world->staticsRevision_, from, to);
+            rayTestAmong(near.solids, world->impl_->bodies.items, world->impl_->moving, q);
             if (!q.finish()) return nullptr;
             auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(q.m_collisionObject));
             if (!body || !body->hasContactResponse()) return nullptr;
@@ -731,7 +833,7 @@ std::unique_ptr<btVehicleRaycaster> PhysicsWorld::vehicleRaycaster(const Rigidbo
         }
     };
     auto r = std::make_unique<Rays>();
-    r->world = &impl_->world;
+    r->world = this;
     r->chassis = &chassis;
     return r;
 }

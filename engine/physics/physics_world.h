@@ -27,6 +27,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/contact.h"
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 struct btVehicleRaycaster;
 
@@ -53,6 +54,20 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false, const Rigidbody* ignore = nullptr) const;
 
+    /// The static solids around a place where rays are cast again and again (a vehicle's wheels, a
+    /// camera's sight line), gathered once from the broadphase and kept while the rays stay inside
+    /// the gathered box and no static solid joins, leaves or moves. Bodies are always tested.
+    struct Nearby {
+        explicit Nearby(float margin) : margin(margin) {}
+        float margin;  ///< m gathered beyond the first ray's bounds
+        Vec3 lo{0}, hi{0};
+        std::uint64_t revision = ~0ull;
+        std::vector<btCollisionObject*> solids;
+    };
+    /// raycast() for solids only, through `near`: the same answer, without a broadphase walk per ray.
+    bool raycastNear(Nearby& near, const Vec3& origin, const Vec3& direction, float maxDistance,
+                     RaycastHit& hit, const Rigidbody* ignore = nullptr);
+
     /// Wheel rays for a raycast vehicle: solid shapes only, never the chassis itself.
     std::unique_ptr<btVehicleRaycaster> vehicleRaycaster(const Rigidbody& chassis);
     /// Builds the bodies and colliders that joined since the last step (the step does this first).
@@ -61,6 +76,11 @@ public:
     btDiscreteDynamicsWorld& bullet();
     Engine& engine() const { return *engine_; }
     std::uint64_t steps() const { return steps_; }
+    /// Changes whenever a ray could meet something new: a solid or body joined or left, a solid
+    /// moved, a body was put somewhere by hand. Bodies moved by the step are told by movedBesides.
+    std::uint64_t revision() const { return revision_; }
+    /// True when the last step moved a dynamic body other than `b`.
+    bool movedBesides(const Rigidbody* b) const { return movers_ > 1 || (movers_ == 1 && mover_ != b); }
 
     // Called by the components.
     void add(Collider& c);
@@ -78,6 +98,10 @@ private:
     Engine* engine_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t steps_ = 0;
+    std::uint64_t revision_ = 0;
+    std::uint64_t staticsRevision_ = 0;  ///< changes when a static solid joins, leaves or moves
+    std::size_t movers_ = 0;
+    const Rigidbody* mover_ = nullptr;
 };
 
 }  // namespace eng

@@ -10,37 +10,46 @@ namespace eng::render {
 namespace {
 
 // Meshes arrive already in world space, batched per kind on the CPU (one draw call per kind:
-// software GL pays dearly per instance). Light and fog are worked out per vertex (exact for flat
-// faces under a sun, and cheap); only the shadow lookup is per pixel.
+// software GL pays dearly per instance). On software GL the pixels are the cost, so everything
+// that is exact (or near enough) per vertex is worked out there: light on flat faces under a sun,
+// the ambient sky tint, glow, and the position in the sun's map (its projection is orthographic,
+// so it interpolates exactly). A pixel only looks up the shadow and works out the fog.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aGlow;
 uniform mat4 uViewProj;
-out vec3 vPos;
-out vec3 vNormal;
-out vec4 vColor;
-out float vGlow;
-void main() {
-    vPos = aPos;
-    vNormal = aNormal;
-    vColor = aColor;
-    vGlow = aGlow;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kLitFs = R"(
-in vec3 vPos;
-in vec3 vNormal;
-in vec4 vColor;
-in float vGlow;
 uniform mat4 uLightViewProj;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform float uFogDensity;
+out vec3 vBase;    // ambient and glow
+out vec3 vSun;     // what the sun adds where the map says it is seen
+out vec3 vShadow;  // position in the sun's map: x, y, depth
+out vec3 vFog;     // from the camera, times the fog density (its length is the fog's depth)
+out float vAlpha;
+void main() {
+    vec3 n = normalize(aNormal);
+    float ndl = max(dot(n, uToLight), 0.0);
+    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.50, 0.62), n.y * 0.5 + 0.5);
+    vBase = mix(aColor.rgb * ambient, aColor.rgb * 1.2, aGlow);
+    vSun = aColor.rgb * uLightColor * (ndl * (1.0 - aGlow));
+    vec4 l = uLightViewProj * vec4(aPos, 1.0);
+    vShadow = l.xyz / l.w * 0.5 + 0.5;
+    vFog = (aPos - uCameraPos) * uFogDensity;
+    vAlpha = aColor.a;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vBase;
+in vec3 vSun;
+in vec3 vShadow;
+in vec3 vFog;
+in float vAlpha;
 uniform vec3 uFogColor;
 uniform float uShadows;
 uniform float uSoftShadows;
@@ -48,32 +57,26 @@ uniform vec2 uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, uToLight), 0.0);
     float seen = 1.0;
-    if (uShadows > 0.5 && ndl > 0.0) {
-        vec4 l = uLightViewProj * vec4(vPos, 1.0);
-        vec3 p = l.xyz / l.w * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-            float z = p.z - 0.0015;
-            // Each tap is a 2x2 comparison (linear filter); four taps a texel apart blend a 4x4
-            // patch, so shadow edges fade over a few texels instead of stepping.
-            if (uSoftShadows > 0.5) {
-                vec2 o = uShadowTexel;
-                seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
-                               texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
-                               texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
-                               texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
-            } else {
-                seen = texture(uShadowMap, vec3(p.xy, z));
-            }
+    vec3 p = vShadow;
+    if (uShadows > 0.5 && vSun != vec3(0.0) && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 &&
+        p.z < 1.0) {
+        float z = p.z - 0.0015;
+        // Each tap is a 2x2 comparison (linear filter); four taps a texel apart blend a 4x4
+        // patch, so shadow edges fade over a few texels instead of stepping.
+        if (uSoftShadows > 0.5) {
+            vec2 o = uShadowTexel;
+            seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
+                           texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                           texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
+                           texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
+        } else {
+            seen = texture(uShadowMap, vec3(p.xy, z));
         }
     }
-    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.50, 0.62), n.y * 0.5 + 0.5);
-    vec3 lit = vColor.rgb * (ambient + uLightColor * (ndl * seen));
-    lit = mix(lit, vColor.rgb * 1.2, vGlow);
-    float fog = clamp(1.0 - exp(-length(vPos - uCameraPos) * uFogDensity), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+    // Per pixel: a track piece or the water is one triangle hundreds of metres long.
+    float fog = clamp(1.0 - exp(-length(vFog)), 0.0, 1.0);
+    fragColor = vec4(mix(vBase + vSun * seen, uFogColor, fog), vAlpha);
 }
 )";
 

@@ -26,7 +26,8 @@ void FollowCamera::describe(eng::Describer& d) {
 void FollowCamera::lateUpdate() { place(engine().time().deltaTime); }
 
 void FollowCamera::forwardThrottle(float v) {
-    if (auto* vc = target->getComponent<VehicleController>()) vc->holdThrottle(v);
+    track(*target);
+    if (vehicle_) vehicle_->holdThrottle(v);
 }
 
 void FollowCamera::snap() { place(-1); }
@@ -40,6 +41,7 @@ void FollowCamera::place(float t) {
         me.setPositionAndRotation(vp.transform().position(), vp.transform().rotation());
         return;
     }
+    track(*target);
     eng::Transform& tt = target->transform();
     eng::Vec3 fwd = tt.forward();
     fwd.y = 0;
@@ -49,7 +51,8 @@ void FollowCamera::place(float t) {
     if (glm::length(fwd) < 1e-3f) fwd = eng::kForward;
     fwd = glm::normalize(fwd);
     eng::Vec3 lookAt = tt.position() + eng::kUp * lookHeight;
-    eng::Vec3 wantPos = unblocked(lookAt, tt.position() - fwd * followDistance + eng::kUp * followHeight);
+    eng::Vec3 wantPos =
+        unblocked(wanted_, lookAt, tt.position() - fwd * followDistance + eng::kUp * followHeight);
     eng::Quat wantRot = eng::lookRotation(lookAt - wantPos);
     if (t < 0) {
         me.setPositionAndRotation(wantPos, wantRot);
@@ -59,20 +62,46 @@ void FollowCamera::place(float t) {
     float kr = 1 - std::exp(-rotationDamping * t);
     me.setPosition(eng::lerp(me.position(), wantPos, kp));
     // Easing in from behind a ramp would show the inside of the ramp: jump in front of it at once.
-    me.setPosition(unblocked(lookAt, me.position()));
+    me.setPosition(unblocked(eased_, lookAt, me.position()));
     me.setRotation(eng::nlerp(me.rotation(), wantRot, kr));
 }
 
-eng::Vec3 FollowCamera::unblocked(const eng::Vec3& from, const eng::Vec3& to) const {
-    auto* world = dynamic_cast<eng::PhysicsWorld*>(engine().physics());
+void FollowCamera::track(eng::GameObject& car) {
+    // Components are only ever added, so the same count means the same answers.
+    if (bodyOf_.get() == &car && bodyParts_ == car.components().size()) return;
+    bodyOf_ = &car;
+    bodyParts_ = car.components().size();
+    body_ = car.getComponent<eng::Rigidbody>();
+    vehicle_ = car.getComponent<VehicleController>();
+    wanted_.cast = eased_.cast = false;
+}
+
+eng::PhysicsWorld* FollowCamera::world() {
+    if (engine().physics() != hook_) {
+        hook_ = engine().physics();
+        world_ = dynamic_cast<eng::PhysicsWorld*>(engine().physics());
+        wanted_.cast = eased_.cast = false;
+        near_ = eng::PhysicsWorld::Nearby(near_.margin);  // what it kept was another world's
+    }
+    return world_;
+}
+
+eng::Vec3 FollowCamera::unblocked(Sight& s, const eng::Vec3& from, const eng::Vec3& to) {
+    eng::PhysicsWorld* w = world();
     eng::Vec3 d = to - from;
     float len = glm::length(d);
-    if (!world || len < 1e-3f) return to;
+    if (!w || len < 1e-3f) return to;
     eng::Vec3 dir = d / len;
-    const eng::Rigidbody* own = target->getComponent<eng::Rigidbody>();
-    eng::RaycastHit hit;
-    if (!world->raycast(from, dir, len, hit, false, own)) return to;
-    return from + dir * std::max(hit.distance - kClearance, 0.0f);
+    // Standing (or creeping) still in a still world, the same line would be cast again and again.
+    bool same = s.cast && s.revision == w->revision() && !w->movedBesides(body_) &&
+                glm::distance(s.from, from) < kRecast && glm::distance(s.to, to) < kRecast;
+    if (!same) {
+        eng::RaycastHit hit;
+        float at = w->raycastNear(near_, from, dir, len, hit, body_) ? hit.distance : -1.0f;
+        s = {from, to, at, w->revision(), true};
+    }
+    if (s.hit < 0 || s.hit > len) return to;
+    return from + dir * std::max(s.hit - kClearance, 0.0f);
 }
 
 }  // namespace kits

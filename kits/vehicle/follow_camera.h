@@ -2,12 +2,16 @@
 // The chase camera: follows a target from behind (view 0) or sits at one of the target's
 // alternative viewpoints (view i > 0 uses viewpoints[i - 1]). Switching the component off stops it
 // moving the camera; the camera stays where it is.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/describe.h"
 #include "engine/core/object.h"
+#include "engine/physics/physics_world.h"
 
 namespace kits {
+
+class VehicleController;
 
 class FollowCamera : public eng::Behaviour<FollowCamera> {
 public:
@@ -33,9 +37,30 @@ public:
 
 private:
     static constexpr float kClearance = 0.4f;  ///< m kept between the camera and what blocks its view
+    /// m either end of a sight line may move before it is cast again: less than a camera shows.
+    static constexpr float kRecast = 0.01f;
+
+    /// One sight line as last cast: its ends and how far it got (negative: nothing in the way).
+    struct Sight {
+        eng::Vec3 from{0}, to{0};
+        float hit = -1;
+        std::uint64_t revision = 0;  ///< the physics world's, when cast
+        bool cast = false;
+    };
     void place(float t);
     /// `to`, or the point in front of the first solid thing between `from` and `to`.
-    eng::Vec3 unblocked(const eng::Vec3& from, const eng::Vec3& to) const;
+    eng::Vec3 unblocked(Sight& s, const eng::Vec3& from, const eng::Vec3& to);
+    // Looked up again only when the target or the physics world changes.
+    void track(eng::GameObject& car);
+    eng::PhysicsWorld* world();
+    eng::Ref<eng::GameObject> bodyOf_;
+    std::size_t bodyParts_ = 0;
+    const eng::Rigidbody* body_ = nullptr;
+    VehicleController* vehicle_ = nullptr;
+    const eng::PhysicsHook* hook_ = nullptr;
+    eng::PhysicsWorld* world_ = nullptr;
+    Sight wanted_, eased_;
+    eng::PhysicsWorld::Nearby near_{4.0f};  ///< what stands around the sight line
 };
 
 }  // namespace kits

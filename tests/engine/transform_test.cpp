@@ -57,6 +57,54 @@ TEST_F(Transforms, WorldAndLocalPoseUnderAParent) {
     EXPECT_EQ(&c->transform().root(), &c->transform());
 }
 
+// The world pose is kept between reads; every kind of change along the chain must still show.
+TEST_F(Transforms, KeptWorldPoseFollowsEveryChangeAlongTheChain) {
+    eng::GameObject *g = nullptr, *p = nullptr, *c = nullptr, *other = nullptr;
+    scene("S", [&](eng::Engine& en) {
+        g = &en.create("G");
+        p = &en.create("P", g);
+        c = &en.create("C", p);
+        other = &en.create("Other");
+    });
+    c->transform().setLocalPosition({0, 0, 1});
+    expectVec(c->transform().position(), {0, 0, 1});
+    g->transform().setPosition({5, 0, 0});
+    expectVec(c->transform().position(), {5, 0, 1});
+    p->transform().setLocalScale({1, 1, 3});
+    expectVec(c->transform().position(), {5, 0, 3});
+    g->transform().setEulerAngles({0, 90, 0});
+    expectVec(c->transform().position(), {8, 0, 0});
+    expectVec(c->transform().forward(), {1, 0, 0});
+    other->transform().setPosition({0, 10, 0});
+    c->transform().setParent(&other->transform(), false);
+    expectVec(c->transform().position(), {0, 10, 1});
+    expectVec(c->transform().forward(), {0, 0, 1});
+    auto& copy = e.instantiate(*other);
+    copy.transform().setPosition({0, 20, 0});
+    expectVec(copy.child(0)->transform().position(), {0, 20, 1});
+    expectVec(c->transform().position(), {0, 10, 1});
+}
+
+struct Marker : eng::Behaviour<Marker> {
+    static constexpr const char* kName = "Marker";
+};
+struct Special : Marker {};
+
+// Lookups by type are kept per object; a component added later must still be found.
+TEST_F(Transforms, ComponentLookupByTypeSeesLaterAdditionsAndBaseClasses) {
+    eng::GameObject* g = nullptr;
+    scene("S", [&](eng::Engine& en) { g = &en.create("G"); });
+    EXPECT_EQ(g->getComponent<Marker>(), nullptr);
+    EXPECT_EQ(g->getComponent<Recorder>(), nullptr);
+    auto& s = g->addComponent<Special>();
+    EXPECT_EQ(g->getComponent<Marker>(), &s);
+    EXPECT_EQ(g->getComponent<Special>(), &s);
+    EXPECT_EQ(g->getComponent<eng::Component>(), &s);
+    EXPECT_EQ(g->getComponent<Recorder>(), nullptr);
+    auto& copy = e.instantiate(*g);
+    EXPECT_EQ(copy.getComponent<Marker>(), copy.components()[0].get());
+}
+
 TEST_F(Transforms, RotateAroundKeepsDistanceAndLookAtFaces) {
     eng::GameObject* cam = nullptr;
     scene("S", [&](eng::Engine& en) { cam = &en.create("Cam"); });

@@ -1,4 +1,9 @@
-// Ray casts: exact on long track pieces, triggers only when asked, a body can be left out.
+// Ray casts: exact on long track pieces, triggers only when asked, a body can be left out; kept
+// nearby solids answer as plain casts.
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "tests/physics/physics_fixture.h"
 
 namespace phystest {
@@ -48,6 +53,47 @@ TEST_F(RaycastTest, TriggersOnlyWhenAskedAndTheIgnoredBodyIsSkipped) {
     EXPECT_EQ(&hit.collider->gameObject(), &zone);
     EXPECT_FALSE(world().raycast({0, 10, 0}, {0, -1, 0}, 3, hit)) << "out of reach";
     EXPECT_FALSE(world().raycast({0, 10, 0}, {0, 0, 0}, 20, hit)) << "no direction";
+}
+
+// The kept nearby solids must give what a plain cast gives while the rays wander, scenery moves,
+// pieces come and go and a body crosses.
+TEST_F(RaycastTest, NearbyCastsAnswerAsPlainCastsWhileTheWorldChanges) {
+    std::vector<eng::GameObject*> pieces;
+    for (int i = 0; i < 12; ++i) {
+        auto& piece = object("Piece" + std::to_string(i), {0, static_cast<float>(i % 3), i * 6.0f});
+        piece.transform().setEulerAngles({static_cast<float>(i * 7 % 20) - 10, 0, 0});
+        box(piece, {8, 1, 6});
+        pieces.push_back(&piece);
+    }
+    auto& ball = object("Ball", {2, 3, 20});
+    ball.addComponent<eng::SphereCollider>().radius = 1.5f;
+    auto& mover = object("Mover", {0, 4, 40});
+    box(mover, {3, 1, 3});
+    auto& crate = object("Crate", {-2, 8, 30});
+    body(crate);
+    box(crate, {1, 1, 1});
+    auto& car = object("Car", {0, 6, 0});
+    auto& rb = body(car, 1, false);
+    box(car, {1, 1, 1});
+    eng::PhysicsWorld::Nearby near(4.0f);
+    for (int step = 0; step < 120; ++step) {
+        float z = step * 0.5f;
+        car.transform().setPosition({0, 6, z});
+        mover.transform().setPosition({std::sin(step * 0.1f) * 3, 4, 40});
+        if (step == 40 || step == 80) pieces[5]->setActive(step == 80);
+        steps(1);
+        for (Vec3 d : {Vec3(0, -1, 0), Vec3(0.3f, -1, 0.2f), Vec3(0, -0.3f, 1), Vec3(-1, -0.5f, -0.2f)}) {
+            Vec3 from = car.transform().position() + Vec3(0, 1, 0);
+            eng::RaycastHit plain, kept;
+            bool a = world().raycast(from, d, 12, plain, false, &rb);
+            bool b = world().raycastNear(near, from, d, 12, kept, &rb);
+            ASSERT_EQ(a, b) << "step " << step;
+            if (!a) continue;
+            EXPECT_EQ(plain.collider, kept.collider) << "step " << step;
+            EXPECT_EQ(plain.distance, kept.distance) << "step " << step;
+            EXPECT_EQ(plain.normal, kept.normal) << "step " << step;
+        }
+    }
 }
 
 }  // namespace

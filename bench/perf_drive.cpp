@@ -1,0 +1,252 @@
+// perf_drive: the autopilot drives one level and this prints the figures tools/perf.sh tabulates,
+// one "key value" line each. Headless (default) it runs on the virtual clock as fast as it can;
+// with --window it opens the game's window and times every frame on the wall clock.
+//
+//   perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] [--empty-window]
+//              [--shot FILE]
+//
+// Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
+// per wall second; then S seconds of driving frames give the time per frame. Under callgrind,
+// collect only driveFrames (--collect-atstart=no --toggle-collect=*driveFrames*) and divide by the
+// "frames" line: scene loads stay out of the count.
+// --menu shows the menu scene "User" instead of driving; --empty-window only clears and shows
+// the window, for the GL driver's own share of memory and time. --shot FILE saves the window's
+// picture after S seconds of play (at 60 frames per second of virtual time, so always the same).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/lib/context.h"
+#include "content/play_autopilot.h"
+#include "content/scenes.h"
+#include "engine/ui/widgets.h"
+#include "game/keys.h"
+#include "game/play/zire_play_ui.h"
+
+#ifdef SKY_WINDOWED
+#include "engine/platform/front_end.h"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Args {
+    int mode = 2, level = 2;
+    double seconds = 60;
+    bool window = false, emptyWindow = false, menu = false;
+    std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
+};
+
+double peakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // Linux: KiB
+}
+
+// CPU seconds of every thread of the process so far (the GL driver draws on threads of its own):
+// on a machine shared with other work this moves much less than the wall clock.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Level laid out, the garage's Select pressed, the autopilot at the wheel. `frame` runs one frame
+// (in the window a whole window frame: the engine draws from inside its tick).
+template <class Frame>
+void startDriving(app::Context& c, Frame frame) {
+    c.engine.loadSceneNow(content::kPlayScene);
+    frame();
+    if (ZirePlayUI::inst && ZirePlayUI::inst->Selectbtn)
+        if (auto* select = ZirePlayUI::inst->Selectbtn->getComponent<eng::Button>()) select->click();
+    content::PlayAutopilot::engaged = true;
+}
+
+// Kept out of line under its own name: callgrind counts only what runs inside it.
+__attribute__((noinline)) void driveFrames(eng::Engine& e, int frames) {
+    for (int i = 0; i < frames; ++i) e.tick(1.0 / 60);
+}
+
+content::AutoplayResult autoplay(app::Context& c, const Args& a) {
+    content::AutoplayRun run;
+    run.mode = a.mode;
+    run.level = a.level;
+    return content::autoplay(c.engine, run);
+}
+
+// Frames of driving before the autopilot would reach the finish of a level run like `r`.
+int leg(const content::AutoplayResult& r) { return std::max(60, static_cast<int>(r.seconds * 60) - 30); }
+
+int headless(app::Context& c, const Args& a) {
+    // Whole runs, as a bot or a test plays them.
+    content::AutoplayResult r;
+    double played = 0, wall = 0;
+    int runs = 0;
+    for (; runs < 20 && (runs < 3 || wall < 0.5); ++runs) {
+        auto t0 = Clock::now();
+        r = autoplay(c, a);
+        wall += since(t0);
+        played += r.seconds;
+    }
+    std::printf("level_finished %d\n", r.finished ? 1 : 0);
+    std::printf("level_seconds %.1f\n", r.seconds);
+    std::printf("level_virtual_per_wall %.0f\n", played / wall);
+
+    // Driving frames only: the level is started again before the autopilot reaches the finish.
+    const int total = static_cast<int>(a.seconds * 60);
+    auto tick = [&] { c.engine.tick(1.0 / 60); };
+    wall = 0;
+    for (int done = 0; done < total;) {
+        startDriving(c, tick);
+        int n = std::min(leg(r), total - done);
+        auto t0 = Clock::now();
+        driveFrames(c.engine, n);
+        wall += since(t0);
+        done += n;
+    }
+    content::PlayAutopilot::engaged = false;
+    std::printf("frames %d\n", total);
+    std::printf("objects %zu\n", c.engine.objects().size());
+    std::printf("virtual_per_wall %.0f\n", a.seconds / wall);
+    std::printf("us_per_frame %.2f\n", wall * 1e6 / total);
+    std::printf("peak_mib %.1f\n", peakMiB());
+    return 0;
+}
+
+#ifdef SKY_WINDOWED
+int windowed(app::Context& c, const Args& a) {
+    // One run headless first, to know how long a run lasts.
+    const int frames = a.menu || a.emptyWindow ? 0 : leg(autoplay(c, a));
+    eng::platform::FrontEnd::Config cfg;
+    cfg.audio = false;
+    std::string error;
+    auto front = eng::platform::FrontEnd::open(c.engine, cfg, &error);
+    if (!front) {
+        std::fprintf(stderr, "perf_drive: %s\n", error.c_str());
+        return 1;
+    }
+    // The virtual step keeps the drive the same whatever the frame rate.
+    auto frame = [&] { front->frame(1.0 / 60); };
+    if (a.menu) {
+        c.engine.loadSceneNow(content::kMenuScene);
+    } else if (!a.emptyWindow) {
+        startDriving(c, frame);
+    }
+    if (!a.shot.empty()) {
+        // The same picture on every run: a fixed number of frames of the same virtual step.
+        for (int i = 1; i < static_cast<int>(a.seconds * 60); ++i) frame();
+        front->frame(1.0 / 60, false);
+        bool saved = front->window().savePng(a.shot, &error);
+        if (!saved) std::fprintf(stderr, "perf_drive: %s\n", error.c_str());
+        content::PlayAutopilot::engaged = false;
+        return saved ? 0 : 1;
+    }
+    std::vector<double> ms;
+    auto begin = Clock::now(), last = begin;
+    int driven = 0;
+    double cpu0 = cpuSeconds();
+    while (std::chrono::duration<double>(last - begin).count() < a.seconds) {
+        if (a.emptyWindow) {
+            front->window().present();
+        } else {
+            frame();
+            // Near the finish: drive it again. The scene load is not a frame of play.
+            if (frames > 0 && ++driven == frames) {
+                startDriving(c, frame);
+                driven = 0;
+                last = Clock::now();
+                continue;
+            }
+        }
+        auto now = Clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    double cpu = cpuSeconds() - cpu0;
+    content::PlayAutopilot::engaged = false;
+    // The first frames compile shaders and fill caches; they are start-up, not play.
+    if (ms.size() > 10) ms.erase(ms.begin(), ms.begin() + 10);
+    double sum = 0;
+    for (double m : ms) sum += m;
+    std::printf("frames %zu\n", ms.size());
+    std::printf("cpu_ms_per_frame %.2f\n",
+                ms.empty() ? 0.0 : cpu * 1000.0 / static_cast<double>(ms.size() + 10));
+    std::printf("fps %.0f\n", sum > 0 ? 1000.0 * static_cast<double>(ms.size()) / sum : 0.0);
+    std::printf("p50_ms %.2f\np99_ms %.2f\nmax_ms %.2f\n", percentile(ms, 0.5), percentile(ms, 0.99),
+                percentile(ms, 1.0));
+    std::printf("over_8ms %ld\n",
+                static_cast<long>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8; })));
+    std::printf("peak_mib %.1f\n", peakMiB());
+    return 0;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        auto next = [&] { return i + 1 < argc ? std::atof(argv[++i]) : 0.0; };
+        if (s == "--mode") {
+            a.mode = static_cast<int>(next());
+        } else if (s == "--level") {
+            a.level = static_cast<int>(next());
+        } else if (s == "--seconds") {
+            a.seconds = next();
+        } else if (s == "--window") {
+            a.window = true;
+        } else if (s == "--empty-window") {
+            a.window = a.emptyWindow = true;
+        } else if (s == "--shot" && i + 1 < argc) {
+            a.window = true;
+            a.shot = argv[++i];
+        } else if (s == "--menu") {
+            a.window = a.menu = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] "
+                         "[--empty-window] [--shot FILE]\n");
+            return 2;
+        }
+    }
+    auto dir = std::filesystem::temp_directory_path() / ("perf_drive." + std::to_string(getpid()));
+    app::Options o;
+    o.headless = !a.window;
+    o.dataDir = dir;
+    std::filesystem::create_directories(dir);
+    int rc = 2;
+    {
+        auto c = app::makeContext(o, a.window);
+        c->settings->setInt(keys::mode, a.mode);
+        c->settings->setInt(keys::level_number, a.level);
+        c->settings->setInt(keys::First, 1);
+#ifdef SKY_WINDOWED
+        rc = a.window ? windowed(*c, a) : headless(*c, a);
+#else
+        if (!a.window) rc = headless(*c, a);
+#endif
+    }
+    std::filesystem::remove_all(dir);
+    return rc;
+}
