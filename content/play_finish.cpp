@@ -91,8 +91,8 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     // The run's time against the level's best, beside the reward (RunClock fills them in).
     if (auto* clock = e.findComponent<content::RunClock>(true)) {
         clock->timeText = ui::text(e, done, "Time", "", {{0.5f, 0}, {0, 390}, {560, 34}}, 24);
-        auto& mark =
-            ui::text(e, done, "NewBest", "NEW BEST", {{0.5f, 0}, {200, 155}, {160, 40}}, 26, ui::colors::gold);
+        auto& mark = ui::text(e, done, "NewBest", "NEW BEST", {{0.5f, 0}, {200, 155}, {160, 40}}, 26,
+                              ui::colors::gold);
         mark.gameObject().setActive(false);
         clock->newBestMark = mark.gameObject();
     }

@@ -17,8 +17,8 @@ bool within(const eng::GameObject& car, const eng::GameObject& zone, eng::Vec3 s
     if (!box) return false;
     eng::Vec3 local = glm::inverse(zone.transform().rotation()) *
                       (car.transform().position() - zone.transform().position());
-    return std::fabs(local.x) <= box->size.x / 2 + slack.x && std::fabs(local.y) <= box->size.y / 2 + slack.y &&
-           std::fabs(local.z) <= box->size.z / 2 + slack.z;
+    return std::fabs(local.x) <= box->size.x / 2 + slack.x &&
+           std::fabs(local.y) <= box->size.y / 2 + slack.y && std::fabs(local.z) <= box->size.z / 2 + slack.z;
 }
 
 void RunClock::describe(eng::Describer& d) {
@@ -39,7 +39,8 @@ void RunClock::update() {
     auto* v = car.getComponent<kits::VehicleController>();
     if (!v || !v->activeControl || !car.activeInHierarchy()) return;
     seconds += engine().time().deltaTime;
-    if (eng::GameObject* zone = level->gameObject().findChild("FinishZone"); zone && within(car, *zone)) finish();
+    if (eng::GameObject* zone = level->gameObject().findChild("FinishZone"); zone && within(car, *zone))
+        finish();
 }
 
 void RunClock::finish() {

@@ -18,10 +18,10 @@ public:
     static constexpr const char* kName = "RunClock";
     eng::Ref<ZirePlayUI> play;
     eng::Ref<LevelProgress> progress;
-    eng::Ref<eng::Text> timeText;          ///< on the completion panel: the run's time and the best
+    eng::Ref<eng::Text> timeText;           ///< on the completion panel: the run's time and the best
     eng::Ref<eng::GameObject> newBestMark;  ///< shown when the run set a new best
 
-    float seconds = 0;     ///< game time of this run so far
+    float seconds = 0;      ///< game time of this run so far
     bool finished = false;  ///< the car reached the finish; the clock stopped
     bool newBest = false;
 
