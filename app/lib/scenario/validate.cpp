@@ -133,8 +133,8 @@ void keyNames(const Json& names, const std::string& what, bool keysOnly) {
     }
 }
 
-const std::set<std::string> kKinds = {"click",   "call",  "wait",  "frames", "hold",     "release",
-                                      "press",   "set",   "type",  "expect", "dump",     "load",
+const std::set<std::string> kKinds = {"click",   "call",  "wait",  "frames", "hold",      "release",
+                                      "press",   "set",   "type",  "expect", "dump",      "load",
                                       "restart", "until", "place", "video",  "autopilot", "touch"};
 
 /// {"finger": N, "down": PATH or [x, y]} or {"finger": N, "up": true}
