@@ -44,7 +44,7 @@ std::vector<Arc> arcs() {
 // A sequence: the path the clip moves, the double that copies it and the dust of its landing.
 GameObject& sequence(eng::Engine& e, GameObject& parent, const Arc& arc, int n) {
     auto& root = e.create(std::string("StuntSequence") + std::to_string(n + 1), &parent);
-    root.addComponent<StuntRig>();
+    auto& rig = root.addComponent<StuntRig>();
     auto& path = e.create("Path", &root);
     path.setActive(false);
     auto& dbl = e.create("Double", &root);
@@ -63,6 +63,8 @@ GameObject& sequence(eng::Engine& e, GameObject& parent, const Arc& arc, int n) 
     auto& sp = dbl.addComponent<stunt_player>();
     sp.player = path;
     sp.player2on = dust;
+    rig.stuntDouble = dbl;
+    rig.dust = dust;
     root.setActive(false);
     return root;
 }

@@ -74,6 +74,12 @@ void WatchCamera::lateUpdate() {
     if (eng::GameObject* s = subject()) transform().lookAt(s->transform().position());
 }
 
+void StuntRig::onEnable() {
+    place();
+    if (dust) dust->setActive(false);
+    if (stuntDouble) stuntDouble->setActive(true);
+}
+
 void StuntRig::place() {
     eng::GameObject* car = engine().findWithTag("Player");
     if (!car) return;

@@ -38,13 +38,19 @@ private:
 
 /// Holds a stunt sequence, a fly-by or a stunt marker at the vehicle tagged "Player": placed at its
 /// position and heading when shown and, with `follow`, kept there every frame, so the sequence
-/// plays around the car wherever the zone put it.
+/// plays around the car wherever the zone put it. A stunt sequence's rig also brings back its
+/// double (hidden when it landed) and puts its landing dust away, so every zone entry replays it.
 class StuntRig : public eng::Behaviour<StuntRig> {
 public:
     static constexpr const char* kName = "StuntRig";
     bool follow = true;
-    void describe(eng::Describer& d) override { d.field("follow", follow); }
-    void onEnable() override { place(); }
+    eng::Ref<eng::GameObject> stuntDouble, dust;
+    void describe(eng::Describer& d) override {
+        d.field("follow", follow);
+        d.field("stuntDouble", stuntDouble);
+        d.field("dust", dust);
+    }
+    void onEnable() override;
     void lateUpdate() override {
         if (follow) place();
     }

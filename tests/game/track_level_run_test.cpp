@@ -3,6 +3,7 @@
 // view and the ending camera each slow the game to half speed until their end zone.
 #include "content/play_autopilot.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/keys.h"
 #include "play_fixture.h"
 
@@ -68,8 +69,43 @@ TEST_F(Play, AWholeLevelTakesCoinsSavesCheckpointsAndSlowsInItsZones) {
     EXPECT_TRUE(inside(*car, finish)) << "the autopilot did not reach the finish";
     EXPECT_GE(coinSteps, 5);
     EXPECT_EQ(coins, 5 * coinSteps);
-    EXPECT_EQ(saves, 2);
+    // Each checkpoint saves once: the car passes them all in order.
+    EXPECT_EQ(saves, static_cast<int>(level.findChild("Checkpoints")->transform().children().size()));
+    EXPECT_GE(saves, 2);
     for (const Slowed& z : slowed) EXPECT_TRUE(z.seen && z.ended) << z.from;
+}
+
+// A level may hold the same stunt zone more than once: the sequence plays every time the car
+// comes in fast, not only the first (its double hides itself when it lands).
+TEST_F(Play, EveryEntryIntoAStuntZoneReplaysItsSequence) {
+    eng::GameObject* car = driveLevel(0, 0);
+    ASSERT_NE(car, nullptr);
+    auto* body = car->getComponent<eng::Rigidbody>();
+    auto into = [&](const char* zone, float speed) {
+        eng::Transform& z = obj(std::string("Levels/DudaLevel0/Zones/") + zone).transform();
+        body->teleport(z.position(), z.rotation());
+        body->setVelocity(z.forward() * speed);
+        body->setAngularVelocity({0, 0, 0});
+        car->transform().setPosition(z.position());
+        frames(3);
+    };
+    eng::GameObject& sequence = obj("Stunts/StuntSequence2");
+    eng::GameObject& stuntDouble = obj("Stunts/StuntSequence2/Double");
+    eng::GameObject& dust = obj("Stunts/StuntSequence2/Dust");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        into("abstunt1", 60 / 3.6f);
+        EXPECT_TRUE(sequence.activeSelf());
+        EXPECT_TRUE(stuntDouble.activeSelf());
+        EXPECT_FALSE(dust.activeSelf());
+        EXPECT_EQ(e.timeScale(), 0.5f);
+        for (int f = 0; f < 240 && !dust.activeSelf(); ++f) e.tick(1.0 / 60);
+        EXPECT_TRUE(dust.activeSelf()) << "the double never landed";
+        EXPECT_FALSE(stuntDouble.activeSelf());
+        into("abstunt_end", 10);
+        EXPECT_FALSE(sequence.activeSelf());
+        EXPECT_EQ(e.timeScale(), 1.0f);
+    }
 }
 
 }  // namespace
