@@ -1,9 +1,13 @@
-// The play scene "PlayMenu": loading it with every level file (budget 50 ms) and one 60 Hz frame of
-// driving on a level (budget 1 ms: logic and physics).
+// The play scene "PlayMenu": loading it with every level file (budget 50 ms), one 60 Hz frame of
+// driving on a level (budget 1 ms: logic and physics), and the autopilot through every level
+// (budget 30 s of wall time for the whole suite, each level at 3,000 x real time or faster).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
+#include "content/levels.h"
+#include "content/play_autopilot.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/settings/settings.h"
@@ -38,9 +42,10 @@ void BM_LoadPlayMenu(benchmark::State& state) {
 BENCHMARK(BM_LoadPlayMenu)->Unit(benchmark::kMillisecond);
 
 // Model chosen, throttle held: one frame of logic and physics (about one fixed step) while the car
-// drives level 1 of the mode.
+// drives a level of the mode (level 1, or the heaviest: Deadly level 10, the most hazards and props).
 void BM_DrivingFrame(benchmark::State& state) {
     PlayEngine p(static_cast<int>(state.range(0)));
+    p.settings->setInt(keys::level_number, static_cast<int>(state.range(1)));
     p.e.loadSceneNow(content::kPlayScene);
     p.e.tick(1.0 / 60);
     ZirePlayUI::inst->ModleSelctionBtn();
@@ -62,7 +67,41 @@ void BM_DrivingFrame(benchmark::State& state) {
     }
     state.SetLabel("budget 1 ms");
 }
-BENCHMARK(BM_DrivingFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 9})
+    ->Args({2, 9})
+    ->Unit(benchmark::kMicrosecond);
+
+// Every shipped level played by the autopilot from Select to the finish with car model 0 and the
+// dearest, model 25 (what tests/game/autopilot_levels_test.cpp runs). Reports the slowest level's
+// ratio of game time to wall time.
+void BM_AutopilotSuite(benchmark::State& state) {
+    PlayEngine p(0);
+    eng::Log quiet;
+    const auto levels = content::loadLevels(content::levelsDir(), quiet);
+    double worst = 1e9, game = 0;
+    int unfinished = 0;
+    for (auto _ : state) {
+        for (const auto& l : levels)
+            for (int car : {0, 25}) {
+                auto t0 = std::chrono::steady_clock::now();
+                content::AutoplayResult r = content::autoplay(p.e, {l.mode, l.index, car});
+                double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                worst = std::min(worst, r.seconds / wall);
+                game += r.seconds;
+                unfinished += !r.finished;
+            }
+    }
+    state.counters["runs"] = static_cast<double>(levels.size() * 2);
+    state.counters["slowest_x_real_time"] = worst;
+    state.counters["game_s"] = game / static_cast<double>(state.iterations());
+    state.counters["unfinished"] = unfinished;
+    state.SetLabel("budget 30 s, each level >= 3000 x real time");
+}
+BENCHMARK(BM_AutopilotSuite)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

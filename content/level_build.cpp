@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/level_scenery.h"
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/collider.h"
@@ -141,10 +142,12 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     info.mode = l.mode;
     info.index = l.index;
     info.levelName = l.name;
+    info.par = l.par;
     info.length = l.length;
     info.start = l.spawn;
     info.line = l.line;
     info.lineSpeed = l.lineSpeed;
+    root.addComponent<LevelSky>().look = l.look;
 
     auto& track = group(e, root, "Track");
     int i = 0;
@@ -236,6 +239,10 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     auto& props = group(e, root, "Props");
     for (const auto& p : l.props) {
         auto& g = posed(e, props, p.kind, p.position, p.rotation, p.tag);
+        if (p.motion.spin != 0 || glm::length(p.motion.slide) > 0) {
+            g.addComponent<MovingProp>().motion = p.motion;
+            if (p.solid) g.addComponent<eng::Rigidbody>().isKinematic = true;
+        }
         if (p.kind == "arch") {
             gate(e, g, p.size, p.color);  // a gate the road runs through
             if (p.solid) {

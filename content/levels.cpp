@@ -44,15 +44,31 @@ const std::map<std::string, PropKind> kProps = {
     {"sign", {{4, 3, 0.3f}, {1, 0.85f, 0.1f, 1}}},           {"crane", {{3, 45, 3}, {1, 0.75f, 0.1f, 1}}},
 };
 
+// Default width and colour of each piece, the colours per mode: Duda Dera's sunlit asphalt and
+// orange ramps, Impossible's pale beams and violet bends, Deadly's black steel with hazard yellow.
 struct PieceKind {
     float width;
-    eng::Color color;
+    eng::Color color[kLevelModes];
 };
 const std::map<std::string, PieceKind> kPieces = {
-    {"straight", {10, {0.35f, 0.36f, 0.4f, 1}}}, {"ramp", {10, {0.95f, 0.55f, 0.1f, 1}}},
-    {"curve", {10, {0.3f, 0.45f, 0.75f, 1}}},    {"jump", {10, {0.95f, 0.25f, 0.2f, 1}}},
-    {"beam", {3, {0.85f, 0.85f, 0.9f, 1}}},      {"platform", {24, {0.3f, 0.32f, 0.35f, 1}}},
+    {"straight", {10, {{0.35f, 0.36f, 0.4f, 1}, {0.78f, 0.82f, 0.9f, 1}, {0.2f, 0.2f, 0.22f, 1}}}},
+    {"ramp", {10, {{0.95f, 0.55f, 0.1f, 1}, {0.35f, 0.8f, 0.95f, 1}, {0.95f, 0.78f, 0.1f, 1}}}},
+    {"curve", {10, {{0.3f, 0.45f, 0.75f, 1}, {0.55f, 0.35f, 0.85f, 1}, {0.55f, 0.12f, 0.1f, 1}}}},
+    {"jump", {10, {{0.95f, 0.25f, 0.2f, 1}, {0.95f, 0.45f, 0.7f, 1}, {0.95f, 0.4f, 0.05f, 1}}}},
+    {"beam", {3, {{0.85f, 0.85f, 0.9f, 1}, {0.92f, 0.94f, 1, 1}, {0.5f, 0.5f, 0.52f, 1}}}},
+    {"platform", {24, {{0.3f, 0.32f, 0.35f, 1}, {0.4f, 0.42f, 0.55f, 1}, {0.28f, 0.26f, 0.25f, 1}}}},
 };
+
+// Each mode's own light: Duda Dera a hazy desert noon, Impossible a cold dusk high over the sea,
+// Deadly a smoky red sky over lava.
+// clang-format off
+const LevelLook kLooks[kLevelModes] = {
+    // zenith                 horizon                  sun                 pitch yaw  water                    ground
+    {{0.2f, 0.45f, 0.9f, 1},  {0.86f, 0.82f, 0.7f, 1}, {1, 0.95f, 0.85f, 1}, 55, -30, {0.15f, 0.5f, 0.6f, 1},  {0.76f, 0.66f, 0.45f, 1}},
+    {{0.1f, 0.12f, 0.38f, 1}, {0.95f, 0.62f, 0.48f, 1}, {1, 0.75f, 0.55f, 1}, 20, 60,  {0.05f, 0.22f, 0.45f, 1}, {0.3f, 0.35f, 0.3f, 1}},
+    {{0.16f, 0.05f, 0.05f, 1}, {0.5f, 0.25f, 0.14f, 1}, {1, 0.55f, 0.35f, 1}, 35, 140, {0.85f, 0.28f, 0.05f, 1}, {0.2f, 0.16f, 0.14f, 1}},
+};
+// clang-format on
 
 eng::Vec3 headingOf(float yawDeg) {
     float r = yawDeg * eng::kDeg2Rad;
@@ -75,14 +91,14 @@ public:
 
     // A flat or sloped slab from the cursor, `run` m along the heading, rising `rise`.
     void slab(LevelData& out, const std::string& kind, float run, float rise, float width, float thick,
-              eng::Color color, float extraOverlap = 0, float headingYaw = NAN) {
+              eng::Color color, float extraOverlap = 0, float headingYaw = NAN, float roll = 0) {
         float h = std::isnan(headingYaw) ? yaw_ : headingYaw;
         eng::Vec3 end = pos_ + headingOf(h) * run + eng::Vec3(0, rise, 0);
         float slope = std::hypot(run, rise);
         float pitch = std::atan2(rise, run) * eng::kRad2Deg;
         TrackBlock b;
         b.kind = kind;
-        b.rotation = yawQuat(h) * eng::angleAxis(-pitch, eng::kRight);
+        b.rotation = yawQuat(h) * eng::angleAxis(-pitch, eng::kRight) * eng::angleAxis(roll, eng::kForward);
         b.position = (pos_ + end) * 0.5f - (b.rotation * eng::kUp) * (thick / 2);
         b.size = {width, thick, slope + 2 * kOverlap + extraOverlap};
         b.color = color;
@@ -155,21 +171,27 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
         p.fail("kind", "must be straight, ramp, curve, jump, beam or platform, not \"" + kind + "\"");
     float width = p.number("width", k->second.width, 1, 200);
     float thick = p.number("thickness", 1, 0.1f, 50);
-    eng::Color color = p.color("color", k->second.color);
+    eng::Color color = p.color("color", k->second.color[out.mode]);
     if (kind == "curve") {
         float radius = p.number("radius", {}, width / 2 + 1, 2000);
         float angle = p.number("angle", {}, -360, 360);
         if (angle == 0) p.fail("angle", "must not be 0");
         float rise = p.number("rise", 0, -500, 500);
+        // Banked: the road tilts into the bend, easing in and out over the first and last slices.
+        float bank = p.number("bank", 0, 0, 45);
         std::size_t first = t.samples().size();
         int n = std::max(1, static_cast<int>(std::ceil(std::fabs(angle) / kCurveStepDeg)));
         float step = angle / n;
         float chord = 2 * radius * std::sin(std::fabs(step) / 2 * eng::kDeg2Rad);
         // The outer corners of neighbouring slices meet when each reaches this much further.
         float extra = width * std::tan(std::fabs(step) / 2 * eng::kDeg2Rad);
+        const float ease = std::min(3.0f, static_cast<float>(n) / 2);
         for (int i = 0; i < n; ++i) {
             float heading = t.yaw() + step / 2;
-            t.slab(out, kind, chord, rise / n, width, thick, color, extra, heading);
+            float fi = static_cast<float>(i);
+            float in = std::min({1.0f, (fi + 0.5f) / ease, (static_cast<float>(n) - fi - 0.5f) / ease});
+            float roll = -bank * in * (angle > 0 ? 1.0f : -1.0f);
+            t.slab(out, kind, chord, rise / n, width, thick, color, extra, heading, roll);
             t.turn(step);
         }
         if (float cap = narrowCap(width))
@@ -259,9 +281,22 @@ LevelData parseLevel(const nlohmann::json& j) {
     out.mode = root.integer("mode", {}, 0, kLevelModes - 1);
     out.index = root.integer("index", {}, 0, kMaxIndex);
     out.name = root.text("name", std::string(modeName(out.mode)) + " " + std::to_string(out.index + 1));
+    out.par = root.number("par", 0, 0, 3600);
     Node start = root.object("start");
     out.start.position = start.vec3("position");
     out.start.yaw = start.number("yaw", 0, -360, 360);
+
+    out.look = kLooks[out.mode];
+    if (root.has("look")) {
+        Node l = root.object("look");
+        out.look.zenith = l.color("sky", out.look.zenith);
+        out.look.horizon = l.color("horizon", out.look.horizon);
+        out.look.sun = l.color("sun", out.look.sun);
+        out.look.sunPitch = l.number("sunPitch", out.look.sunPitch, 5, 90);
+        out.look.sunYaw = l.number("sunYaw", out.look.sunYaw, -360, 360);
+        out.look.water = l.color("water", out.look.water);
+        out.look.ground = l.color("ground", out.look.ground);
+    }
 
     Turtle t(out.start);
     auto pieces = root.array("pieces", true, kMaxPieces);
@@ -337,6 +372,10 @@ LevelData parseLevel(const nlohmann::json& j) {
         Placement p = place(c, t, kind, tag, {k->second.size, size.y / 2, k->second.color});
         p.solid = c.has("solid") ? c.json()["solid"].is_boolean() && c.json()["solid"].get<bool>() : false;
         if (c.has("solid") && !c.json()["solid"].is_boolean()) c.fail("solid", "must be true or false");
+        p.motion.spin = c.number("spin", 0, -720, 720);
+        p.motion.slide = c.vec3("slide", eng::Vec3(0));
+        if (glm::length(p.motion.slide) > 200) c.fail("slide", "must be at most 200 m long");
+        p.motion.period = c.number("period", 4, 0.5f, 120);
         out.props.push_back(p);
     }
 

@@ -29,6 +29,13 @@ struct TrackBlock {
     eng::Color color;
 };
 
+/// A prop that moves: it turns about the vertical and slides to and fro along `slide` (its own axes).
+struct PropMotion {
+    float spin = 0;            ///< degrees per second
+    eng::Vec3 slide{0, 0, 0};  ///< m, the far end of the slide from its rest pose
+    float period = 4;          ///< s for one slide there and back
+};
+
 /// Something placed in the level: a trigger zone, a coin, a checkpoint, a hazard, a prop.
 struct Placement {
     std::string kind;  ///< zone, coin, checkpoint, nitro, hurdle, spikes, prop kinds (pillar, ...)
@@ -39,6 +46,17 @@ struct Placement {
     eng::Color color;
     bool solid = false;  ///< a prop that the vehicle bumps into
     int max = 75;        ///< nitro: degrees the boost widens the camera toward
+    PropMotion motion;
+};
+
+/// How a level looks around its track: the sky and sun, the water and the base ground. Each mode has
+/// its own; a level file may change any of them.
+struct LevelLook {
+    eng::Color zenith, horizon;  ///< the sky from overhead down to the horizon (and the haze)
+    eng::Color sun;
+    float sunPitch = 50;  ///< degrees above the horizon
+    float sunYaw = -30;   ///< degrees, where the light comes from
+    eng::Color water, ground;
 };
 
 struct LevelData {
@@ -46,15 +64,17 @@ struct LevelData {
     int mode = 0;
     int index = 0;
     std::string name;
-    Pose start;  ///< where the track begins
-    Pose spawn;  ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
+    float par = 0;  ///< s, the autopilot's time with car model 0, rounded up; 0: not set
+    Pose start;     ///< where the track begins
+    Pose spawn;     ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
     std::vector<TrackBlock> blocks;
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props, glass;
     /// The helicopter's drop-off (first level of a mode): it flies in through `heliStart` (the bike
     /// appears) and on through `heliOff` (the player takes over).
     Placement heliStart, heliOff;
     Placement finish;
-    Placement failure;             ///< the failure volume below the track
+    Placement failure;  ///< the failure volume below the track
+    LevelLook look;
     std::vector<eng::Vec3> line;   ///< driving line for the autopilot, start to finish
     std::vector<float> lineSpeed;  ///< m/s the autopilot may have at each line point; 0: no cap
     float length = 0;              ///< m, along the track's centre line
@@ -91,6 +111,7 @@ public:
     int mode = 0;
     int index = 0;
     std::string levelName;
+    float par = 0;     ///< s, 0: not set
     float length = 0;  ///< m
     Pose start;        ///< the level's spawn pose
     std::vector<eng::Vec3> line;
@@ -102,6 +123,7 @@ public:
         d.field("index", index);
         d.field("levelName", levelName);
         d.field("length", length);
+        d.field("par", par);
         d.number("startYaw", start.yaw);
     }
 };

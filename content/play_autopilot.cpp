@@ -5,28 +5,21 @@
 
 #include "content/levels.h"
 #include "content/play_progress.h"
+#include "content/play_run_clock.h"
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widgets.h"
 #include "game/garage/car_prices.h"
 #include "game/keys.h"
+#include "game/play/zire_fail_script.h"
 #include "game/play/zire_play_ui.h"
+#include "game/track/player_car.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 namespace content {
 
 namespace {
 const char* const kAxes[] = {"Horizontal", "Vertical"};
-
-// The car's centre, grown by `slack` m (sideways, up, along), lies within `zone`'s box.
-bool within(const eng::GameObject& car, const eng::GameObject& zone, eng::Vec3 slack = {0, 1, 1}) {
-    auto* box = zone.getComponent<eng::BoxCollider>();
-    if (!box) return false;
-    eng::Vec3 local = glm::inverse(zone.transform().rotation()) *
-                      (car.transform().position() - zone.transform().position());
-    return std::fabs(local.x) <= box->size.x / 2 + slack.x &&
-           std::fabs(local.y) <= box->size.y / 2 + slack.y && std::fabs(local.z) <= box->size.z / 2 + slack.z;
-}
 
 // The top of the level's failure volume.
 float failureTop(const eng::GameObject& level) {
@@ -112,21 +105,32 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
         return out;
     }
     const eng::GameObject& root = level->gameObject();
-    eng::GameObject* finish = root.findChild("FinishZone");
     const float floor = failureTop(root);
+    auto* clock = e.findComponent<RunClock>();
     PlayAutopilot::engaged = true;
-    const double start = e.time().time;
     while (true) {
         e.tick(r.frameDt);
         eng::GameObject& car = ui->currentCar();
         out.metres = static_cast<float>(progress->metres);
-        out.seconds = e.time().time - start;
-        if (finish && within(car, *finish)) {
+        out.seconds = clock ? clock->seconds : 0;
+        if (clock && clock->finished) {
             out.finished = true;
             break;
         }
         for (eng::GameObject* sp : e.findAllWithTag("Sspikes"))
             if (within(car, *sp, {0.9f, 1.5f, 2})) out.why = "ran into spikes";
+        // The failure controller's offer or panel: a fall, an empty health bar or the spikes.
+        if (ZireFailScript* f = ZireFailScript::inst.get(); f && out.why.empty()) {
+            bool offer = f->revivePanel && f->revivePanel->activeInHierarchy();
+            bool failed = f->FailPanel && f->FailPanel->activeInHierarchy();
+            if (offer || failed) {
+                player_Car* pc = player_Car::inst.get();
+                bool emptyBar = pc && pc->carhealth && pc->carhealth->value() <= 0;
+                out.why = failed     ? "the run failed"
+                          : emptyBar ? "the health bar ran out (hurdles)"
+                                     : "fell into the failure volume";
+            }
+        }
         if (!out.why.empty()) {
             char at[48];
             std::snprintf(at, sizeof at, " at %.0f m of %.0f m", out.metres, out.length);

@@ -37,10 +37,10 @@ private:
 /// One level played by the autopilot from the garage's Select to the finish.
 struct AutoplayRun {
     int mode = 0;
-    int level = 0;              ///< 0-based level number
-    int car = 0;                ///< car model; owned for the run
-    double limit = 300;         ///< s of game time before it gives up
-    double frameDt = 1.0 / 60;  ///< s of real time per frame
+    int level = 0;         ///< 0-based level number
+    int car = 0;           ///< car model; owned for the run
+    double limit = 300;    ///< s of game time before it gives up
+    double frameDt = 0.1;  ///< s of real time per frame
 };
 
 struct AutoplayResult {

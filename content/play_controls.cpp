@@ -1,6 +1,7 @@
 #include "content/play_controls.h"
 
 #include "content/levels.h"
+#include "content/play_progress.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
@@ -80,6 +81,20 @@ void PlayStart::awake() {
     put(*p.dummy);
     p.position->transform().setPosition(pos + eng::Vec3(0, lift, 0));
     p.dummy->transform().setPosition(pos + eng::Vec3(0, lift, 0));
+}
+
+void LevelMissingNotice::describe(eng::Describer& d) {
+    d.field("progress", progress);
+    d.field("panel", panel);
+}
+
+// After the play controller's start, which lays out the level.
+void LevelMissingNotice::start() {
+    if (progress->level()) return;
+    auto& s = engine().settings();
+    engine().log().info("level not available: mode " + std::to_string(s.getInt(keys::mode)) + " level " +
+                        std::to_string(s.getInt(keys::level_number)));
+    panel->setActive(true);
 }
 
 void PauseKeys::describe(eng::Describer& d) { d.field("play", play); }

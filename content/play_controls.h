@@ -48,6 +48,19 @@ public:
     void awake() override;
 };
 
+class LevelProgress;
+
+/// When the stored mode and level have no track (no file, or a file that was refused), a short
+/// notice with a Home button over the screen, instead of an empty world to fall through.
+class LevelMissingNotice : public eng::Behaviour<LevelMissingNotice> {
+public:
+    static constexpr const char* kName = "LevelMissingNotice";
+    eng::Ref<LevelProgress> progress;
+    eng::Ref<eng::GameObject> panel;
+    void describe(eng::Describer& d) override;
+    void start() override;
+};
+
 /// Keyboard and window focus on the driving screen: Escape or P pauses and resumes; losing the
 /// window's focus while driving pauses, so a player who switches away finds the run waiting.
 class PauseKeys : public eng::Behaviour<PauseKeys> {

@@ -2,6 +2,7 @@
 // its buttons, the win sound, the coin pickup effect, and a finish-zone controller on every level.
 #include "content/play_finish.h"
 
+#include "content/play_run_clock.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graphics/graphics.h"
@@ -87,6 +88,14 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     u.coinsfinal = ui::text(e, done, "Coins", "0", {{0.5f, 0}, {60, 215}, {140, 40}}, 30);
     u.t1 = ui::text(e, done, "Double1", "2x 0", {{0.5f, 0}, {-120, 265}, {200, 44}}, 28, ui::colors::gold);
     u.t2 = ui::text(e, done, "Double2", "2x 0", {{0.5f, 0}, {120, 265}, {200, 44}}, 28, ui::colors::gold);
+    // The run's time against the level's best, beside the reward (RunClock fills them in).
+    if (auto* clock = e.findComponent<content::RunClock>(true)) {
+        clock->timeText = ui::text(e, done, "Time", "", {{0.5f, 0}, {0, 390}, {560, 34}}, 24);
+        auto& mark = ui::text(e, done, "NewBest", "NEW BEST", {{0.5f, 0}, {200, 155}, {160, 40}}, 26,
+                              ui::colors::gold);
+        mark.gameObject().setActive(false);
+        clock->newBestMark = mark.gameObject();
+    }
     ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 335}, {260, 64}}, WidgetStyle::Primary,
                "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });
     ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {195, -55}, {170, 64}}, WidgetStyle::Primary,

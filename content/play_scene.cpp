@@ -6,6 +6,7 @@
 #include "content/play_finish.h"
 #include "content/play_parts.h"
 #include "content/play_progress.h"
+#include "content/play_run_clock.h"
 #include "content/scenes.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
@@ -27,7 +28,12 @@ void buildPlayScene(eng::Engine& engine) {
     auto& ui = controller.addComponent<ZirePlayUI>();
     auto& sw = controller.addComponent<BikeSwitch>();
     auto& start = controller.addComponent<PlayStart>();
-    controller.addComponent<LevelProgress>().play = ui;
+    auto& progress = controller.addComponent<LevelProgress>();
+    progress.play = ui;
+    controller.addComponent<LevelMissingNotice>().progress = progress;
+    auto& clock = controller.addComponent<RunClock>();
+    clock.play = ui;
+    clock.progress = progress;
     // Before the vehicles, so its sticks reach the car in the same physics step.
     controller.addComponent<PlayAutopilot>();
     controller.addComponent<PauseKeys>().play = ui;

@@ -143,6 +143,16 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
                "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });
     ui::button(e, pause, "Home", "HOME", {{0.5f, 0}, {0, 340}, {300, 70}}, WidgetStyle::Normal,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
+
+    // Shown instead of an empty world when the chosen level has no track.
+    auto& missing =
+        ui::panel(e, canvas, "LevelMissing", {{0.5f, 0.5f}, {0, 0}, {560, 300}}, ui::colors::panel, false);
+    ui::text(e, missing, "Title", "LEVEL NOT AVAILABLE", {{0.5f, 0}, {0, 70}, {520, 60}}, 38,
+             ui::colors::gold);
+    ui::text(e, missing, "Why", "This level could not be loaded.", {{0.5f, 0}, {0, 140}, {520, 40}}, 24);
+    ui::button(e, missing, "Home", "HOME", {{0.5f, 1}, {0, -60}, {240, 70}}, WidgetStyle::Primary,
+               "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
+    if (auto* notice = e.findComponent<content::LevelMissingNotice>(true)) notice->panel = missing;
 }
 
 }  // namespace content::play

@@ -2,6 +2,7 @@
 #include "content/user_parts.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
+#include "game/play/best_time.h"
 
 namespace content::user {
 
@@ -14,8 +15,9 @@ constexpr eng::Color kClear{0, 0, 0, 0};
 constexpr eng::Color kVeil{0, 0, 0, 0.35f};
 
 /// Ten level buttons in two rows, each locked under a lock picture until the menu opens it.
-eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, const std::string& name,
-                            const std::string& title, std::vector<eng::Ref<eng::Button>>& buttons,
+eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, int mode,
+                            const std::string& name, const std::string& title,
+                            std::vector<eng::Ref<eng::Button>>& buttons,
                             std::vector<eng::Ref<eng::GameObject>>& locks) {
     auto& panel =
         ui::panel(e, canvas, name, Place{{0.5f, 0.5f}, {0, 10}, {900, 500}}, ui::colors::panel, false);
@@ -33,6 +35,10 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
         // The painter draws the padlock of a locked button; this veil is the lock mark the menu lifts.
         auto& lock = ui::image(e, b.gameObject(), "Lock", "", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
         locks.emplace_back(lock.gameObject());
+        // A finished level carries its best time under its number.
+        if (auto best = play::readBestTime(e.settings(), mode, i))
+            ui::text(e, b.gameObject(), "Best", play::formatSeconds(*best),
+                     Place{{0.5f, 1}, {0, -18}, {116, 28}}, 20, ui::colors::gold);
     }
     ui::button(e, panel, "Back", "Back", Place{{0, 1}, {110, -50}, {170, 60}}, WidgetStyle::Flat,
                "ZireHCI.LevelBackbtn", [&hci] { hci.LevelBackbtn(); });
@@ -114,11 +120,11 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
                "ZireHCI.modebackbtn", [&hci] { hci.modebackbtn(); });
 
     hci.Ramptrack =
-        levelPanel(e, canvas, hci, "Ramptrack", "Duda Dera tracks", hci.LevelNum, hci.Rampslevelsimg);
+        levelPanel(e, canvas, hci, 0, "Ramptrack", "Duda Dera tracks", hci.LevelNum, hci.Rampslevelsimg);
     hci.Impossibletrack =
-        levelPanel(e, canvas, hci, "Impossibletrack", "Impossible tracks", hci.levelnum2, hci.stuntsimg);
+        levelPanel(e, canvas, hci, 1, "Impossibletrack", "Impossible tracks", hci.levelnum2, hci.stuntsimg);
     hci.deadlylvlpanel =
-        levelPanel(e, canvas, hci, "deadlylvlpanel", "Deadly tracks", hci.levelnum3, hci.deadlyimg);
+        levelPanel(e, canvas, hci, 2, "deadlylvlpanel", "Deadly tracks", hci.levelnum3, hci.deadlyimg);
 
     // Loading.
     auto& loading = ui::panel(e, canvas, "LoadingPanel", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}},

@@ -22,6 +22,10 @@ inline constexpr const char* carPrefix = "car";
 inline constexpr const char* firstcontroller = "firstcontroller";
 /// The car kit's chosen control type (0 arrows and pedals, 1 steering wheel).
 inline constexpr const char* controltype = "controltype";
+/// The best time of a level, float seconds of game time from Select to the finish: "best_time_M_L"
+/// with the mode M (0..2) and the 0-based level L, e.g. "best_time_1_4". Missing, or holding
+/// anything but a time above 0 (a negative or NaN value, a text, an int), it reads as no best.
+inline constexpr const char* bestTimePrefix = "best_time_";
 /// 1: every caption drawn 1.25 times larger (the settings drawer's large-text switch); 0 or
 /// missing: normal size.
 inline constexpr const char* largetext = "largetext";

@@ -4,9 +4,46 @@
 
 #include "app/lib/context.h"
 #include "app/lib/temp_dir.h"
+#include "content/levels.h"
 #include "content/play_autopilot.h"
 
 namespace app {
+
+namespace {
+
+constexpr int kDearestCar = 25;
+
+// Every level with model 0 and the dearest model, one line each; exit 1 when any did not finish.
+int table(Context& c) {
+    eng::Log quiet;
+    const auto levels = content::loadLevels(content::levelsDir(), quiet);
+    std::printf("%-4s %-5s %-18s %7s %9s %9s %6s %8s\n", "mode", "level", "name", "par", "car 0", "car 25",
+                "coins", "length");
+    int failed = 0;
+    for (const content::LevelData& l : levels) {
+        std::string times[2];
+        for (int k = 0; k < 2; ++k) {
+            content::AutoplayRun run;
+            run.mode = l.mode;
+            run.level = l.index;
+            run.car = k ? kDearestCar : 0;
+            content::AutoplayResult r = content::autoplay(c.engine, run);
+            char t[32];
+            std::snprintf(t, sizeof t, "%.1f s", r.seconds);
+            times[k] = r.finished ? t : "-";
+            if (!r.finished) {
+                ++failed;
+                std::fprintf(stderr, "%s (car %d)\n", r.line(run).c_str(), run.car);
+            }
+        }
+        std::printf("%-4d %-5d %-18s %5.0f s %9s %9s %6zu %6.0f m\n", l.mode, l.index + 1, l.name.c_str(),
+                    l.par, times[0].c_str(), times[1].c_str(), l.coins.size(), l.length);
+        std::fflush(stdout);
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace
 
 int runAutoplay(const Options& given) {
     Options o = given;
@@ -20,6 +57,7 @@ int runAutoplay(const Options& given) {
         o.dataDir = temp->path();
     }
     auto ctx = makeContext(o, false);
+    if (o.autoplay->all) return table(*ctx);
     content::AutoplayRun run;
     run.mode = o.autoplay->mode;
     run.level = o.autoplay->level;

@@ -37,11 +37,15 @@ public:
     static Camera* main(Engine& e);
 };
 
+/// The sun, and the sky it lights: the sky fades from `horizon` (also the colour of distant fog) up
+/// to `zenith`.
 class Light : public Behaviour<Light> {
 public:
     static constexpr const char* kName = "Light";
     Color color{1, 0.97f, 0.9f, 1};
     float intensity = 1;
+    Color zenith{0.18f, 0.42f, 0.85f, 1};
+    Color horizon{0.72f, 0.80f, 0.88f, 1};
 };
 
 /// A picture that always faces the camera (pickup icons).

@@ -78,6 +78,8 @@ void gather(Engine& e, float aspect, FrameData& f) {
             sun = true;
             f.toLight = -glm::normalize(l->transform().forward());
             f.lightColor = Vec3(l->color.r, l->color.g, l->color.b) * std::max(0.0f, l->intensity);
+            f.zenith = Vec3(l->zenith.r, l->zenith.g, l->zenith.b);
+            f.horizon = Vec3(l->horizon.r, l->horizon.g, l->horizon.b);
         } else if (auto* s = dynamic_cast<Sprite*>(c)) {
             f.billboards.push_back({Vec4(s->transform().position(), s->size), rgba(s->color), 0});
         } else if (auto* p = dynamic_cast<ParticleBurst*>(c)) {

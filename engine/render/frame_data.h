@@ -36,6 +36,7 @@ struct FrameData {
     Mat4 view{1}, projection{1};
     Vec3 toLight = glm::normalize(Vec3(0.4f, 1.0f, 0.3f));  ///< unit vector towards the sun
     Vec3 lightColor{1, 0.97f, 0.9f};
+    Vec3 zenith{0.18f, 0.42f, 0.85f}, horizon{0.72f, 0.80f, 0.88f};  ///< the sky; horizon is also the fog
     std::array<MeshBatch, kMeshKinds> opaque, transparent;
     std::vector<Billboard> billboards;
     std::size_t meshCount() const;

@@ -98,12 +98,12 @@ layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
+uniform vec3 uZenith;
 out vec3 vSky;
 void main() {
     vec4 w = uInvViewProj * vec4(aNdc, 1.0, 1.0);
     vec3 dir = normalize(w.xyz / w.w - uCameraPos);
-    vec3 zenith = vec3(0.18, 0.42, 0.85);
-    vec3 sky = mix(uFogColor, zenith, smoothstep(0.0, 0.55, dir.y));
+    vec3 sky = mix(uFogColor, uZenith, smoothstep(0.0, 0.55, dir.y));
     vSky = mix(sky, uFogColor * 0.8, smoothstep(0.0, -0.3, dir.y));
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
@@ -153,8 +153,6 @@ void main() {
     }
 }
 )";
-
-constexpr Vec3 kFogColor{0.72f, 0.80f, 0.88f};
 
 using BatchVertex = Renderer::BatchVertex;
 
@@ -508,7 +506,8 @@ void Renderer::drawSky(const Mat4& viewProj) {
     glUseProgram(sky_.id());
     setMat(sky_, "uInvViewProj", glm::inverse(viewProj));
     setVec(sky_, "uCameraPos", frame_.cameraPosition);
-    setVec(sky_, "uFogColor", kFogColor);
+    setVec(sky_, "uFogColor", frame_.horizon);
+    setVec(sky_, "uZenith", frame_.zenith);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
     glBindVertexArray(skyVao_);
@@ -574,7 +573,7 @@ void Renderer::draw(Engine& e, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFbo_ : static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
-    glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
+    glClearColor(frame_.horizon.x, frame_.horizon.y, frame_.horizon.z, 1);
     glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel no mesh does
 
     glUseProgram(lit_.id());
@@ -583,7 +582,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     setVec(lit_, "uToLight", frame_.toLight);
     setVec(lit_, "uLightColor", frame_.lightColor);
     setVec(lit_, "uCameraPos", frame_.cameraPosition);
-    setVec(lit_, "uFogColor", kFogColor);
+    setVec(lit_, "uFogColor", frame_.horizon);
     glUniform1f(lit_.uniform("uFogDensity"), settings_.fogDensity);
     glUniform1f(lit_.uniform("uShadows"), shadows ? 1.0f : 0.0f);
     glUniform1f(lit_.uniform("uSoftShadows"), settings_.softShadows ? 1.0f : 0.0f);

@@ -137,6 +137,8 @@ void ZireFailScript::revivefunctionality(int i) {
         ui.revie2->setActive(true);
     }
     rewardSuccessfull();
+    // The cash label shows what is left, as the play scene's start shows it.
+    ui.cash->text = " " + std::to_string(cash - price);
 }
 
 void ZireFailScript::rewardSuccessfull() {

@@ -25,12 +25,12 @@ struct ShippedLevels : ::testing::Test {
     std::vector<LevelData> levels = content::loadLevels(content::levelsDir(), log);
 };
 
-TEST_F(ShippedLevels, EveryModeHasItsFirstThreeLevelsAndNoFileIsRefused) {
+TEST_F(ShippedLevels, EveryModeHasItsTenLevelsAndNoFileIsRefused) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     std::set<std::pair<int, int>> have;
     for (const auto& l : levels) have.insert({l.mode, l.index});
     for (int m = 0; m < content::kLevelModes; ++m)
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(have.count({m, i})) << "mode " << m << " level " << i;
+        for (int i = 0; i < 10; ++i) EXPECT_TRUE(have.count({m, i})) << "mode " << m << " level " << i;
 }
 
 // Deadly tracks are deadly: each one holds hurdles and spikes.

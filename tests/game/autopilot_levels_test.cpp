@@ -5,13 +5,18 @@
 
 #include "content/levels.h"
 #include "content/play_autopilot.h"
+#include "content/play_run_clock.h"
 #include "engine/physics/collider.h"
+#include "game/play/best_time.h"
 #include "play_fixture.h"
 
 namespace {
 
+using playtest::Play;
+
 struct LevelCase {
     int mode, index, car;
+    float par;
     std::string name;
 };
 
@@ -20,7 +25,7 @@ std::vector<LevelCase> shippedLevels(std::vector<int> cars) {
     std::vector<LevelCase> out;
     for (const auto& l : content::loadLevels(content::levelsDir(), log))
         for (int car : cars)
-            out.push_back({l.mode, l.index, car,
+            out.push_back({l.mode, l.index, car, l.par,
                            "mode" + std::to_string(l.mode) + "_level" + std::to_string(l.index + 1) + "_car" +
                                std::to_string(car)});
     return out;
@@ -30,15 +35,40 @@ std::string caseName(const ::testing::TestParamInfo<LevelCase>& i) { return i.pa
 
 struct Autoplayed : playtest::Play, ::testing::WithParamInterface<LevelCase> {};
 
-TEST_P(Autoplayed, ReachesTheFinishWithoutARevive) {
+TEST_P(Autoplayed, ReachesTheFinishWithinOneAndAHalfParWithoutARevive) {
     const LevelCase& c = GetParam();
+    ASSERT_GT(c.par, 0) << "the level file has no par";
     content::AutoplayRun run{c.mode, c.index, c.car};
     content::AutoplayResult r = content::autoplay(e, run);
     EXPECT_TRUE(r.finished) << r.line(run);
     EXPECT_EQ(r.revives, 0);
+    EXPECT_LE(r.seconds, 1.5 * c.par) << r.line(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Autoplayed, ::testing::ValuesIn(shippedLevels({0, 25})), caseName);
+
+// The run's time is the level's best the first time and shows on the completion panel with
+// "NEW BEST"; the same time again beats nothing and shows the best beside it.
+TEST_F(Play, AFinishedRunOffersItsTimeAsTheLevelsBest) {
+    content::AutoplayRun run{1, 0, 0};
+    content::AutoplayResult first = content::autoplay(e, run);
+    ASSERT_TRUE(first.finished) << first.line(run);
+    auto* clock = e.findComponent<content::RunClock>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->newBest);
+    EXPECT_TRUE(clock->newBestMark->activeSelf());
+    EXPECT_EQ(play::readBestTime(s(), 1, 0), static_cast<float>(first.seconds));
+    EXPECT_EQ(clock->timeText->text, "TIME " + play::formatSeconds(clock->seconds));
+
+    s().setFloat(play::bestTimeKey(1, 0), static_cast<float>(first.seconds) - 5);
+    content::AutoplayResult second = content::autoplay(e, run);
+    ASSERT_TRUE(second.finished);
+    clock = e.findComponent<content::RunClock>();
+    EXPECT_FALSE(clock->newBest);
+    EXPECT_FALSE(clock->newBestMark->activeSelf());
+    EXPECT_EQ(clock->timeText->text, "TIME " + play::formatSeconds(clock->seconds) + "   BEST " +
+                                         play::formatSeconds(static_cast<float>(first.seconds) - 5));
+}
 
 struct DrivenStraight : playtest::Play, ::testing::WithParamInterface<LevelCase> {};
 

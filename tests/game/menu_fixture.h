@@ -34,8 +34,8 @@ struct Menu : ::testing::Test {
 
     Menu() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("skyway_menu_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        dir = std::filesystem::temp_directory_path() / ("skyway_menu_" + std::to_string(getpid()) + "_" +
+                                                        info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir);
         PlayFlags::isnextClick = false;
         services::hub() = {nullptr, &analytics, &store};

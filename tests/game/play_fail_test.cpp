@@ -165,6 +165,7 @@ TEST_F(Fail, CashRevivesPayOnlyAboveTheirPrice) {
         EXPECT_EQ(fs().revivefill->fillAmount(), 0);
         if (r.revives) {
             EXPECT_TRUE(logged("reviewd"));
+            EXPECT_EQ(ui().cash->text, " " + std::to_string(r.left));
             EXPECT_FALSE(fs().revivePanel->activeSelf());
             EXPECT_TRUE(ui().carControlsPanel->activeSelf());
             EXPECT_FLOAT_EQ(e.audio().listenerVolume(), 1);
@@ -174,6 +175,7 @@ TEST_F(Fail, CashRevivesPayOnlyAboveTheirPrice) {
             EXPECT_EQ(ui().revie2->activeSelf(), r.button == 0);
         } else {
             EXPECT_FALSE(logged("reviewd"));
+            EXPECT_EQ(ui().cash->text, " " + std::to_string(r.cash));
             e.advance(1.2);
             EXPECT_TRUE(fs().FailPanel->activeSelf());
             EXPECT_EQ(analytics.list, std::vector<std::string>{"level_started_level_Fail_1"});

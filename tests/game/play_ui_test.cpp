@@ -49,7 +49,7 @@ TEST_F(Play, StoredModelOutsideTheListShowsModelZeroAndSaysSo) {
 TEST_F(Play, ModeOrLevelWithoutATrackLaysOutNothingAndTheGarageStillWorks) {
     struct Row {
         int mode, level;
-    } rows[] = {{3, 0}, {-1, 0}, {0, 9}, {1, -2}, {2, 400}};
+    } rows[] = {{3, 0}, {-1, 0}, {0, 12}, {1, -2}, {2, 400}};
     for (auto r : rows) {
         SCOPED_TRACE(std::to_string(r.mode) + "/" + std::to_string(r.level));
         s().setInt(keys::mode, r.mode);
@@ -325,12 +325,18 @@ TEST_F(Play, BrokenLevelFileIsLeftOutAndTheOtherLevelsStillPlay) {
     ::unsetenv("SKY_ASSETS");
     fs::remove_all(assets);
     EXPECT_TRUE(logged((assets / "levels/duda_1.json").string() + ": start: is missing (level left out)"));
-    ASSERT_EQ(ui().levels.size(), 3u);
+    ASSERT_EQ(ui().levels.size(), 10u);
     EXPECT_FALSE(ui().levels[1]);
     EXPECT_TRUE(ui().levels[2]);
     EXPECT_EQ(shown(ui().levels), -1);
     EXPECT_EQ(shown(ui().CarModle), 0);
+    // A short notice with Home, instead of an empty world to fall through.
+    EXPECT_TRUE(obj("PlayCanvas/LevelMissing").activeSelf());
+    EXPECT_TRUE(logged("level not available: mode 0 level 1"));
     EXPECT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    EXPECT_TRUE(click("PlayCanvas/LevelMissing/Home"));
+    frames(1);
+    EXPECT_EQ(menuLoads, 1);
     for (const auto& l : e.log().lines()) EXPECT_EQ(l.find("MissingReference"), std::string::npos) << l;
 }
 

@@ -1,0 +1,60 @@
+#include "content/play_run_clock.h"
+
+#include <cmath>
+
+#include "content/levels.h"
+#include "content/play_progress.h"
+#include "engine/physics/collider.h"
+#include "engine/settings/settings.h"
+#include "game/play/best_time.h"
+#include "game/play/zire_play_ui.h"
+#include "kits/vehicle/vehicle_controller.h"
+
+namespace content {
+
+bool within(const eng::GameObject& car, const eng::GameObject& zone, eng::Vec3 slack) {
+    auto* box = zone.getComponent<eng::BoxCollider>();
+    if (!box) return false;
+    eng::Vec3 local = glm::inverse(zone.transform().rotation()) *
+                      (car.transform().position() - zone.transform().position());
+    return std::fabs(local.x) <= box->size.x / 2 + slack.x &&
+           std::fabs(local.y) <= box->size.y / 2 + slack.y && std::fabs(local.z) <= box->size.z / 2 + slack.z;
+}
+
+void RunClock::describe(eng::Describer& d) {
+    d.field("play", play);
+    d.field("progress", progress);
+    d.field("timeText", timeText);
+    d.field("newBestMark", newBestMark);
+    d.field("seconds", seconds);
+    d.field("finished", finished);
+    d.field("newBest", newBest);
+}
+
+void RunClock::update() {
+    if (finished) return;
+    const LevelInfo* level = progress->level();
+    if (!level) return;
+    eng::GameObject& car = play->currentCar();
+    auto* v = car.getComponent<kits::VehicleController>();
+    if (!v || !v->activeControl || !car.activeInHierarchy()) return;
+    seconds += engine().time().deltaTime;
+    if (eng::GameObject* zone = level->gameObject().findChild("FinishZone"); zone && within(car, *zone))
+        finish();
+}
+
+void RunClock::finish() {
+    finished = true;
+    const LevelInfo* level = progress->level();
+    auto& s = engine().settings();
+    auto before = ::play::readBestTime(s, level->mode, level->index);
+    newBest = ::play::offerBestTime(s, level->mode, level->index, seconds);
+    if (timeText) {
+        std::string t = "TIME " + ::play::formatSeconds(seconds);
+        if (before && !newBest) t += "   BEST " + ::play::formatSeconds(*before);
+        timeText->text = t;
+    }
+    if (newBestMark) newBestMark->setActive(newBest);
+}
+
+}  // namespace content

@@ -1,0 +1,46 @@
+#include "game/play/best_time.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/settings/settings.h"
+#include "game/keys.h"
+
+namespace play {
+
+namespace {
+// Longer than any run can last: a value past it was not written by a finish.
+constexpr float kLongest = 24 * 3600;
+}  // namespace
+
+std::string bestTimeKey(int mode, int level) {
+    return std::string(keys::bestTimePrefix) + std::to_string(mode) + "_" + std::to_string(level);
+}
+
+std::optional<float> readBestTime(const eng::Settings& s, int mode, int level) {
+    const std::string key = bestTimeKey(mode, level);
+    for (const auto& e : s.all()) {
+        if (e.key != key) continue;
+        if (e.type != eng::Settings::Type::Float) return std::nullopt;
+        float v = e.f;
+        if (!std::isfinite(v) || v <= 0 || v > kLongest) return std::nullopt;
+        return v;
+    }
+    return std::nullopt;
+}
+
+bool offerBestTime(eng::Settings& s, int mode, int level, float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds > kLongest) return false;
+    auto best = readBestTime(s, mode, level);
+    if (best && *best <= seconds) return false;
+    s.setFloat(bestTimeKey(mode, level), seconds);
+    return true;
+}
+
+std::string formatSeconds(float seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", static_cast<double>(seconds));
+    return buf;
+}
+
+}  // namespace play

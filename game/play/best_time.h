@@ -1,0 +1,24 @@
+#pragma once
+// The best time of each level, kept in the stored settings under keys::bestTimePrefix.
+#include <optional>
+#include <string>
+
+namespace eng {
+class Settings;
+}
+
+namespace play {
+
+/// "best_time_<mode>_<level>".
+std::string bestTimeKey(int mode, int level);
+
+/// The stored best, or none when the key is missing or holds no sensible time.
+std::optional<float> readBestTime(const eng::Settings& s, int mode, int level);
+
+/// Stores `seconds` when it beats the stored best (or there is none); true when it did.
+bool offerBestTime(eng::Settings& s, int mode, int level, float seconds);
+
+/// "54.3 s".
+std::string formatSeconds(float seconds);
+
+}  // namespace play
