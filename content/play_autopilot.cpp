@@ -87,7 +87,7 @@ void PlayAutopilot::letGo() {
 std::string AutoplayResult::line(const AutoplayRun& r) const {
     char head[64];
     std::snprintf(head, sizeof head, "mode %d level %d: ", r.mode, r.level + 1);
-    if (!finished) return head + why;
+    if (!finished) return head + why + (revives ? ", revives " + std::to_string(revives) : "");
     char body[96];
     std::snprintf(body, sizeof body, "finished in %.1f s, coins %d, revives %d", seconds, coins, revives);
     return head + std::string(body);
@@ -164,7 +164,8 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
         if (car.transform().position().y < floor) {
             if (out.revives >= r.revives || ++below * r.frameDt > kOfferWait) {
                 char why[96];
-                std::snprintf(why, sizeof why, "fell off the track at %.0f m of %.0f m", out.metres, out.length);
+                std::snprintf(why, sizeof why, "fell off the track at %.0f m of %.0f m", out.metres,
+                              out.length);
                 out.why = why;
                 break;
             }

@@ -36,7 +36,8 @@ void RunClock::update() {
     if (finished || !progress->level()) return;
     // The finish controller of the level in play has started its sequence (the finish zone or an
     // alternative finish): the run ends on the frame that happened.
-    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f && f->started && f->gameObject().activeInHierarchy()) {
+    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get();
+        f && f->started && f->gameObject().activeInHierarchy()) {
         finish();
         return;
     }
