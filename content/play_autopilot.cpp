@@ -15,11 +15,25 @@
 #include "game/play/zire_play_ui.h"
 #include "game/track/player_car.h"
 #include "kits/vehicle/vehicle_controller.h"
+#include "services/advertising/local_advertising.h"
+#include "services/hub.h"
 
 namespace content {
 
 namespace {
 const char* const kAxes[] = {"Horizontal", "Vertical"};
+
+constexpr double kOfferWait = 2;  // s under the failure volume's top before a fall counts without an offer
+
+// Takes the revive offer as a player without cash would: the video button, watched to the end.
+bool watchReviveVideo(ZireFailScript& f) {
+    auto* ads = dynamic_cast<services::LocalAdvertising*>(services::hub().ads);
+    if (!ads) return false;
+    f.revivefunctionality1();
+    if (!ads->videoShowing()) return false;
+    ads->watchToEnd();
+    return true;
+}
 
 // The top of the level's failure volume.
 float failureTop(const eng::GameObject& level) {
@@ -50,6 +64,8 @@ void PlayAutopilot::fixedUpdate() {
     if (car != car_.get()) {
         pilot_.reset();
         car_ = *car;
+    } else if (!holding_) {
+        pilot_.seek(car->transform().position());  // control is back: a revive may have moved the car
     }
     kits::Sticks s = pilot_.step(*v);
     eng::Input& in = engine().input();
@@ -71,7 +87,7 @@ void PlayAutopilot::letGo() {
 std::string AutoplayResult::line(const AutoplayRun& r) const {
     char head[64];
     std::snprintf(head, sizeof head, "mode %d level %d: ", r.mode, r.level + 1);
-    if (!finished) return head + why;
+    if (!finished) return head + why + (revives ? ", revives " + std::to_string(revives) : "");
     char body[96];
     std::snprintf(body, sizeof body, "finished in %.1f s, coins %d, revives %d", seconds, coins, revives);
     return head + std::string(body);
@@ -108,6 +124,7 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
     const float floor = failureTop(root);
     auto* clock = e.findComponent<RunClock>();
     PlayAutopilot::engaged = true;
+    int below = 0;  // frames under the failure volume's top
     while (true) {
         e.tick(r.frameDt);
         eng::GameObject& car = ui->currentCar();
@@ -123,6 +140,11 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
         if (ZireFailScript* f = ZireFailScript::inst.get(); f && out.why.empty()) {
             bool offer = f->revivePanel && f->revivePanel->activeInHierarchy();
             bool failed = f->FailPanel && f->FailPanel->activeInHierarchy();
+            if (offer && !failed && out.revives < r.revives && watchReviveVideo(*f)) {
+                ++out.revives;
+                below = 0;
+                continue;
+            }
             if (offer || failed) {
                 player_Car* pc = player_Car::inst.get();
                 bool emptyBar = pc && pc->carhealth && pc->carhealth->value() <= 0;
@@ -137,11 +159,18 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
             out.why += at;
             break;
         }
+        // Under the failure volume's top the offer comes on the next frame; with no revive left, or
+        // when none comes (a fall beside the volume), the run is over.
         if (car.transform().position().y < floor) {
-            char why[96];
-            std::snprintf(why, sizeof why, "fell off the track at %.0f m of %.0f m", out.metres, out.length);
-            out.why = why;
-            break;
+            if (out.revives >= r.revives || ++below * r.frameDt > kOfferWait) {
+                char why[96];
+                std::snprintf(why, sizeof why, "fell off the track at %.0f m of %.0f m", out.metres,
+                              out.length);
+                out.why = why;
+                break;
+            }
+        } else {
+            below = 0;
         }
         if (out.seconds >= r.limit) {
             char why[128];

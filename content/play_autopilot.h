@@ -41,6 +41,7 @@ struct AutoplayRun {
     int car = 0;           ///< car model; owned for the run
     double limit = 300;    ///< s of game time before it gives up
     double frameDt = 0.1;  ///< s of real time per frame
+    int revives = 3;       ///< revive offers it takes (watching the rewarded video) before it gives up
 };
 
 struct AutoplayResult {

@@ -1,5 +1,7 @@
 #pragma once
 // The builders of the play scene "PlayMenu", one per part; play_scene.cpp puts them together.
+#include <vector>
+
 #include "engine/core/engine.h"
 
 class ZirePlayUI;
@@ -31,8 +33,17 @@ void buildFailure(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, float
 /// A helicopter's hull, tail and turning rotor under `parent`, as its child "Body".
 eng::GameObject& helicopterLook(eng::Engine& e, eng::GameObject& parent, eng::Color paint);
 
-/// The track's notices (point saved) and sound, filled into every checkpoint, and the drop-off
-/// helicopter, which hides and shows `vehicles` (the holder of both vehicle lists).
+/// The staged stunts every level shares: five stunt sequences, the two fly-by planes, the stunt
+/// markers (entry 0 unused) and the ending camera; all hidden.
+struct StuntParts {
+    std::vector<eng::Ref<eng::GameObject>> sequences, stunt_pos;
+    eng::Ref<eng::GameObject> airplane, airplan47, endingcam;
+};
+StuntParts buildStunts(eng::Engine& e);
+
+/// The track's notices (point saved, slow down) and sounds, the staged stunts, filled into every
+/// checkpoint and every vehicle's trigger handler, and the drop-off helicopter, which hides and
+/// shows `vehicles` (the holder of both vehicle lists). Needs the handlers on the vehicles.
 void buildTrackParts(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera,
                      eng::GameObject& vehicles);
 

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
 #include "game/play/best_time.h"
+#include "game/play/zire_parkingbar_scrip.h"
 #include "game/play/zire_play_ui.h"
 #include "kits/vehicle/vehicle_controller.h"
 
@@ -32,15 +33,18 @@ void RunClock::describe(eng::Describer& d) {
 }
 
 void RunClock::update() {
-    if (finished) return;
-    const LevelInfo* level = progress->level();
-    if (!level) return;
+    if (finished || !progress->level()) return;
+    // The finish controller of the level in play has started its sequence (the finish zone or an
+    // alternative finish): the run ends on the frame that happened.
+    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get();
+        f && f->started && f->gameObject().activeInHierarchy()) {
+        finish();
+        return;
+    }
     eng::GameObject& car = play->currentCar();
     auto* v = car.getComponent<kits::VehicleController>();
     if (!v || !v->activeControl || !car.activeInHierarchy()) return;
     seconds += engine().time().deltaTime;
-    if (eng::GameObject* zone = level->gameObject().findChild("FinishZone"); zone && within(car, *zone))
-        finish();
 }
 
 void RunClock::finish() {

@@ -1,7 +1,8 @@
 #pragma once
 // The clock of a level run and its best time. It counts game time while the car in play has
 // control (from the garage's Select; a pause counts a thousandth, as the game's clock does) and
-// stops when the car reaches the finish zone. Then the run's time is offered as the level's best
+// stops when the level's finish controller starts its sequence (the finish zone or an alternative
+// finish). Then the run's time is offered as the level's best
 // (keys::bestTimePrefix) and the completion panel shows it, with "NEW BEST" when it beat the old one.
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"

@@ -3,6 +3,7 @@
 
 #include "content/levels.h"
 #include "content/play_parts.h"
+#include "content/shapes.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graphics/graphics.h"
@@ -11,6 +12,7 @@
 #include "game/play/zire_play_ui.h"
 #include "game/track/cpgetter.h"
 #include "game/track/helicopter.h"
+#include "game/track/player_car.h"
 
 namespace content {
 
@@ -42,23 +44,58 @@ void DropOffFlight::onEnable() {
     anicam->transform().lookAt(s);
 }
 
-void WatchCamera::lateUpdate() { transform().lookAt(target->transform().position()); }
+void WatchCamera::describe(eng::Describer& d) {
+    d.field("target", target);
+    d.field("placeOnEnable", placeOnEnable);
+}
+
+eng::GameObject* WatchCamera::subject() const {
+    return target ? target.get() : engine().findWithTag("Player");
+}
+
+namespace {
+// The vehicle's heading on the ground plane, so a car upside down or in the air still gives one.
+eng::Quat heading(const eng::Transform& t) {
+    eng::Vec3 f = t.forward();
+    f.y = 0;
+    return glm::length(f) > 1e-3f ? eng::lookRotation(f) : eng::Quat(1, 0, 0, 0);
+}
+}  // namespace
+
+void WatchCamera::onEnable() {
+    eng::GameObject* s = subject();
+    if (!placeOnEnable || !s) return;
+    const eng::Transform& t = s->transform();
+    transform().setPosition(t.position() + heading(t) * offset);
+    transform().lookAt(t.position());
+}
+
+void WatchCamera::lateUpdate() {
+    if (eng::GameObject* s = subject()) transform().lookAt(s->transform().position());
+}
+
+void StuntRig::onEnable() {
+    place();
+    if (dust) dust->setActive(false);
+    if (stuntDouble) stuntDouble->setActive(true);
+}
+
+void StuntRig::place() {
+    eng::GameObject* car = engine().findWithTag("Player");
+    if (!car) return;
+    transform().setPosition(car->transform().position());
+    transform().setRotation(heading(car->transform()));
+}
 
 namespace play {
 
 eng::GameObject& helicopterLook(eng::Engine& e, eng::GameObject& parent, eng::Color paint) {
     auto& body = e.create("Body", &parent);
-    auto& hull = e.create("Hull", &body);
-    hull.transform().setLocalScale({2.2f, 2, 5});
-    hull.addComponent<eng::MeshRenderer>().color = paint;
-    auto& tail = e.create("Tail", &body);
-    tail.transform().setLocalPosition({0, 0.4f, -4});
-    tail.transform().setLocalScale({0.5f, 0.5f, 4});
-    tail.addComponent<eng::MeshRenderer>().color = paint;
-    auto& rotor = e.create("Rotor", &body);
-    rotor.transform().setLocalPosition({0, 1.3f, 0});
-    rotor.transform().setLocalScale({11, 0.1f, 0.5f});
-    rotor.addComponent<eng::MeshRenderer>().color = {0.1f, 0.1f, 0.1f, 1};
+    shape(e, body, "Hull", eng::MeshKind::Box, {0, 0, 0}, {2.2f, 2, 5}, paint);
+    shape(e, body, "Tail", eng::MeshKind::Box, {0, 0.4f, -4}, {0.5f, 0.5f, 4}, paint);
+    auto& rotor =
+        shape(e, body, "Rotor", eng::MeshKind::Box, {0, 1.3f, 0}, {11, 0.1f, 0.5f}, {0.1f, 0.1f, 0.1f, 1})
+            .gameObject();
     // The rotor turns all the time the helicopter is shown.
     auto& spin = rotor.addComponent<eng::LegacyAnimation>();
     spin.clip.keys = {{0, {0, 1.3f, 0}, {0, 0, 0}}, {0.25f, {0, 1.3f, 0}, {0, 360, 0}}};
@@ -72,16 +109,47 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng
     auto& saved = ui::text(e, canvas, "PointSaved", "POINT SAVED", {{0.5f, 0}, {0, 140}, {520, 70}}, 48,
                            ui::colors::accent);
     saved.gameObject().setActive(false);
-    auto& cpsound = e.create("CpSound");
+    auto& sounds = e.create("TrackSounds");
+    auto& cpsound = e.create("CpSound", &sounds);
     auto& src = cpsound.addComponent<eng::AudioSource>();
     src.clip = "checkpoint";
     src.playOnEnable = true;
     cpsound.setActive(false);
-    for (eng::Component* c : e.components())
+    // The slow-down notice and the coin sound.
+    auto& slow = ui::text(e, canvas, "SlowText", "SLOW DOWN!", {{0.5f, 0}, {0, 220}, {520, 70}}, 52,
+                          ui::colors::primary);
+    slow.gameObject().setActive(false);
+    auto& coinSound = e.create("CoinSound", &sounds).addComponent<eng::AudioSource>();
+    coinSound.clip = "coin";
+
+    StuntParts stunts = buildStunts(e);
+    for (eng::Component* c : e.components()) {
         if (auto* cp = dynamic_cast<cpgetter*>(c)) {
             cp->pointsavedtext = saved.gameObject();
             cp->cpsound = cpsound;
         }
+        auto* pc = dynamic_cast<player_Car*>(c);
+        if (!pc) continue;
+        eng::GameObject& car = pc->gameObject();
+        pc->Player_Car_Camera = playCamera;
+        pc->endingcam = stunts.endingcam;
+        // The stunt view's viewpoint rides with the car: ahead and to the side, looking back at it.
+        auto& point = e.create("StuntPoint", &car);
+        point.transform().setLocalPosition({9, 3.5f, 12});
+        point.transform().setLocalRotation(eng::lookRotation(eng::Vec3(-9, -2.5f, -12)));
+        pc->stunt_point_One = point;
+        pc->slowtxt = slow.gameObject();
+        pc->orgplayer = car.findChild("Body");
+        pc->stuntplayer = stunts.sequences[0];
+        pc->stuntplayer2 = stunts.sequences[1];
+        pc->stuntplayer3 = stunts.sequences[2];
+        pc->stuntplayer4 = stunts.sequences[3];
+        pc->stuntplayer5 = stunts.sequences[4];
+        pc->airplane = stunts.airplane;
+        pc->airplan47 = stunts.airplan47;
+        pc->stunt_pos = stunts.stunt_pos;
+        pc->coin = coinSound;
+    }
 
     // The drop-off helicopter, shown by the garage on the first level of a mode.
     auto& rig = e.create("Helicopter");

@@ -19,13 +19,44 @@ public:
     void onEnable() override;
 };
 
-/// A camera that keeps turning to look at `target`.
+/// A camera that keeps turning to look at `target` (the vehicle tagged "Player" when empty). With
+/// `placeOnEnable` it first stands `offset` from the vehicle, in the vehicle's heading, each time
+/// it is shown: the ending camera waits ahead for the car to come in.
 class WatchCamera : public eng::Behaviour<WatchCamera> {
 public:
     static constexpr const char* kName = "WatchCamera";
     eng::Ref<eng::GameObject> target;
-    void describe(eng::Describer& d) override { d.field("target", target); }
+    bool placeOnEnable = false;
+    eng::Vec3 offset{0, 0, 0};  ///< m: right, up, ahead of the vehicle
+    void describe(eng::Describer& d) override;
+    void onEnable() override;
     void lateUpdate() override;
+
+private:
+    eng::GameObject* subject() const;
+};
+
+/// Holds a stunt sequence, a fly-by or a stunt marker at the vehicle tagged "Player": placed at its
+/// position and heading when shown and, with `follow`, kept there every frame, so the sequence
+/// plays around the car wherever the zone put it. A stunt sequence's rig also brings back its
+/// double (hidden when it landed) and puts its landing dust away, so every zone entry replays it.
+class StuntRig : public eng::Behaviour<StuntRig> {
+public:
+    static constexpr const char* kName = "StuntRig";
+    bool follow = true;
+    eng::Ref<eng::GameObject> stuntDouble, dust;
+    void describe(eng::Describer& d) override {
+        d.field("follow", follow);
+        d.field("stuntDouble", stuntDouble);
+        d.field("dust", dust);
+    }
+    void onEnable() override;
+    void lateUpdate() override {
+        if (follow) place();
+    }
+
+private:
+    void place();
 };
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include "app/lib/temp_dir.h"
 #include "content/levels.h"
 #include "content/play_autopilot.h"
+#include "game/track/player_car.h"
 
 namespace app {
 
@@ -17,11 +18,12 @@ constexpr int kDearestCar = 25;
 int table(Context& c) {
     eng::Log quiet;
     const auto levels = content::loadLevels(content::levelsDir(), quiet);
-    std::printf("%-4s %-5s %-18s %7s %9s %9s %6s %8s\n", "mode", "level", "name", "par", "car 0", "car 25",
+    std::printf("%-4s %-5s %-18s %7s %9s %9s %9s %8s\n", "mode", "level", "name", "par", "car 0", "car 25",
                 "coins", "length");
     int failed = 0;
     for (const content::LevelData& l : levels) {
         std::string times[2];
+        int taken = 0;
         for (int k = 0; k < 2; ++k) {
             content::AutoplayRun run;
             run.mode = l.mode;
@@ -31,13 +33,15 @@ int table(Context& c) {
             char t[32];
             std::snprintf(t, sizeof t, "%.1f s", r.seconds);
             times[k] = r.finished ? t : "-";
+            if (k == 0) taken = r.coins / player_Car::kCoinValue;
             if (!r.finished) {
                 ++failed;
                 std::fprintf(stderr, "%s (car %d)\n", r.line(run).c_str(), run.car);
             }
         }
-        std::printf("%-4d %-5d %-18s %5.0f s %9s %9s %6zu %6.0f m\n", l.mode, l.index + 1, l.name.c_str(),
-                    l.par, times[0].c_str(), times[1].c_str(), l.coins.size(), l.length);
+        std::string coins = std::to_string(taken) + "/" + std::to_string(l.coins.size());
+        std::printf("%-4d %-5d %-18s %5.0f s %9s %9s %9s %6.0f m\n", l.mode, l.index + 1, l.name.c_str(),
+                    l.par, times[0].c_str(), times[1].c_str(), coins.c_str(), l.length);
         std::fflush(stdout);
     }
     return failed ? 1 : 0;

@@ -68,6 +68,7 @@ void ZireParkingbarScrip::describe(eng::Describer& d) {
 
 void ZireParkingbarScrip::onEnable() {
     inst = this;
+    started = false;
     auto& s = engine().settings();
     s.setInt(keys::coins, 0);
     s.setInt(keys::cashget, 0);
@@ -119,6 +120,7 @@ void ZireParkingbarScrip::onTriggerExit(eng::Collider&) {
 // The sequence -----------------------------------------------------------------------------------
 
 void ZireParkingbarScrip::completecond() {
+    started = true;
     int mode = engine().settings().getInt(keys::mode);
     if (mode == 0) winsound->setActive(true);
     if (mode == 2) water->setActive(false);

@@ -33,6 +33,8 @@ public:
     // Targets of the three bars, drawn at start; the counter's shown value.
     int Timer = 0, stunter = 0, bonuser = 0;
     int coinstxt = 0;
+    /// The finish sequence has started in this run (through this zone or an alternative finish).
+    bool started = false;
 
     void describe(eng::Describer& d) override;
 

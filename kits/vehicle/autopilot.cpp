@@ -48,8 +48,15 @@ float Autopilot::pointLimit(std::size_t i) const {
 // The nearest segment within a short window around the last one: the line may pass under or over
 // itself elsewhere.
 void Autopilot::follow(const eng::Vec3& p) {
+    nearest(p, segment_ > 3 ? segment_ - 3 : 0, std::min(line_.points.size() - 1, segment_ + 12));
+}
+
+void Autopilot::seek(const eng::Vec3& p) {
+    if (line_.points.size() >= 2) nearest(p, 0, line_.points.size() - 1);
+}
+
+void Autopilot::nearest(const eng::Vec3& p, std::size_t lo, std::size_t hi) {
     const auto& pts = line_.points;
-    std::size_t lo = segment_ > 3 ? segment_ - 3 : 0, hi = std::min(pts.size() - 1, segment_ + 12);
     float best = std::numeric_limits<float>::max();
     for (std::size_t i = lo; i < hi; ++i) {
         eng::Vec3 a = pts[i], ab = pts[i + 1] - a;

@@ -35,8 +35,11 @@ public:
 
     void setLine(DrivingLine line);
     const DrivingLine& line() const { return line_; }
-    /// Start over from the first point (a new run, a revive).
+    /// Start over from the first point (a new run).
     void reset() { segment_ = 0; }
+    /// Pick up the line again at the segment nearest `p`, anywhere along it (after a revive put
+    /// the car back at a checkpoint).
+    void seek(const eng::Vec3& p);
 
     /// The sticks for this step of `v`.
     Sticks step(const VehicleController& v);
@@ -48,6 +51,7 @@ public:
 
 private:
     void follow(const eng::Vec3& p);
+    void nearest(const eng::Vec3& p, std::size_t lo, std::size_t hi);
     float pointLimit(std::size_t i) const;
     DrivingLine line_;
     std::vector<float> bendLimit_;  // m/s per point from the line's own curvature

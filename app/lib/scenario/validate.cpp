@@ -243,7 +243,7 @@ void step(const Json& s, double dt, long long& frames) {
     } else if (kind == "place") {
         object(v, what);
         for (auto& [k, x] : v.items())
-            if (k != "object" && k != "at" && k != "velocity") bad(what + ": unknown key " + q(k));
+            if (k != "object" && k != "at" && k != "velocity" && k != "euler") bad(what + ": unknown key " + q(k));
         if (!v.contains("object") || !v["object"].is_string()) bad(what + " needs \"object\": a path");
         path(v["object"].get<std::string>(), what);
         if (!v.contains("at")) bad(what + " needs \"at\": a path or [x, y, z]");
@@ -252,6 +252,7 @@ void step(const Json& s, double dt, long long& frames) {
         else
             vec3(v["at"], what + " \"at\"");
         if (v.contains("velocity")) vec3(v["velocity"], what + " \"velocity\"");
+        if (v.contains("euler")) vec3(v["euler"], what + " \"euler\"");
     } else if (kind == "video") {
         if (!v.is_string() || (v != "watch" && v != "close")) bad(what + " must be \"watch\" or \"close\"");
     } else if (kind == "autopilot") {

@@ -1,0 +1,111 @@
+// A whole level driven by the autopilot in the real play scene: every coin adds exactly 5 and both
+// labels follow, every checkpoint saves the car's pose where it stands, and the stunt zone, the stunt
+// view and the ending camera each slow the game to half speed until their end zone.
+#include "content/play_autopilot.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/keys.h"
+#include "play_fixture.h"
+
+namespace {
+
+using playtest::Play;
+
+// The car's centre inside the zone's box (its own axes), with `pad` m to spare.
+bool inside(const eng::GameObject& car, const eng::GameObject& zone, float pad = 0) {
+    const auto* box = zone.getComponent<eng::BoxCollider>();
+    eng::Vec3 d = glm::inverse(zone.transform().rotation()) *
+                  (car.transform().position() - zone.transform().position());
+    return std::abs(d.x) < box->size.x / 2 + pad && std::abs(d.y) < box->size.y / 2 + pad &&
+           std::abs(d.z) < box->size.z / 2 + pad;
+}
+
+TEST_F(Play, AWholeLevelTakesCoinsSavesCheckpointsAndSlowsInItsZones) {
+    eng::GameObject* car = driveLevel(0, 0);
+    ASSERT_NE(car, nullptr);
+    eng::GameObject& level = obj("Levels/DudaLevel0");
+    eng::GameObject& finish = obj("Levels/DudaLevel0/FinishZone");
+    auto zone = [&](const char* tag) -> eng::GameObject& {
+        return *level.findChild(std::string("Zones/") + tag);
+    };
+    struct Slowed {
+        const char *from, *to;
+        bool seen = false, ended = false;
+    } slowed[] = {{"abstunt", "abstunt_end"}, {"start_stunt", "End_stunt"}, {"slow2", "fast"}};
+
+    content::PlayAutopilot::engaged = true;
+    int coins = 0, saves = 0, coinSteps = 0;
+    eng::Vec3 revive = ui().position->transform().position();
+    for (int f = 0; f < 60 * 120 && !inside(*car, finish); ++f) {
+        e.tick(1.0 / 60);
+        int now = s().getInt(keys::coins);
+        if (now != coins) {
+            EXPECT_EQ(now, coins + 5) << "frame " << f;
+            EXPECT_EQ(ui().coins->text, std::to_string(now));
+            EXPECT_EQ(ui().coinsfinal->text, std::to_string(now));
+            coins = now;
+            ++coinSteps;
+        }
+        eng::Vec3 r = ui().position->transform().position();
+        if (r != revive) {
+            // Saved where the car is (it went on for the rest of the frame) and with the marker.
+            EXPECT_LT(glm::distance(r, car->transform().position()), 1.5f) << "frame " << f;
+            EXPECT_EQ(obj("Respawn").transform().position(), r);
+            revive = r;
+            ++saves;
+        }
+        for (Slowed& z : slowed) {
+            if (!z.seen && inside(*car, zone(z.from))) {
+                z.seen = true;
+                EXPECT_EQ(e.timeScale(), 0.5f) << z.from;
+            }
+            if (z.seen && !z.ended && inside(*car, zone(z.to))) {
+                z.ended = true;
+                EXPECT_EQ(e.timeScale(), 1.0f) << z.to;
+            }
+        }
+    }
+    content::PlayAutopilot::engaged = false;
+    EXPECT_TRUE(inside(*car, finish)) << "the autopilot did not reach the finish";
+    EXPECT_GE(coinSteps, 5);
+    EXPECT_EQ(coins, 5 * coinSteps);
+    // Each checkpoint saves once: the car passes them all in order.
+    EXPECT_EQ(saves, static_cast<int>(level.findChild("Checkpoints")->transform().children().size()));
+    EXPECT_GE(saves, 2);
+    for (const Slowed& z : slowed) EXPECT_TRUE(z.seen && z.ended) << z.from;
+}
+
+// A level may hold the same stunt zone more than once: the sequence plays every time the car
+// comes in fast, not only the first (its double hides itself when it lands).
+TEST_F(Play, EveryEntryIntoAStuntZoneReplaysItsSequence) {
+    eng::GameObject* car = driveLevel(0, 0);
+    ASSERT_NE(car, nullptr);
+    auto* body = car->getComponent<eng::Rigidbody>();
+    auto into = [&](const char* zone, float speed) {
+        eng::Transform& z = obj(std::string("Levels/DudaLevel0/Zones/") + zone).transform();
+        body->teleport(z.position(), z.rotation());
+        body->setVelocity(z.forward() * speed);
+        body->setAngularVelocity({0, 0, 0});
+        car->transform().setPosition(z.position());
+        frames(3);
+    };
+    eng::GameObject& sequence = obj("Stunts/StuntSequence2");
+    eng::GameObject& stuntDouble = obj("Stunts/StuntSequence2/Double");
+    eng::GameObject& dust = obj("Stunts/StuntSequence2/Dust");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        into("abstunt1", 60 / 3.6f);
+        EXPECT_TRUE(sequence.activeSelf());
+        EXPECT_TRUE(stuntDouble.activeSelf());
+        EXPECT_FALSE(dust.activeSelf());
+        EXPECT_EQ(e.timeScale(), 0.5f);
+        for (int f = 0; f < 240 && !dust.activeSelf(); ++f) e.tick(1.0 / 60);
+        EXPECT_TRUE(dust.activeSelf()) << "the double never landed";
+        EXPECT_FALSE(stuntDouble.activeSelf());
+        into("abstunt_end", 10);
+        EXPECT_FALSE(sequence.activeSelf());
+        EXPECT_EQ(e.timeScale(), 1.0f);
+    }
+}
+
+}  // namespace
