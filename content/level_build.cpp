@@ -132,7 +132,7 @@ void spikesLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
 
 }  // namespace
 
-BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
+BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bool contents) {
     static const char* modeNames[kLevelModes] = {"Duda", "Impossible", "Deadly"};
     BuiltLevel out;
     auto& root = e.create(std::string(modeNames[l.mode]) + "Level" + std::to_string(l.index), parent);
@@ -148,6 +148,9 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     info.line = l.line;
     info.lineSpeed = l.lineSpeed;
     root.addComponent<LevelSky>().look = l.look;
+    info.heliStart = l.heliStart.position;
+    info.heliOff = l.heliOff.position;
+    if (!contents) return out;
 
     auto& track = group(e, root, "Track");
     int i = 0;
@@ -281,8 +284,6 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent) {
     auto& drop = group(e, root, "DropOff");
     box(posed(e, drop, "Start", l.heliStart.position, l.heliStart.rotation, "start"), l.heliStart.size, true);
     box(posed(e, drop, "Off", l.heliOff.position, l.heliOff.rotation, "off"), l.heliOff.size, true);
-    info.heliStart = l.heliStart.position;
-    info.heliOff = l.heliOff.position;
 
     auto& fail = posed(e, root, "FailureVolume", l.failure.position, eng::Quat(1, 0, 0, 0));
     box(fail, l.failure.size, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -457,7 +458,10 @@ bool loadLevelFile(const std::filesystem::path& file, LevelData& out, eng::Log& 
     return false;
 }
 
-std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& log) {
+namespace {
+
+// The level files of `dir` in name order; what is left out is logged.
+std::vector<std::filesystem::path> levelFiles(const std::filesystem::path& dir, eng::Log& log) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
@@ -472,6 +476,10 @@ std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& lo
     }
     if (ec) log.warn(dataErrorLine(dir, "", "cannot be listed: " + ec.message()));
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<LevelData> loadFiles(const std::vector<std::filesystem::path>& files, eng::Log& log) {
     std::vector<LevelData> out;
     std::map<std::pair<int, int>, std::filesystem::path> taken;
     for (const auto& f : files) {
@@ -491,6 +499,51 @@ std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& lo
         return std::pair{a.mode, a.index} < std::pair{b.mode, b.index};
     });
     return out;
+}
+
+}  // namespace
+
+std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& log) {
+    return loadFiles(levelFiles(dir, log), log);
+}
+
+std::shared_ptr<const std::vector<LevelData>> keptLevels(const std::filesystem::path& dir, eng::Log& log) {
+    struct Stamp {
+        std::filesystem::path file;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Kept {
+        std::filesystem::path dir;
+        std::vector<Stamp> stamps;
+        std::vector<std::string> logged;
+        std::shared_ptr<const std::vector<LevelData>> levels;
+    };
+    static std::mutex guard;
+    static Kept kept;
+    eng::Log listing;
+    const auto files = levelFiles(dir, listing);
+    std::vector<Stamp> stamps;
+    for (const auto& f : files) {
+        std::error_code ec;
+        Stamp s{f, std::filesystem::file_size(f, ec), std::filesystem::last_write_time(f, ec)};
+        if (ec) s.size = ~std::uintmax_t{0};  // unreadable: read (and refuse) it again every time
+        stamps.push_back(std::move(s));
+    }
+    std::lock_guard lock(guard);
+    const bool unreadable = std::any_of(stamps.begin(), stamps.end(),
+                                        [](const Stamp& s) { return s.size == ~std::uintmax_t{0}; });
+    if (!kept.levels || kept.dir != dir || kept.stamps != stamps || unreadable) {
+        eng::Log read;
+        kept.levels = std::make_shared<const std::vector<LevelData>>(loadFiles(files, read));
+        kept.dir = dir;
+        kept.stamps = std::move(stamps);
+        kept.logged = read.lines();
+    }
+    for (const auto& line : listing.lines()) log.warn(line);
+    for (const auto& line : kept.logged) log.warn(line);
+    return kept.levels;
 }
 
 }  // namespace content

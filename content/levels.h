@@ -4,6 +4,7 @@
 // and every placement along the track has become a world pose; buildLevel turns that into the
 // level's inactive track object with real colliders and triggers.
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ bool loadLevelFile(const std::filesystem::path& file, LevelData& out, eng::Log& 
 /// Every *.json under `dir`, sorted by mode then index. Refused files are logged and left out, and
 /// so is a second file for a mode and index already taken.
 std::vector<LevelData> loadLevels(const std::filesystem::path& dir, eng::Log& log);
+/// loadLevels for the play scene, which is built again at every level start: while no file of `dir`
+/// has come, gone or changed (size and modification time) since the last call, the levels read then
+/// are given again, and what that read logged is logged again.
+std::shared_ptr<const std::vector<LevelData>> keptLevels(const std::filesystem::path& dir, eng::Log& log);
 std::filesystem::path levelsDir();
 
 /// What buildLevel made, for the scene's wiring.
@@ -100,8 +105,10 @@ struct BuiltLevel {
     std::vector<eng::GameObject*> hurdles, spikes;
 };
 
-/// The track object "<Mode>Level<n>" of `level` under `parent`, inactive.
-BuiltLevel buildLevel(eng::Engine& engine, const LevelData& level, eng::GameObject* parent);
+/// The track object "<Mode>Level<n>" of `level` under `parent`, inactive. Without `contents` it
+/// holds only its LevelInfo and sky: what is on the track is left out.
+BuiltLevel buildLevel(eng::Engine& engine, const LevelData& level, eng::GameObject* parent,
+                      bool contents = true);
 
 /// Data kept on a level's track object: the driving line and the start pose, for the autopilot and
 /// the scene's start placement.

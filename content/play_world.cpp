@@ -7,7 +7,9 @@
 #include "content/play_parts.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graphics/graphics.h"
+#include "engine/settings/settings.h"
 #include "game/bikes/bike_switch.h"
+#include "game/keys.h"
 #include "game/play/zire_play_ui.h"
 #include "kits/vehicle/car_controller.h"
 #include "kits/vehicle/follow_camera.h"
@@ -47,13 +49,18 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
 
     auto& root = e.create("Levels");
     ZirePlayUI::ObjList* lists[kLevelModes] = {&ui.levels, &ui.levels2, &ui.levels3};
-    for (const LevelData& l : loadLevels(levelsDir(), e.log())) {
+    // The scene is built again for every level run, and a run lays out the stored level only: the
+    // other track objects are left empty (thousands of objects fewer to make, wire and drop).
+    const int mode = e.hasSettings() ? e.settings().getInt(keys::mode) : 0;
+    const int number = e.hasSettings() ? e.settings().getInt(keys::level_number) : 0;
+    const auto levels = keptLevels(levelsDir(), e.log());
+    for (const LevelData& l : *levels) {
         auto& list = *lists[l.mode];
         // An index with no usable file stays an empty entry, which lays out nothing.
         if (static_cast<int>(list.size()) <= l.index) list.resize(static_cast<std::size_t>(l.index) + 1);
-        BuiltLevel built = buildLevel(e, l, &root);
+        BuiltLevel built = buildLevel(e, l, &root, l.mode == mode && l.index == number);
         list[static_cast<std::size_t>(l.index)] = *built.root;
-        built.failure->addComponent<FailureRelay>();
+        if (built.failure) built.failure->addComponent<FailureRelay>();
         for (auto* sp : built.spikes) sp->addComponent<SpikeHazard>();
         for (auto* h : built.hurdles) h->addComponent<KnockedHurdle>();
         lowest = std::min(lowest, l.failure.position.y - l.failure.size.y / 2);

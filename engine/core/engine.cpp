@@ -68,8 +68,34 @@ GameObject& Engine::create(const std::string& name, GameObject* parent) {
         parent->transform_.children_.push_back(&ref.transform_);
         ref.activeInHierarchy_ = parent->activeInHierarchy_;
     }
+    ref.serial_ = ++serials_;
     objects_.push_back(std::move(go));
     return ref;
+}
+
+namespace {
+constexpr const char* kUntagged = "Untagged";
+bool earlier(const GameObject* a, std::uint64_t serial) { return a->serial() < serial; }
+}  // namespace
+
+void Engine::unlist(GameObject& g, const std::string& tag) {
+    if (tag == kUntagged) return;
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return;
+    auto& list = it->second;
+    auto at = std::lower_bound(list.begin(), list.end(), g.serial(), earlier);
+    if (at != list.end() && *at == &g) list.erase(at);
+    if (list.empty()) tagged_.erase(it);
+}
+
+void Engine::retag(GameObject& g, const std::string& old) {
+    unlist(g, old);
+    if (g.tag_ == kUntagged) return;
+    auto& list = tagged_[g.tag_];
+    if (list.empty() || list.back()->serial() < g.serial())
+        list.push_back(&g);  // the usual case: tagged right after it was made
+    else
+        list.insert(std::lower_bound(list.begin(), list.end(), g.serial(), earlier), &g);
 }
 
 GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
@@ -82,7 +108,7 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
         GameObject& g = create(src.name(), p);
         made.push_back(&g);
         copies[&src] = &g;
-        g.tag_ = src.tag_;
+        g.setTag(src.tag_);
         g.layer_ = src.layer_;
         g.activeSelf_ = src.activeSelf_;
         g.activeInHierarchy_ = src.activeSelf_ && (!p || p->activeInHierarchy_);
@@ -144,15 +170,29 @@ void Engine::destroy(GameObject& go) {
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
-    for (auto& o : objects_)
-        if (o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    if (tag == kUntagged) {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+        return nullptr;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (tag == kUntagged) {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+        return out;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 
@@ -519,6 +559,7 @@ void Engine::unloadScene() {
     components_.clear();
     phasesDirty_ = true;
     toDestroy_.clear();
+    tagged_.clear();
     objects_.clear();
     if (physics_) physics_->clear();
     missingLogged_.clear();
@@ -550,6 +591,7 @@ void Engine::flushDestroyed() {
         std::erase_if(components_, [&](Component* c) { return dead.count(c->owner_) != 0; });
         phasesDirty_ = true;
         std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c->owner_) != 0; });
+        for (GameObject* g : order) unlist(*g, g->tag_);
         std::erase_if(objects_, [&](auto& o) { return dead.count(o.get()) != 0; });
     }
 }

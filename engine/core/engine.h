@@ -21,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_system.h"
@@ -201,6 +202,10 @@ private:
     void flushDestroyed();
     bool waitDone(const Routine::promise_type& p) const;
     void describeOnce(Component& c);
+    friend class GameObject;
+    /// Keeps tagged_ true after `g`'s tag changed from `old`.
+    void retag(GameObject& g, const std::string& old);
+    void unlist(GameObject& g, const std::string& tag);
 
     Time time_;
     Log log_;
@@ -214,6 +219,10 @@ private:
     std::unique_ptr<UiPointers> pointers_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t serials_ = 0;
+    // Objects by tag in creation order (the order of objects_), for the lookups by tag that game
+    // code makes every frame in scenes of thousands of objects. "Untagged" is not kept.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
     static constexpr int kPhases = 4;

@@ -219,7 +219,9 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
+    /// Creation order among the engine's objects (0 for an object the engine did not make).
+    std::uint64_t serial() const { return serial_; }
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
     /// Slash-joined names from the root: "Canvas/MainPanel/Play".
@@ -276,6 +278,7 @@ private:
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::uint64_t serial_ = 0;  ///< creation order in the engine's list (0: not listed)
     int layer_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

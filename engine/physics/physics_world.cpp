@@ -3,7 +3,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <map>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_glue.h"
@@ -17,14 +16,22 @@ struct Side {
     TokenPtr token;
 };
 
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
 /// One touching collider pair; a is the older collider.
 struct Pair {
+    PairKey key;
     Side a, b;
     bool trigger = false;
     Vec3 point{0}, normalOnB{0};
 };
 
-using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+bool byKey(const Pair& p, const PairKey& k) { return p.key < k; }
+/// Whether the list (sorted by key) holds the pair `k`.
+bool holds(const std::vector<Pair>& list, const PairKey& k) {
+    auto it = std::lower_bound(list.begin(), list.end(), k, byKey);
+    return it != list.end() && it->key == k;
+}
 
 bool hasBody(const Collider& c) { return c.attachedRigidbody() != nullptr; }
 
@@ -60,7 +67,15 @@ struct PhysicsWorld::Impl {
     Slots<Collider> statics;        // static solids and triggers: their own Bullet object
     Slots<Collider> riders;         // triggers that ride on a body: their own Bullet object
     std::vector<Collider*> moving;  // statics that have moved since they joined
-    std::map<PairKey, Pair> pairs;  // touching at the last step
+    std::vector<Pair> pairs;        // touching at the last step, by key
+    // Kept from step to step so that a step allocates nothing once they have grown.
+    struct Touch {
+        PairKey key;
+        int manifold, point;
+    };
+    std::vector<Touch> touches;
+    std::vector<Pair> now, exits, enters, stays, hits;
+    std::vector<std::pair<Component*, TokenPtr>> receivers;
     std::vector<Rigidbody*> order;  // bodies, stable for the step
     // Joined since the last step; built at the next step (or ray cast) so that fields set right
     // after addComponent count, and bodies exist before the colliders that ride on them.
@@ -314,7 +329,7 @@ void PhysicsWorld::remove(Collider& c) {
         s.moving = false;
     }
     // Its pairs end silently: a collider that leaves sends no exit.
-    std::erase_if(impl_->pairs, [&](const auto& kv) { return kv.second.a.c == &c || kv.second.b.c == &c; });
+    std::erase_if(impl_->pairs, [&](const Pair& p) { return p.a.c == &c || p.b.c == &c; });
     s.shape.reset();
     s.body = nullptr;
     s.world = nullptr;
@@ -525,7 +540,6 @@ void PhysicsWorld::step(float dt) {
     }
 
     // 4. Gather touching pairs.
-    std::map<PairKey, Pair> now;
     auto colliderOf = [](const btCollisionObject* o, int index) -> Collider* {
         if (o->getUserIndex() == kOwnerCollider) return static_cast<Collider*>(o->getUserPointer());
         if (o->getUserIndex() != kOwnerBody) return nullptr;
@@ -533,38 +547,50 @@ void PhysicsWorld::step(float dt) {
         if (cs.empty()) return nullptr;
         return cs[index >= 0 && static_cast<std::size_t>(index) < cs.size() ? index : 0];
     };
+    // Each pair once, from its first touching point in manifold order.
     int n = w.dispatcher.getNumManifolds();
+    w.touches.clear();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > 0.0f) continue;
-            Collider* c0 = colliderOf(o0, pt.m_index0);
-            Collider* c1 = colliderOf(o1, pt.m_index1);
+            Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
+            Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            bool flip = c1->serial() < c0->serial();
-            Collider* a = flip ? c1 : c0;
-            Collider* b = flip ? c0 : c1;
-            PairKey key{a->serial(), b->serial()};
-            if (now.count(key)) continue;
-            Pair p;
-            p.a = {a, a->token()};
-            p.b = {b, b->token()};
-            p.trigger = a->isTrigger || b->isTrigger;
-            p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            p.normalOnB = fromBt(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
-            now.emplace(key, p);
+            std::uint64_t s0 = c0->serial(), s1 = c1->serial();
+            w.touches.push_back({s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0}, i, k});
         }
+    }
+    std::stable_sort(w.touches.begin(), w.touches.end(),
+                     [](const Impl::Touch& x, const Impl::Touch& y) { return x.key < y.key; });
+    w.now.clear();
+    for (std::size_t t = 0; t < w.touches.size(); ++t) {
+        const Impl::Touch& touch = w.touches[t];
+        if (t && w.touches[t - 1].key == touch.key) continue;
+        btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(touch.manifold);
+        const btManifoldPoint& pt = m->getContactPoint(touch.point);
+        Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
+        Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
+        bool flip = c1->serial() < c0->serial();
+        Collider* a = flip ? c1 : c0;
+        Collider* b = flip ? c0 : c1;
+        Pair& p = w.now.emplace_back();
+        p.key = touch.key;
+        p.a = {a, a->token()};
+        p.b = {b, b->token()};
+        p.trigger = a->isTrigger || b->isTrigger;
+        p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+        p.normalOnB = fromBt(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
     }
 
     // 5. Dispatch against the previous set.
-    std::vector<Pair> exits, enters, stays, hits;
-    for (auto& [k, p] : w.pairs)
-        if (p.trigger && !now.count(k)) exits.push_back(p);
-    for (auto& [k, p] : now) {
-        bool fresh = !w.pairs.count(k);
+    std::vector<Pair>&exits = w.exits, &enters = w.enters, &stays = w.stays, &hits = w.hits;
+    exits.clear(), enters.clear(), stays.clear(), hits.clear();
+    for (const Pair& p : w.pairs)
+        if (p.trigger && !holds(w.now, p.key)) exits.push_back(p);
+    for (const Pair& p : w.now) {
+        bool fresh = !holds(w.pairs, p.key);
         if (p.trigger) {
             if (fresh) enters.push_back(p);
             stays.push_back(p);
@@ -572,20 +598,24 @@ void PhysicsWorld::step(float dt) {
             hits.push_back(p);
         }
     }
-    w.pairs = std::move(now);
+    w.pairs.swap(w.now);
 
     auto live = [](const Side& s) { return s.token.alive() && s.c->inWorld(); };
     // Receivers of one side: its object's components, then its body's object's when that differs.
-    auto deliver = [&](Collider& self, const char* what, const std::function<void(Component&)>& call) {
-        std::vector<GameObject*> objs{&self.gameObject()};
+    auto deliver = [&](Collider& self, const char* what, const auto& call) {
+        GameObject* objs[2] = {&self.gameObject(), nullptr};
         if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objs[0])
-            objs.push_back(&rb->gameObject());
+            objs[1] = &rb->gameObject();
         for (GameObject* g : objs) {
-            std::vector<std::pair<Component*, TokenPtr>> snap;
+            if (!g) continue;
+            // The receivers as they were when the call began (a receiver may add or destroy some).
+            // Calls never nest: game code cannot step the world from inside a contact.
+            auto& snap = w.receivers;
+            snap.clear();
             for (auto& c : g->components()) snap.emplace_back(c.get(), c->token());
-            for (auto& entry : snap) {
-                Component* c = entry.first;
-                if (entry.second.alive() && c->isActiveAndEnabled())
+            for (std::size_t i = 0; i < snap.size(); ++i) {
+                Component* c = snap[i].first;
+                if (snap[i].second.alive() && c->isActiveAndEnabled())
                     engine_->guard(c, what, [&] { call(*c); });
             }
         }

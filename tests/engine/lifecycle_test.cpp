@@ -195,6 +195,44 @@ TEST_F(Lifecycle, FindByTagAndNameSeeOnlyActiveObjects) {
     EXPECT_NE(e.find("Canvas/Panel/Car"), nullptr);  // a path reaches inactive objects
 }
 
+// Lookups by tag answer in creation order whatever happened to the tags since: retagging, copies,
+// destruction, "Untagged" itself, and a scene built again.
+TEST_F(Lifecycle, FindByTagKeepsCreationOrderThroughChanges) {
+    std::vector<eng::GameObject*> made;
+    auto build = [&](eng::Engine& en) {
+        made.clear();
+        for (const char* n : {"A", "B", "C", "D"}) made.push_back(&en.create(n));
+        made[2]->setTag("coin");
+        made[0]->setTag("coin");
+        made[3]->setTag("slow");
+    };
+    scene("S", build);
+    auto names = [&](const std::string& tag) {
+        std::string out;
+        for (auto* g : e.findAllWithTag(tag)) out += g->name();
+        return out;
+    };
+    EXPECT_EQ(names("coin"), "AC");
+    made[3]->setTag("coin");  // from another tag
+    made[1]->setTag("coin");  // joins in the middle
+    EXPECT_EQ(names("coin"), "ABCD");
+    EXPECT_EQ(names("slow"), "");
+    made[0]->setTag("Untagged");
+    EXPECT_EQ(names("coin"), "BCD");
+    EXPECT_EQ(names("Untagged"), "A");
+    EXPECT_EQ(e.findWithTag("coin")->name(), "B");
+    auto& copy = e.instantiate(*made[2]);
+    EXPECT_EQ(names("coin"), "BCDC");
+    EXPECT_EQ(e.findAllWithTag("coin").back(), &copy);
+    e.destroy(*made[1]);
+    frames(1);
+    EXPECT_EQ(names("coin"), "CDC");
+    made[2]->setActive(false);
+    EXPECT_EQ(e.findWithTag("coin")->name(), "D");
+    e.loadSceneNow("S");
+    EXPECT_EQ(names("coin"), "AC");
+}
+
 TEST_F(Lifecycle, CopyOfTemplatePointsInnerReferencesAtTheCopy) {
     eng::GameObject *tmpl = nullptr, *outside = nullptr;
     scene("S", [&](eng::Engine& en) {
