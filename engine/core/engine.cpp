@@ -441,15 +441,24 @@ const std::vector<Component*>& Engine::phaseList(std::uint8_t unusedBit) {
     return phases_[std::countr_zero(unusedBit)];
 }
 
+void Engine::dropIdle(std::uint8_t unusedBit) {
+    std::erase_if(phases_[std::countr_zero(unusedBit)],
+                  [&](Component* c) { return (c->unused_ & unusedBit) != 0; });
+}
+
 void Engine::runPhase(void (Component::*fn)(), std::uint8_t unusedBit, const char* what) {
     // No copy: callbacks may add components (they join once started, at a later phase) or mark
     // them destroyed (freed only at the end of the frame), neither of which touches this list.
     const std::vector<Component*>& list = phaseList(unusedBit);
-    // A component found to do nothing in this phase (its call was the base one) is skipped from then
-    // on; it leaves the list at the next rebuild.
+    // A component found to do nothing in this phase (its call was the base one) leaves the list
+    // once the walk is over.
+    bool idle = false;
     for (Component* c : list)
-        if (c->started_ && !(c->unused_ & unusedBit) && c->isActiveAndEnabled())
+        if (c->started_ && !(c->unused_ & unusedBit) && c->isActiveAndEnabled()) {
             guard(c, what, [&] { (c->*fn)(); });
+            idle |= (c->unused_ & unusedBit) != 0;
+        }
+    if (idle) dropIdle(unusedBit);
 }
 
 void Engine::runStarts() {
@@ -497,9 +506,13 @@ void Engine::tick(double realDt) {
     gui_->beginFrame();
     {
         const std::vector<Component*>& list = phaseList(Component::kNoGui);
+        bool idle = false;
         for (Component* c : list)
-            if (c->started_ && !(c->unused_ & Component::kNoGui) && c->isActiveAndEnabled())
+            if (c->started_ && !(c->unused_ & Component::kNoGui) && c->isActiveAndEnabled()) {
                 guard(c, "OnGUI", [&] { c->onGui(*gui_); });
+                idle |= (c->unused_ & Component::kNoGui) != 0;
+            }
+        if (idle) dropIdle(Component::kNoGui);
     }
     flushDestroyed();
     if (!pendingScene_.empty()) {

@@ -231,6 +231,7 @@ private:
     std::array<std::vector<Component*>, kPhases> phases_;
     bool phasesDirty_ = true;
     std::vector<Component*> startedSince_;
+    void dropIdle(std::uint8_t unusedBit);
     std::uint64_t attached_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<Timer>> timers_;
