@@ -57,8 +57,20 @@ struct Slots {
 
 }  // namespace
 
+namespace {
+// Bullet's pools are made and written through at once: 4,096 manifolds and algorithms by default,
+// 4.4 MB, most of a headless run's memory. A scene of ours keeps a few dozen pairs touching; past
+// the pool Bullet takes from the heap, so the smaller pools change nothing but the memory.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
