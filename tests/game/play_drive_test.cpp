@@ -2,6 +2,7 @@
 // through every shipped level is in autopilot_levels_test.cpp.
 #include "content/levels.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "game/keys.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "play_fixture.h"
@@ -33,6 +34,21 @@ struct Drive : Play {
         return along;
     }
 };
+
+// The chase camera starts 17 m behind the car, which stands 8 m into the first piece: there must be
+// track under it, or the track's back edge lies across the driving controls.
+TEST_F(Drive, TheChaseCameraStartsAboveTheTrack) {
+    for (int mode = 0; mode < 3; ++mode) {
+        enter(mode, 0);
+        frames(30);
+        auto* world = dynamic_cast<eng::PhysicsWorld*>(e.physics());
+        ASSERT_NE(world, nullptr);
+        eng::Vec3 cam = ui().carCamera->transform().position();
+        eng::RaycastHit hit;
+        ASSERT_TRUE(world->raycast(cam, {0, -1, 0}, 500, hit)) << "mode " << mode;
+        EXPECT_LT(hit.distance, 12.0f) << "mode " << mode << ": nothing but the ground under the camera";
+    }
+}
 
 TEST_F(Drive, HoldingVerticalDrivesTheChosenCarAlongTheTrack) {
     for (int mode : {0, 1, 2}) {
