@@ -128,8 +128,8 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
             Component* raw = cl.get();
             g.components_.push_back(std::move(cl));
             g.lookup_.clear();
-            components_.push_back(raw);
-            phasesDirty_ = true;
+            raw->order_ = ++attached_;
+            components_.push_back(raw);  // not started yet, so in no phase list
         }
         for (auto* t : src.transform_.children_) copy(t->gameObject(), &g);
         return g;
@@ -220,8 +220,8 @@ void Engine::describeOnce(Component& c) {
 }
 
 void Engine::onAttached(Component& c) {
-    components_.push_back(&c);
-    phasesDirty_ = true;
+    c.order_ = ++attached_;
+    components_.push_back(&c);  // not started yet, so in no phase list
     if (building_ || unloading_ || !c.owner_->activeInHierarchy_) return;
     activate(c);
 }
@@ -423,19 +423,42 @@ const std::vector<Component*>& Engine::phaseList(std::uint8_t unusedBit) {
                 for (int i = 0; i < kPhases; ++i)
                     if (!(c->unused_ & (1u << i))) phases_[i].push_back(c);
         phasesDirty_ = false;
+        startedSince_.clear();
+    } else if (!startedSince_.empty()) {
+        // Started since the lists were made: each into its place (most go at the end).
+        auto before = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+        for (int i = 0; i < kPhases; ++i)
+            for (Component* c : startedSince_) {
+                if (c->unused_ & (1u << i)) continue;
+                auto& l = phases_[i];
+                if (l.empty() || l.back()->order_ < c->order_)
+                    l.push_back(c);
+                else
+                    l.insert(std::lower_bound(l.begin(), l.end(), c, before), c);
+            }
+        startedSince_.clear();
     }
     return phases_[std::countr_zero(unusedBit)];
 }
 
+void Engine::dropIdle(std::uint8_t unusedBit) {
+    std::erase_if(phases_[std::countr_zero(unusedBit)],
+                  [&](Component* c) { return (c->unused_ & unusedBit) != 0; });
+}
+
 void Engine::runPhase(void (Component::*fn)(), std::uint8_t unusedBit, const char* what) {
-    // No copy: callbacks may add components (they join next phase, the list is rebuilt then) or mark
+    // No copy: callbacks may add components (they join once started, at a later phase) or mark
     // them destroyed (freed only at the end of the frame), neither of which touches this list.
     const std::vector<Component*>& list = phaseList(unusedBit);
+    // A component found to do nothing in this phase (its call was the base one) leaves the list
+    // once the walk is over.
+    bool idle = false;
     for (Component* c : list)
-        if (c->started_ && c->isActiveAndEnabled()) {
+        if (c->started_ && !(c->unused_ & unusedBit) && c->isActiveAndEnabled()) {
             guard(c, what, [&] { (c->*fn)(); });
-            if (c->unused_ & unusedBit) phasesDirty_ = true;
+            idle |= (c->unused_ & unusedBit) != 0;
         }
+    if (idle) dropIdle(unusedBit);
 }
 
 void Engine::runStarts() {
@@ -444,7 +467,7 @@ void Engine::runStarts() {
     for (Component* c : snap) {
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        phasesDirty_ = true;
+        startedSince_.push_back(c);
         guard(c, "Start", [&] { c->start(); });
     }
 }
@@ -483,11 +506,13 @@ void Engine::tick(double realDt) {
     gui_->beginFrame();
     {
         const std::vector<Component*>& list = phaseList(Component::kNoGui);
+        bool idle = false;
         for (Component* c : list)
-            if (c->started_ && c->isActiveAndEnabled()) {
+            if (c->started_ && !(c->unused_ & Component::kNoGui) && c->isActiveAndEnabled()) {
                 guard(c, "OnGUI", [&] { c->onGui(*gui_); });
-                if (c->unused_ & Component::kNoGui) phasesDirty_ = true;
+                idle |= (c->unused_ & Component::kNoGui) != 0;
             }
+        if (idle) dropIdle(Component::kNoGui);
     }
     flushDestroyed();
     if (!pendingScene_.empty()) {

@@ -226,8 +226,13 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
     static constexpr int kPhases = 4;
+    // Per phase, the started components that do something in it, in attach order. Rebuilt when a
+    // component leaves; components that start join at the next phase in their place.
     std::array<std::vector<Component*>, kPhases> phases_;
     bool phasesDirty_ = true;
+    std::vector<Component*> startedSince_;
+    void dropIdle(std::uint8_t unusedBit);
+    std::uint64_t attached_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<GameObject*> toDestroy_;

@@ -191,6 +191,7 @@ private:
     bool described_ = false;
     enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoGui = 8 };
     std::uint8_t unused_ = 0;
+    std::uint64_t order_ = 0;  ///< place in the engine's list of components (attach order)
     friend class GameObject;
     friend class Engine;
 };

@@ -57,8 +57,20 @@ struct Slots {
 
 }  // namespace
 
+namespace {
+// Bullet's pools are made and written through at once: 4,096 manifolds and algorithms by default,
+// 4.4 MB, most of a headless run's memory. A scene of ours keeps a few dozen pairs touching; past
+// the pool Bullet takes from the heap, so the smaller pools change nothing but the memory.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -559,11 +571,16 @@ void PhysicsWorld::step(float dt) {
             Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             std::uint64_t s0 = c0->serial(), s1 = c1->serial();
-            w.touches.push_back({s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0}, i, k});
+            PairKey key = s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0};
+            // The points of one manifold mostly belong to one pair: keep its first only.
+            if (!w.touches.empty() && w.touches.back().key == key) continue;
+            w.touches.push_back({key, i, k});
         }
     }
-    std::stable_sort(w.touches.begin(), w.touches.end(),
-                     [](const Impl::Touch& x, const Impl::Touch& y) { return x.key < y.key; });
+    // A stable insertion sort: a few dozen touches, mostly in order already, and no buffer to get.
+    for (std::size_t t = 1; t < w.touches.size(); ++t)
+        for (std::size_t u = t; u > 0 && w.touches[u].key < w.touches[u - 1].key; --u)
+            std::swap(w.touches[u], w.touches[u - 1]);
     w.now.clear();
     for (std::size_t t = 0; t < w.touches.size(); ++t) {
         const Impl::Touch& touch = w.touches[t];
