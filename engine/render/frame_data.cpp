@@ -1,6 +1,7 @@
 #include "engine/render/frame_data.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <typeinfo>
 
 namespace eng::render {
 
@@ -61,15 +62,15 @@ void gather(Engine& e, float aspect, FrameData& f) {
     bool sun = false;
     std::vector<MeshInstance> quiet[kMeshKinds];  // opaque meshes that cast no shadow, appended last
     double now = e.time().unscaledTime;
-    // Told apart by their class name (one pointer per class): four dynamic_casts on each of the
+    // Told apart by their exact class (one type_info compare): four dynamic_casts on each of the
     // scene's thousands of components every frame were a third of the calling thread's frame.
     for (Component* c : e.components()) {
-        const char* kind = c->className();
-        if (kind != MeshRenderer::kName && kind != Light::kName && kind != Sprite::kName &&
-            kind != ParticleBurst::kName)
+        const std::type_info& kind = typeid(*c);
+        if (kind != typeid(MeshRenderer) && kind != typeid(Light) && kind != typeid(Sprite) &&
+            kind != typeid(ParticleBurst))
             continue;
         if (!c->isActiveAndEnabled()) continue;
-        if (kind == MeshRenderer::kName) {
+        if (kind == typeid(MeshRenderer)) {
             auto* m = static_cast<MeshRenderer*>(c);
             int k = static_cast<int>(m->mesh);
             if (k < 0 || k >= kMeshKinds) continue;
@@ -81,7 +82,7 @@ void gather(Engine& e, float aspect, FrameData& f) {
                 f.opaque[k].instances.push_back(inst);
             else
                 quiet[k].push_back(inst);
-        } else if (kind == Light::kName) {
+        } else if (kind == typeid(Light)) {
             if (sun) continue;
             auto* l = static_cast<Light*>(c);
             sun = true;
@@ -89,7 +90,7 @@ void gather(Engine& e, float aspect, FrameData& f) {
             f.lightColor = Vec3(l->color.r, l->color.g, l->color.b) * std::max(0.0f, l->intensity);
             f.zenith = Vec3(l->zenith.r, l->zenith.g, l->zenith.b);
             f.horizon = Vec3(l->horizon.r, l->horizon.g, l->horizon.b);
-        } else if (kind == Sprite::kName) {
+        } else if (kind == typeid(Sprite)) {
             auto* s = static_cast<Sprite*>(c);
             f.billboards.push_back({Vec4(s->transform().position(), s->size), rgba(s->color), 0});
         } else {
