@@ -499,7 +499,7 @@ void PhysicsWorld::step(float dt) {
             s.syncedRot = t.rotation();
             body.setInterpolationWorldTransform(body.getWorldTransform());
             body.setWorldTransform(btTransform(toBt(s.syncedRot), toBt(s.syncedPos)));
-            w.world.updateSingleAabb(&body);
+            // Bullet refreshes the bounds of active bodies (kinematic ones always are) itself.
         } else {
             syncBody(*b, false);
             // 2. Forces, freezes, drag.
@@ -526,7 +526,7 @@ void PhysicsWorld::step(float dt) {
     for (Collider* c : w.riders) {
         Collider::State& s = c->physicsState();
         s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
-        w.world.updateSingleAabb(s.object.get());
+        // Their bounds follow in Bullet's own pass (they are kinematic, so always active).
     }
 
     // 3. Bullet, then transforms from dynamic bodies.
