@@ -1,6 +1,7 @@
 #include "engine/render/frame_data.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <typeinfo>
 
 namespace eng::render {
 
@@ -61,9 +62,16 @@ void gather(Engine& e, float aspect, FrameData& f) {
     bool sun = false;
     std::vector<MeshInstance> quiet[kMeshKinds];  // opaque meshes that cast no shadow, appended last
     double now = e.time().unscaledTime;
+    // Told apart by their exact class (one type_info compare): four dynamic_casts on each of the
+    // scene's thousands of components every frame were a third of the calling thread's frame.
     for (Component* c : e.components()) {
+        const std::type_info& kind = typeid(*c);
+        if (kind != typeid(MeshRenderer) && kind != typeid(Light) && kind != typeid(Sprite) &&
+            kind != typeid(ParticleBurst))
+            continue;
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+        if (kind == typeid(MeshRenderer)) {
+            auto* m = static_cast<MeshRenderer*>(c);
             int k = static_cast<int>(m->mesh);
             if (k < 0 || k >= kMeshKinds) continue;
             MeshInstance inst{m->transform().localToWorld(), rgba(m->color),
@@ -74,15 +82,19 @@ void gather(Engine& e, float aspect, FrameData& f) {
                 f.opaque[k].instances.push_back(inst);
             else
                 quiet[k].push_back(inst);
-        } else if (auto* l = dynamic_cast<Light*>(c); l && !sun) {
+        } else if (kind == typeid(Light)) {
+            if (sun) continue;
+            auto* l = static_cast<Light*>(c);
             sun = true;
             f.toLight = -glm::normalize(l->transform().forward());
             f.lightColor = Vec3(l->color.r, l->color.g, l->color.b) * std::max(0.0f, l->intensity);
             f.zenith = Vec3(l->zenith.r, l->zenith.g, l->zenith.b);
             f.horizon = Vec3(l->horizon.r, l->horizon.g, l->horizon.b);
-        } else if (auto* s = dynamic_cast<Sprite*>(c)) {
+        } else if (kind == typeid(Sprite)) {
+            auto* s = static_cast<Sprite*>(c);
             f.billboards.push_back({Vec4(s->transform().position(), s->size), rgba(s->color), 0});
-        } else if (auto* p = dynamic_cast<ParticleBurst*>(c)) {
+        } else {
+            auto* p = static_cast<ParticleBurst*>(c);
             float t = static_cast<float>(now - p->startedAt);
             if (p->startedAt < 0 || t < 0 || t >= p->duration) continue;
             float life = 1 - t / std::max(p->duration, 0.01f);

@@ -21,11 +21,13 @@ struct Builder {
     glm::vec3 normal(std::uint32_t i) const {
         return {m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]};
     }
+    /// Level 0 is the full shape, 1 and 2 its coarser forms.
+    std::vector<std::uint32_t>& level(int l) { return l == 0 ? m.indices : m.coarser[l - 1]; }
     /// Wound counter-clockwise seen from where the normals point, whatever order it is given in.
-    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c, int lod = 0) {
         glm::vec3 n = normal(a) + normal(b) + normal(c);
         if (glm::dot(glm::cross(pos(b) - pos(a), pos(c) - pos(a)), n) < 0) std::swap(b, c);
-        m.indices.insert(m.indices.end(), {a, b, c});
+        level(lod).insert(level(lod).end(), {a, b, c});
     }
     /// A flat face; corners counter-clockwise seen from outside.
     void face(std::initializer_list<glm::vec3> corners) {
@@ -35,7 +37,8 @@ struct Builder {
         for (std::size_t i = 1; i < c.size(); ++i) vertex(c[i], n);
         for (std::uint32_t i = 1; i + 1 < c.size(); ++i) tri(first, first + i, first + i + 1);
     }
-    /// A grid of (rings + 1) x (segments + 1) vertices from `at(u, v)` with u, v in 0..1.
+    /// A grid of (rings + 1) x (segments + 1) vertices from `at(u, v)` with u, v in 0..1; its
+    /// coarser forms take every second and every fourth line of the same vertices.
     template <class F>
     void grid(int rings, int segments, F at) {
         std::uint32_t base = static_cast<std::uint32_t>(m.vertices.size() / 6);
@@ -45,11 +48,15 @@ struct Builder {
                 vertex(p, n);
             }
         auto idx = [&](int r, int s) { return base + static_cast<std::uint32_t>(r * (segments + 1) + s); };
-        for (int r = 0; r < rings; ++r)
-            for (int s = 0; s < segments; ++s) {
-                tri(idx(r, s), idx(r + 1, s), idx(r + 1, s + 1));
-                tri(idx(r, s), idx(r + 1, s + 1), idx(r, s + 1));
-            }
+        for (int lod = 0; lod < 3; ++lod) {
+            int step = 1 << lod;
+            int dr = rings % step == 0 ? step : 1, ds = segments % step == 0 ? step : 1;
+            for (int r = 0; r < rings; r += dr)
+                for (int s = 0; s < segments; s += ds) {
+                    tri(idx(r, s), idx(r + dr, s), idx(r + dr, s + ds), lod);
+                    tri(idx(r, s), idx(r + dr, s + ds), idx(r, s + ds), lod);
+                }
+        }
     }
 };
 
@@ -95,8 +102,11 @@ MeshData cylinder() {
             float a = float(i) / n * 2 * kPi;
             b.vertex(V(std::cos(a) * 0.5f, y, -std::sin(a) * 0.5f), up);
         }
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i)
-            b.tri(centre, centre + 1 + i, centre + 2 + i);
+        for (int lod = 0; lod < 3; ++lod) {
+            auto step = static_cast<std::uint32_t>(1 << lod);
+            for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); i += step)
+                b.tri(centre, centre + 1 + i, centre + 1 + i + step, lod);
+        }
     }
     return b.m;
 }
@@ -131,6 +141,11 @@ MeshData torus() {
     return b.m;
 }
 }  // namespace
+
+const std::vector<std::uint32_t>& MeshData::indicesFor(float radiusPx) const {
+    if (coarser[0].empty() || radiusPx >= kCoarseBelowPx) return indices;
+    return radiusPx >= kCoarsestBelowPx ? coarser[0] : coarser[1];
+}
 
 MeshData makeMesh(MeshKind kind) {
     switch (kind) {

@@ -1,6 +1,7 @@
 #pragma once
 // The unit meshes every MeshRenderer draws, made in code: position and normal per vertex,
 // 1 x 1 x 1 around the origin (a plane is 1 x 1 at y = 0, a ramp rises from -z to +z).
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +12,19 @@ namespace eng::render {
 struct MeshData {
     std::vector<float> vertices;  ///< x y z nx ny nz per vertex
     std::vector<std::uint32_t> indices;
+    /// The same round shape with about a quarter and a sixteenth of the triangles, over the same
+    /// vertices, for copies small on screen (empty for flat-faced shapes). Software GL pays for
+    /// every triangle on the calling thread: a far coin needs no 576.
+    std::array<std::vector<std::uint32_t>, 2> coarser;
     bool closed = true;  ///< back faces can be culled
+
+    /// The triangles to draw of a copy whose outline is about `radiusPx` pixels (or texels) across
+    /// half its width.
+    const std::vector<std::uint32_t>& indicesFor(float radiusPx) const;
 };
+
+/// Copies smaller than this (radius in pixels) are drawn coarser, smaller than the second coarser still.
+inline constexpr float kCoarseBelowPx = 40, kCoarsestBelowPx = 12;
 
 MeshData makeMesh(MeshKind kind);
 inline constexpr int kMeshKinds = 6;

@@ -390,18 +390,28 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     m.seenFrom = frame_.cameraPosition;
     const std::vector<BatchVertex>& verts = m.verts;
 
-    // What the camera sees: copies inside the view, and of closed shapes only the triangles that
-    // face the camera. Software GL pays for every triangle it is handed, culled or not.
+    // What the camera sees: copies inside the view, nearest first (a pixel hidden by what was
+    // drawn before it is not shaded), of round shapes small on screen a coarser form, and of
+    // closed shapes only the triangles that face the camera. Software GL pays for every triangle
+    // it is handed, culled or not.
     auto planes = frustumPlanes(*viewProj);
-    static thread_local std::vector<std::uint32_t> seen;
-    seen.clear();
+    static thread_local std::vector<std::pair<float, std::size_t>> near;
+    near.clear();
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
-        if (outside(planes, Vec3(w[3]), reach(w))) continue;
+        float r = reach(w);
+        if (!outside(planes, Vec3(w[3]), r))
+            near.emplace_back(glm::distance(Vec3(w[3]), frame_.cameraPosition), c);
+    }
+    std::sort(near.begin(), near.end());
+    static thread_local std::vector<std::uint32_t> seen;
+    seen.clear();
+    for (auto [dist, c] : near) {
         const BatchVertex* base = &verts[c * nv];
         auto first = static_cast<std::uint32_t>(c * nv);
-        for (std::size_t i = 0; i < ni; i += 3) {
-            std::uint32_t a = d.indices[i], b = d.indices[i + 1], e = d.indices[i + 2];
+        const auto& idx = d.indicesFor(reach(inst[c].world) * pixelsPerMetre_ / std::max(dist, 0.01f));
+        for (std::size_t i = 0; i < idx.size(); i += 3) {
+            std::uint32_t a = idx[i], b = idx[i + 1], e = idx[i + 2];
             if (d.closed) {
                 Vec3 n = glm::cross(base[b].pos - base[a].pos, base[e].pos - base[a].pos);
                 if (glm::dot(n, frame_.cameraPosition - base[a].pos) <= 0) continue;
@@ -416,7 +426,12 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
 }
 
 void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool glass) {
-    for (int k = 0; k < kMeshKinds; ++k) {
+    // Planes (ground, water) last: they lie under everything else, whose pixels then hide theirs.
+    constexpr std::array<MeshKind, kMeshKinds> kOrder = {MeshKind::Box,      MeshKind::Ramp,
+                                                         MeshKind::Cylinder, MeshKind::Sphere,
+                                                         MeshKind::Torus,    MeshKind::Plane};
+    for (MeshKind kind : kOrder) {
+        auto k = static_cast<std::size_t>(kind);
         std::size_t n = batches[k].instances.size();
         if (!n) continue;
         Mesh& m = glass ? glass_[k] : meshes_[k];
@@ -465,6 +480,7 @@ void Renderer::drawShadows(const Mat4& lightViewProj) {
     // Only casters inside the sun's box around the view: a long track has most of its pieces
     // far outside it.
     auto planes = frustumPlanes(lightViewProj);
+    const float texelsPerMetre = static_cast<float>(settings_.shadowMapSize) / (2 * settings_.shadowExtent);
     static thread_local std::vector<std::uint32_t> inBox;
     for (int k = 0; k < kMeshKinds; ++k) {
         const MeshBatch& b = frame_.opaque[k];
@@ -476,7 +492,7 @@ void Renderer::drawShadows(const Mat4& lightViewProj) {
             if (outside(planes, Vec3(w[3]), reach(w))) continue;
             auto first = static_cast<std::uint32_t>(c * nv);
             const BatchVertex* base = &m.verts[c * nv];
-            const auto& idx = m.shape.indices;
+            const auto& idx = m.shape.indicesFor(reach(w) * texelsPerMetre);
             for (std::size_t i = 0; i < idx.size(); i += 3) {
                 // Of a closed shape the sun sees only the faces turned to it (as GL culling would).
                 if (m.shape.closed) {
@@ -538,6 +554,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     if (width <= 0 || height <= 0) return;
     gather(e, static_cast<float>(width) / static_cast<float>(height), frame_);
     Mat4 viewProj = frame_.projection * frame_.view;
+    pixelsPerMetre_ = frame_.projection[1][1] * static_cast<float>(height) * 0.5f;  // at 1 m
 
     // Upload once; the shadow pass and the lit pass read the same buffers.
     for (int k = 0; k < kMeshKinds; ++k) {

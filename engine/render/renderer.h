@@ -84,7 +84,8 @@ private:
     GLuint msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
     int msaaW_ = 0, msaaH_ = 0;
     bool msaaFailed_ = false;
-    bool softwareGl_ = false;  ///< the driver rasterises on the CPU
+    bool softwareGl_ = false;   ///< the driver rasterises on the CPU
+    float pixelsPerMetre_ = 1;  ///< on screen, of something 1 m from the camera
     Mat4 shadowView_{1};
     std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;  ///< what the map shows
 };
