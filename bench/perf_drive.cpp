@@ -3,7 +3,7 @@
 // with --window it opens the game's window and times every frame on the wall clock.
 //
 //   perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] [--empty-window]
-//              [--shot FILE]
+//              [--shot FILE] [--fingerprint]
 //
 // Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
 // per wall second; then S seconds of driving frames give the time per frame. Under callgrind,
@@ -12,6 +12,8 @@
 // --menu shows the menu scene "User" instead of driving; --empty-window only clears and shows
 // the window, for the GL driver's own share of memory and time. --shot FILE saves the window's
 // picture after S seconds of play (at 60 frames per second of virtual time, so always the same).
+// --fingerprint plays every level with car models 0 and 25 and prints where each run ended, to
+// six decimals: a change meant to keep behaviour (a faster step, say) must print the same lines.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,7 +43,7 @@ using Clock = std::chrono::steady_clock;
 struct Args {
     int mode = 2, level = 2;
     double seconds = 60;
-    bool window = false, emptyWindow = false, menu = false;
+    bool window = false, emptyWindow = false, menu = false, fingerprint = false;
     std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
 };
 
@@ -96,6 +98,25 @@ content::AutoplayResult autoplay(app::Context& c, const Args& a) {
 
 // Frames of driving before the autopilot would reach the finish of a level run like `r`.
 int leg(const content::AutoplayResult& r) { return std::max(60, static_cast<int>(r.seconds * 60) - 30); }
+
+int fingerprint(app::Context& c) {
+    for (int mode = 0; mode < 3; ++mode)
+        for (int level = 0; level < 10; ++level)
+            for (int car : {0, 25}) {
+                content::AutoplayRun run;
+                run.mode = mode;
+                run.level = level;
+                run.car = car;
+                content::AutoplayResult r = content::autoplay(c.engine, run);
+                eng::Vec3 p =
+                    ZirePlayUI::inst ? ZirePlayUI::inst->currentCar().transform().position() : eng::Vec3(0);
+                std::printf(
+                    "mode %d level %d car %d: finished %d, %.4f s, %.6f m, coins %d, at %.6f %.6f %.6f\n",
+                    mode, level + 1, car, r.finished ? 1 : 0, r.seconds, static_cast<double>(r.metres),
+                    r.coins, static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+            }
+    return 0;
+}
 
 int headless(app::Context& c, const Args& a) {
     // Whole runs, as a bot or a test plays them.
@@ -221,12 +242,14 @@ int main(int argc, char** argv) {
         } else if (s == "--shot" && i + 1 < argc) {
             a.window = true;
             a.shot = argv[++i];
+        } else if (s == "--fingerprint") {
+            a.fingerprint = true;
         } else if (s == "--menu") {
             a.window = a.menu = true;
         } else {
             std::fprintf(stderr,
                          "usage: perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] "
-                         "[--empty-window] [--shot FILE]\n");
+                         "[--empty-window] [--shot FILE] [--fingerprint]\n");
             return 2;
         }
     }
@@ -242,9 +265,9 @@ int main(int argc, char** argv) {
         c->settings->setInt(keys::level_number, a.level);
         c->settings->setInt(keys::First, 1);
 #ifdef SKY_WINDOWED
-        rc = a.window ? windowed(*c, a) : headless(*c, a);
+        rc = a.fingerprint ? fingerprint(*c) : a.window ? windowed(*c, a) : headless(*c, a);
 #else
-        if (!a.window) rc = headless(*c, a);
+        if (!a.window) rc = a.fingerprint ? fingerprint(*c) : headless(*c, a);
 #endif
     }
     std::filesystem::remove_all(dir);

@@ -69,6 +69,8 @@ public:
     }
     /// Changes whenever this pose or any parent's changes (or the parent itself changes), so a
     /// cache of the world pose can tell it is still good without doing the matrix work.
+    /// Changes whenever this transform's own pose changes or it is re-parented.
+    std::uint64_t localStamp() const { return version_; }
     std::uint64_t worldStamp() const {
         std::uint64_t m = version_;
         for (const Transform* p = parent_; p; p = p->parent_) m = p->version_ > m ? p->version_ : m;

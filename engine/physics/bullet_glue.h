@@ -24,6 +24,7 @@ enum OwnerKind : int { kOwnerNone = 0, kOwnerCollider = 1, kOwnerBody = 2 };
 namespace group {
 inline constexpr int kBody = 1, kStatic = 2, kTrigger = 4, kMovingTrigger = 8;
 inline constexpr int kBodyMask = kBody | kStatic | kTrigger | kMovingTrigger;
+inline constexpr int kKinematicMask = kBody | kTrigger | kMovingTrigger;
 inline constexpr int kStaticMask = kBody | kMovingTrigger;
 inline constexpr int kTriggerMask = kBody;
 inline constexpr int kMovingTriggerMask = kBody | kStatic;

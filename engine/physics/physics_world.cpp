@@ -33,6 +33,12 @@ bool holds(const std::vector<Pair>& list, const PairKey& k) {
     return it != list.end() && it->key == k;
 }
 
+/// What a body meets in the broadphase: a kinematic one leaves the static solids out, which it
+/// neither pushes nor is stopped by (Bullet would still work out their contacts every step).
+int bodyMask(const Rigidbody::State& s) {
+    return s.appliedKinematic ? group::kKinematicMask : group::kBodyMask;
+}
+
 bool hasBody(const Collider& c) { return c.attachedRigidbody() != nullptr; }
 
 /// An unordered list with O(1) removal; each member keeps its index in its runtime state.
@@ -226,7 +232,7 @@ void PhysicsWorld::build(Rigidbody& b) {
         s.body->setCollisionFlags(s.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         s.body->setActivationState(DISABLE_DEACTIVATION);
     }
-    impl_->world.addRigidBody(s.body.get(), group::kBody, group::kBodyMask);
+    impl_->world.addRigidBody(s.body.get(), group::kBody, bodyMask(s));
     impl_->bodies.insert(&b);
     // Colliders that were enabled before this body now ride on it.
     for (Collider* c : b.gameObject().getComponentsInChildren<Collider>(false))
@@ -287,7 +293,7 @@ void PhysicsWorld::build(Collider& c) {
         bs.colliders.push_back(&c);
         impl_->world.removeRigidBody(bs.body.get());
         rebuildShape(*rb, bs);
-        impl_->world.addRigidBody(bs.body.get(), group::kBody, group::kBodyMask);
+        impl_->world.addRigidBody(bs.body.get(), group::kBody, bodyMask(bs));
         return;
     }
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, s.shape.get());
@@ -333,7 +339,7 @@ void PhysicsWorld::remove(Collider& c) {
         if (bs.body) {
             impl_->world.removeRigidBody(bs.body.get());
             rebuildShape(rb, bs);
-            impl_->world.addRigidBody(bs.body.get(), group::kBody, group::kBodyMask);
+            impl_->world.addRigidBody(bs.body.get(), group::kBody, bodyMask(bs));
         }
     }
     if (s.moving) {
@@ -402,7 +408,7 @@ void applySettings(btDiscreteDynamicsWorld& world, Rigidbody& b, Rigidbody::Stat
     }
     if (readd) {
         world.removeRigidBody(&body);
-        world.addRigidBody(&body, group::kBody, group::kBodyMask);
+        world.addRigidBody(&body, group::kBody, bodyMask(s));
     }
 }
 
@@ -443,6 +449,10 @@ void PhysicsWorld::step(float dt) {
         for (Collider* c : b->physicsState().colliders)
             if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
     // 1. Static poses from transforms (one pass: this is the list with thousands of members).
+    // Statics come in runs of siblings (they joined in creation order), so the stamp of the chain
+    // above them is worked out once a run; nothing here writes a transform.
+    const Transform* lastParent = nullptr;
+    std::uint64_t parentStamp = 0;
     for (Collider* c : w.statics) {
         Collider::State& s = c->physicsState();
         if (c->isTrigger != s.appliedTrigger) {
@@ -450,7 +460,11 @@ void PhysicsWorld::step(float dt) {
             continue;
         }
         const Transform& t = c->gameObject().transform();
-        std::uint64_t stamp = t.worldStamp();
+        if (const Transform* p = t.parent(); p != lastParent) {
+            lastParent = p;
+            parentStamp = p ? p->worldStamp() : 0;
+        }
+        std::uint64_t stamp = std::max(t.localStamp(), parentStamp);  // = t.worldStamp()
         if (stamp == s.syncedStamp) continue;  // nothing along its chain moved: skip the matrix work
         s.syncedStamp = stamp;
         Vec3 p = t.position();
@@ -485,7 +499,7 @@ void PhysicsWorld::step(float dt) {
             s.syncedRot = t.rotation();
             body.setInterpolationWorldTransform(body.getWorldTransform());
             body.setWorldTransform(btTransform(toBt(s.syncedRot), toBt(s.syncedPos)));
-            w.world.updateSingleAabb(&body);
+            // Bullet refreshes the bounds of active bodies (kinematic ones always are) itself.
         } else {
             syncBody(*b, false);
             // 2. Forces, freezes, drag.
@@ -512,7 +526,7 @@ void PhysicsWorld::step(float dt) {
     for (Collider* c : w.riders) {
         Collider::State& s = c->physicsState();
         s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
-        w.world.updateSingleAabb(s.object.get());
+        // Their bounds follow in Bullet's own pass (they are kinematic, so always active).
     }
 
     // 3. Bullet, then transforms from dynamic bodies.

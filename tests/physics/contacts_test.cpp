@@ -119,6 +119,38 @@ TEST_F(ContactsTest, TriggersIgnoreTriggers) {
     EXPECT_GT(sensor.transform().position().x, 3.0f);
 }
 
+// A kinematic body moved by hand through a static wall and a trigger: the wall is no contact of
+// its (neither moves the other), the trigger still hears it, and a loose body is still hit. Made
+// dynamic it meets the wall again.
+TEST_F(ContactsTest, KinematicBodyMeetsTriggersAndBodiesButNotStaticSolids) {
+    auto& wall = object("Wall", {0, 0, 0});
+    box(wall, {1, 4, 4});
+    probe(wall, "wall");
+    auto& zone = object("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    probe(zone, "zone");
+    auto& crate = object("Crate", {3, 0, 0});
+    body(crate, 1, false);
+    box(crate, {1, 1, 1});
+    auto& sweeper = object("Sweeper", {-3, 0, 0});
+    auto& rb = body(sweeper, 1, false);
+    rb.isKinematic = true;
+    box(sweeper, {1, 1, 1});
+    probe(sweeper, "sweeper");
+    for (int i = 0; i < 30; ++i) {
+        sweeper.transform().setPosition({-3 + 0.2f * static_cast<float>(i), 0, 0});
+        steps(1);
+    }
+    EXPECT_EQ(count("sweeper:Hit:Wall") + count("wall:Hit:Sweeper"), 0);
+    EXPECT_EQ(count("zone:Enter:Sweeper"), 1);
+    EXPECT_EQ(count("sweeper:Hit:Crate"), 1);
+    EXPECT_GT(crate.transform().position().x, 3.0f);  // pushed
+    sweeper.transform().setPosition({0, 0, 0});
+    rb.isKinematic = false;
+    steps(1);
+    EXPECT_EQ(count("sweeper:Hit:Wall"), 1);
+}
+
 TEST_F(ContactsTest, LandingReportsOneCollisionWithSpeedAndPoint) {
     auto& floor = object("Floor", {0, 0, 0});
     box(floor, {10, 1, 10});
