@@ -10,7 +10,8 @@
 # levels); the autopilot drives it.
 # PEER="command args" also runs another game under the same virtual display for PEER_SECONDS
 # (default 20) and reports its peak memory beside ours.
-# Uses build/default (built here when missing: cmake --preset default; cmake --build ...).
+# Uses build/default (built here when missing: cmake --preset default; cmake --build ...);
+# BIN=DIR takes DIR/bench/perf_drive and DIR/app/skyway instead (an older build, for a before/after).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,8 +25,8 @@ if [ "${1:-}" = "--quick" ]; then
 fi
 mode=${MODE:-2}
 level=${LEVEL:-2}
-bin=build/default
-if [ ! -x "$bin/bench/perf_drive" ] || [ ! -x "$bin/app/skyway" ]; then
+bin=${BIN:-build/default}
+if [ -z "${BIN:-}" ] && { [ ! -x "$bin/bench/perf_drive" ] || [ ! -x "$bin/app/skyway" ]; }; then
     cmake --preset default >/dev/null
     cmake --build --preset default -j 6 --target perf_drive skyway >/dev/null
 fi

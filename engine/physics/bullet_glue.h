@@ -41,6 +41,10 @@ struct Rigidbody::State {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     Vec3 preStepVel{0};
+    // The pose the last step wrote to the transform, and the transform's stamp right after.
+    Vec3 wrotePos{0};
+    Quat wroteRot{1, 0, 0, 0};
+    std::uint64_t wroteStamp = 0;
     std::size_t slot = 0;  // index in the world's list
     bool appliedKinematic = false;
     bool appliedGravity = true;

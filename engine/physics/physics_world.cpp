@@ -560,9 +560,15 @@ void PhysicsWorld::step(float dt) {
             s.body->setWorldTransform(fixed);
         }
         if (p != s.syncedPos || r != s.syncedRot) ++movers_, mover_ = b;
+        // A body at rest (every sleeping hurdle) would write the same pose again, under the same
+        // parents: its transform would come out exactly as it is, so it is left alone.
+        if (p == s.wrotePos && r == s.wroteRot && t.worldStamp() == s.wroteStamp) continue;
         t.setPositionAndRotation(p, r);
         s.syncedPos = t.position();
         s.syncedRot = t.rotation();
+        s.wrotePos = p;
+        s.wroteRot = r;
+        s.wroteStamp = t.worldStamp();
     }
 
     // 4. Gather touching pairs.

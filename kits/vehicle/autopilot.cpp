@@ -37,6 +37,9 @@ void Autopilot::setLine(DrivingLine line) {
         if (turn < 0.01f) continue;
         bendLimit_[i] = std::sqrt(std::min(la, lb) / turn);  // sqrt(radius); times sqrt(a) when used
     }
+    segLength_.assign(p.size(), 0);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) segLength_[i] = glm::distance(p[i], p[i + 1]);
+    limitGrip_ = -1;
     segment_ = 0;
 }
 
@@ -89,7 +92,7 @@ Sticks Autopilot::step(const VehicleController& v) {
     {
         float along = -t * len;
         for (std::size_t i = segment_; i + 1 < pts.size(); ++i) {
-            float l = glm::distance(pts[i], pts[i + 1]);
+            float l = segLength_[i];
             if (along + l >= reach) {
                 float u = l > 0 ? (reach - along) / l : 0;
                 aim = glm::mix(pts[i], pts[i + 1], u);
@@ -101,12 +104,17 @@ Sticks Autopilot::step(const VehicleController& v) {
 
     // Speed: the most it may have now and still slow to every point's limit ahead in time.
     float target = v.tuning.topSpeed / 3.6f;
+    if (limitGrip_ != lateralGrip) {
+        limit_.resize(pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) limit_[i] = pointLimit(i);
+        limitGrip_ = lateralGrip;
+    }
     {
         float dist = (1 - t) * len;
         for (std::size_t i = segment_ + 1; i < pts.size() && dist < horizon; ++i) {
-            float lim = pointLimit(i);
+            float lim = limit_[i];
             if (lim < kNoLimit) target = std::min(target, std::sqrt(lim * lim + 2 * braking * dist));
-            if (i + 1 < pts.size()) dist += glm::distance(pts[i], pts[i + 1]);
+            if (i + 1 < pts.size()) dist += segLength_[i];
         }
     }
     target_ = target;

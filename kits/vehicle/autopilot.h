@@ -55,6 +55,10 @@ private:
     float pointLimit(std::size_t i) const;
     DrivingLine line_;
     std::vector<float> bendLimit_;  // m/s per point from the line's own curvature
+    // Worked out once per line (and per lateralGrip), read every step: segment lengths, m, and
+    // each point's speed limit, m/s.
+    std::vector<float> segLength_, limit_;
+    float limitGrip_ = -1;
     std::size_t segment_ = 0;
     float target_ = 0;
 };
