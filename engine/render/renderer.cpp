@@ -25,42 +25,59 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform float uFogDensity;
+#ifdef SUN_MAP
 out vec3 vBase;    // ambient and glow
 out vec3 vSun;     // what the sun adds where the map says it is seen
 out vec3 vShadow;  // position in the sun's map: x, y, depth
-out vec3 vFog;     // from the camera, times the fog density (its length is the fog's depth)
+#else
+out vec3 vLit;  // all of the light: no map says where the sun is hidden
+#endif
+out vec3 vFog;  // from the camera, times the fog density (its length is the fog's depth)
 out float vAlpha;
 void main() {
     vec3 n = normalize(aNormal);
     float ndl = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.50, 0.62), n.y * 0.5 + 0.5);
-    vBase = mix(aColor.rgb * ambient, aColor.rgb * 1.2, aGlow);
-    vSun = aColor.rgb * uLightColor * (ndl * (1.0 - aGlow));
+    vec3 base = mix(aColor.rgb * ambient, aColor.rgb * 1.2, aGlow);
+    vec3 sun = aColor.rgb * uLightColor * (ndl * (1.0 - aGlow));
+#ifdef SUN_MAP
+    vBase = base;
+    vSun = sun;
     vec4 l = uLightViewProj * vec4(aPos, 1.0);
     vShadow = l.xyz / l.w * 0.5 + 0.5;
+#else
+    vLit = base + sun;
+#endif
     vFog = (aPos - uCameraPos) * uFogDensity;
     vAlpha = aColor.a;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
+// The lit shaders come in two kinds: with the sun's map looked up, and without, for what lies
+// outside the map or faces away from the sun. Software GL runs every line of a shader for every
+// pixel, whatever its branches say, and pays for every value handed from the vertices to the
+// pixels: the plain kind looks nothing up and gets its light as one colour.
 const char* kLitFs = R"(
+#ifdef SUN_MAP
 in vec3 vBase;
 in vec3 vSun;
 in vec3 vShadow;
+#else
+in vec3 vLit;
+#endif
 in vec3 vFog;
 in float vAlpha;
 uniform vec3 uFogColor;
-uniform float uShadows;
 uniform float uSoftShadows;
 uniform vec2 uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
+#ifdef SUN_MAP
     float seen = 1.0;
     vec3 p = vShadow;
-    if (uShadows > 0.5 && vSun != vec3(0.0) && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 &&
-        p.z < 1.0) {
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
         float z = p.z - 0.0015;
         // Each tap is a 2x2 comparison (linear filter); four taps a texel apart blend a 4x4
         // patch, so shadow edges fade over a few texels instead of stepping.
@@ -74,9 +91,13 @@ void main() {
             seen = texture(uShadowMap, vec3(p.xy, z));
         }
     }
+    vec3 lit = vBase + vSun * seen;
+#else
+    vec3 lit = vLit;
+#endif
     // Per pixel: a track piece or the water is one triangle hundreds of metres long.
     float fog = clamp(1.0 - exp(-length(vFog)), 0.0, 1.0);
-    fragColor = vec4(mix(vBase + vSun * seen, uFogColor, fog), vAlpha);
+    fragColor = vec4(mix(lit, uFogColor, fog), vAlpha);
 }
 )";
 
@@ -185,7 +206,9 @@ Renderer::Renderer() : Renderer(Settings{}) {}
 
 Renderer::Renderer(Settings s)
     : settings_(s),
-      lit_("lit", kLitVs, kLitFs),
+      lit_("lit", (std::string("#define SUN_MAP\n") + kLitVs).c_str(),
+           (std::string("#define SUN_MAP\n") + kLitFs).c_str()),
+      litPlain_("lit without the sun's map", kLitVs, kLitFs),
       depth_("depth", kDepthVs, kDepthFs),
       sky_("sky", kSkyVs, kSkyFs),
       billboard_("billboard", kBillboardVs, kBillboardFs) {
@@ -384,68 +407,95 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(lo * nv * sizeof(BatchVertex)),
                         static_cast<GLsizeiptr>((hi - lo) * nv * sizeof(BatchVertex)), &m.verts[lo * nv]);
     if (!viewProj) return;
-    bool viewMoved = *viewProj != m.seenView || frame_.cameraPosition != m.seenFrom;
+    bool viewMoved =
+        *viewProj != m.seenView || frame_.cameraPosition != m.seenFrom || sunViewProj_ != m.seenSun;
     if (lo >= hi && !viewMoved && !countChanged) return;  // last frame's list still holds
     m.seenView = *viewProj;
     m.seenFrom = frame_.cameraPosition;
+    m.seenSun = sunViewProj_;
     const std::vector<BatchVertex>& verts = m.verts;
 
     // What the camera sees: copies inside the view, nearest first (a pixel hidden by what was
     // drawn before it is not shaded), of round shapes small on screen a coarser form, and of
     // closed shapes only the triangles that face the camera. Software GL pays for every triangle
-    // it is handed, culled or not.
+    // it is handed, culled or not. Triangles that may lie in the sun's map and face the sun come
+    // first; the rest are drawn without the map's lookup.
     auto planes = frustumPlanes(*viewProj);
+    auto sunBox = frustumPlanes(sunViewProj_);
     static thread_local std::vector<std::pair<float, std::size_t>> near;
     near.clear();
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
-        float r = reach(w);
-        if (!outside(planes, Vec3(w[3]), r))
+        if (!outside(planes, Vec3(w[3]), reach(w)))
             near.emplace_back(glm::distance(Vec3(w[3]), frame_.cameraPosition), c);
     }
     std::sort(near.begin(), near.end());
-    static thread_local std::vector<std::uint32_t> seen;
+    static thread_local std::vector<std::uint32_t> seen, plain;
     seen.clear();
+    plain.clear();
     for (auto [dist, c] : near) {
         const BatchVertex* base = &verts[c * nv];
         auto first = static_cast<std::uint32_t>(c * nv);
-        const auto& idx = d.indicesFor(reach(inst[c].world) * pixelsPerMetre_ / std::max(dist, 0.01f));
+        const Mat4& w = inst[c].world;
+        const auto& idx = d.indicesFor(reach(w) * pixelsPerMetre_ / std::max(dist, 0.01f));
+        bool inMap = sunMap_ && !outside(sunBox, Vec3(w[3]), reach(w));
         for (std::size_t i = 0; i < idx.size(); i += 3) {
             std::uint32_t a = idx[i], b = idx[i + 1], e = idx[i + 2];
             if (d.closed) {
                 Vec3 n = glm::cross(base[b].pos - base[a].pos, base[e].pos - base[a].pos);
                 if (glm::dot(n, frame_.cameraPosition - base[a].pos) <= 0) continue;
             }
-            seen.insert(seen.end(), {first + a, first + b, first + e});
+            // Lit by the sun at a corner: the light there depends on the map.
+            bool sunny = inMap && (glm::dot(base[a].normal, frame_.toLight) > 0 ||
+                                   glm::dot(base[b].normal, frame_.toLight) > 0 ||
+                                   glm::dot(base[e].normal, frame_.toLight) > 0);
+            (sunny ? seen : plain).insert((sunny ? seen : plain).end(), {first + a, first + b, first + e});
         }
     }
+    m.sunCount = seen.size();
+    seen.insert(seen.end(), plain.begin(), plain.end());
     m.seenCount = seen.size();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.seenIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(seen.size() * sizeof(std::uint32_t)),
                  seen.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool glass) {
-    // Planes (ground, water) last: they lie under everything else, whose pixels then hide theirs.
-    constexpr std::array<MeshKind, kMeshKinds> kOrder = {MeshKind::Box,      MeshKind::Ramp,
-                                                         MeshKind::Cylinder, MeshKind::Sphere,
-                                                         MeshKind::Torus,    MeshKind::Plane};
-    for (MeshKind kind : kOrder) {
-        auto k = static_cast<std::size_t>(kind);
+void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass) {
+    const bool glass = pass == Pass::Glass;
+    for (int k = 0; k < kMeshKinds; ++k) {
         std::size_t n = batches[k].instances.size();
         if (!n) continue;
         Mesh& m = glass ? glass_[k] : meshes_[k];
-        // Solid meshes: only what the camera sees. Glass: every face, both sides.
+        // Solid meshes: only what the camera sees, the part in the sun's map or the rest. Glass:
+        // every face, both sides.
+        std::size_t from = pass == Pass::Plain ? m.sunCount : 0;
+        std::size_t to = glass ? n * m.shape.indices.size() : pass == Pass::Sunny ? m.sunCount : m.seenCount;
+        if (to <= from) continue;
         if (m.shape.closed && !glass)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glass ? m.ibo : m.seenIbo);
-        std::size_t count = glass ? n * m.shape.indices.size() : m.seenCount;
-        if (count) glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(to - from), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(from * sizeof(std::uint32_t)));
     }
     glDisable(GL_CULL_FACE);
+}
+
+void Renderer::useLit(const GlProgram& p, const Mat4& viewProj) {
+    glUseProgram(p.id());
+    setMat(p, "uViewProj", viewProj);
+    setMat(p, "uLightViewProj", sunViewProj_);
+    setVec(p, "uToLight", frame_.toLight);
+    setVec(p, "uLightColor", frame_.lightColor);
+    setVec(p, "uCameraPos", frame_.cameraPosition);
+    setVec(p, "uFogColor", frame_.horizon);
+    glUniform1f(p.uniform("uFogDensity"), settings_.fogDensity);
+    glUniform1f(p.uniform("uSoftShadows"), settings_.softShadows ? 1.0f : 0.0f);
+    float texel = settings_.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
+    glUniform2f(p.uniform("uShadowTexel"), texel, texel);
+    glUniform1i(p.uniform("uShadowMap"), 0);
 }
 
 // The map is drawn again only when the sun's view or a caster changed since it was last drawn.
@@ -556,6 +606,20 @@ void Renderer::draw(Engine& e, int width, int height) {
     Mat4 viewProj = frame_.projection * frame_.view;
     pixelsPerMetre_ = frame_.projection[1][1] * static_cast<float>(height) * 0.5f;  // at 1 m
 
+    // The sun's box around the view, snapped to a 2 m grid, so a camera that barely moves neither
+    // makes shadows crawl nor forces the map to be drawn again.
+    sunMap_ = shadowFbo_ != 0;
+    if (sunMap_) {
+        Vec3 centre =
+            glm::round((frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f)) /
+                       2.0f) *
+            2.0f;
+        Vec3 up = std::abs(frame_.toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        float r = settings_.shadowExtent;
+        Mat4 lightView = glm::lookAt(centre + frame_.toLight * 200.0f, centre, up);
+        sunViewProj_ = glm::ortho(-r, r, -r, r, 1.0f, 400.0f) * lightView;
+    }
+
     // Upload once; the shadow pass and the lit pass read the same buffers.
     for (int k = 0; k < kMeshKinds; ++k) {
         if (!frame_.opaque[k].instances.empty()) upload(meshes_[k], frame_.opaque[k].instances, &viewProj);
@@ -571,44 +635,19 @@ void Renderer::draw(Engine& e, int width, int height) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-
-    bool shadows = shadowFbo_ != 0;
-    Mat4 lightViewProj(1);
-    if (shadows) {
-        // Snapped to a 2 m grid, so a camera that barely moves neither makes shadows crawl nor
-        // forces the map to be drawn again.
-        Vec3 centre =
-            glm::round((frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f)) /
-                       2.0f) *
-            2.0f;
-        Vec3 up = std::abs(frame_.toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        float r = settings_.shadowExtent;
-        Mat4 lightView = glm::lookAt(centre + frame_.toLight * 200.0f, centre, up);
-        lightViewProj = glm::ortho(-r, r, -r, r, 1.0f, 400.0f) * lightView;
-        if (shadowsChanged(lightViewProj)) drawShadows(lightViewProj);
-    }
+    if (sunMap_ && shadowsChanged(sunViewProj_)) drawShadows(sunViewProj_);
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFbo_ : static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     glClearColor(frame_.horizon.x, frame_.horizon.y, frame_.horizon.z, 1);
     glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel no mesh does
 
-    glUseProgram(lit_.id());
-    setMat(lit_, "uViewProj", viewProj);
-    setMat(lit_, "uLightViewProj", lightViewProj);
-    setVec(lit_, "uToLight", frame_.toLight);
-    setVec(lit_, "uLightColor", frame_.lightColor);
-    setVec(lit_, "uCameraPos", frame_.cameraPosition);
-    setVec(lit_, "uFogColor", frame_.horizon);
-    glUniform1f(lit_.uniform("uFogDensity"), settings_.fogDensity);
-    glUniform1f(lit_.uniform("uShadows"), shadows ? 1.0f : 0.0f);
-    glUniform1f(lit_.uniform("uSoftShadows"), settings_.softShadows ? 1.0f : 0.0f);
-    float texel = settings_.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
-    glUniform2f(lit_.uniform("uShadowTexel"), texel, texel);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glUniform1i(lit_.uniform("uShadowMap"), 0);
-    drawBatches(frame_.opaque, false);
+    useLit(lit_, viewProj);
+    drawBatches(frame_.opaque, Pass::Sunny);
+    useLit(litPlain_, viewProj);
+    drawBatches(frame_.opaque, Pass::Plain);
 
     drawSky(viewProj);
 
@@ -616,8 +655,8 @@ void Renderer::draw(Engine& e, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUseProgram(lit_.id());
-    drawBatches(frame_.transparent, true);
+    useLit(sunMap_ ? lit_ : litPlain_, viewProj);
+    drawBatches(frame_.transparent, Pass::Glass);
     drawBillboards(viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

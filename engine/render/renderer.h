@@ -51,10 +51,12 @@ private:
         GLuint seenIbo = 0;               ///< this frame's triangles the camera can see
         GLuint shadowIbo = 0;             ///< casters inside the sun's box, when the map is drawn
         std::size_t seenCount = 0;        ///< indices in seenIbo
+        std::size_t sunCount = 0;         ///< of those, the first ones, lit by the sun inside its map
         std::size_t capacity = 0;         ///< copies the buffers hold
         std::vector<MeshInstance> drawn;  ///< what the vertex buffer holds, copy by copy
         std::vector<BatchVertex> verts;   ///< the same in world space
         Mat4 seenView{0};                 ///< view the seen list was made for
+        Mat4 seenSun{0};
         Vec3 seenFrom{0};
     };
     void createMeshes();
@@ -62,7 +64,10 @@ private:
     void createSky();
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view.
     void upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
-    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, bool glass);
+    /// Opaque triangles in the sun's map, the other opaque ones, or glass.
+    enum class Pass { Sunny, Plain, Glass };
+    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass);
+    void useLit(const GlProgram& p, const Mat4& viewProj);
     bool shadowsChanged(const Mat4& lightViewProj);
     void drawShadows(const Mat4& lightViewProj);
     void drawSky(const Mat4& viewProj);
@@ -73,7 +78,7 @@ private:
     FrameData frame_;
     std::array<Mesh, kMeshKinds> meshes_{};
     std::array<Mesh, kMeshKinds> glass_{};  ///< same shapes, own buffers
-    GlProgram lit_, depth_, sky_, billboard_;
+    GlProgram lit_, litPlain_, depth_, sky_, billboard_;
     static constexpr int kSkyRows = 24;
     static constexpr int kSkyVertices = 2 * (kSkyRows + 1);
     GLuint skyVao_ = 0, skyVbo_ = 0;
@@ -86,6 +91,8 @@ private:
     bool msaaFailed_ = false;
     bool softwareGl_ = false;   ///< the driver rasterises on the CPU
     float pixelsPerMetre_ = 1;  ///< on screen, of something 1 m from the camera
+    bool sunMap_ = false;       ///< shadows are drawn this frame
+    Mat4 sunViewProj_{1};       ///< the sun's box around the view
     Mat4 shadowView_{1};
     std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;  ///< what the map shows
 };
