@@ -147,6 +147,35 @@ TEST_F(BrokenFile, NotJsonAndASecondFileForTheSameLevelAreRefused) {
     EXPECT_NE(log.lines()[1].find("c.json: is not valid JSON"), std::string::npos);
 }
 
+// The play scene's reading, kept between loads: the same levels while the files stand still, the
+// refusals logged at every load, and a file that changes, comes or goes read again.
+TEST_F(BrokenFile, KeptLevelsAreReadAgainOnlyWhenAFileChanges) {
+    write("a.json", good.dump());
+    write("c.json", "{\"format\": 1, \"mode\": ");
+    auto first = content::keptLevels(dir, log);
+    ASSERT_EQ(first->size(), 1u);
+    auto mark = log.mark();
+    auto again = content::keptLevels(dir, log);
+    EXPECT_EQ(again, first);  // not read again
+    ASSERT_EQ(log.since(mark).size(), 1u);
+    EXPECT_NE(log.since(mark)[0].find("c.json: is not valid JSON"), std::string::npos);
+
+    nlohmann::json other = good;
+    other["index"] = 5;
+    write("c.json", other.dump());  // mended: a second level
+    auto mended = content::keptLevels(dir, log);
+    ASSERT_EQ(mended->size(), 2u);
+    EXPECT_EQ((*mended)[1].index, 5);
+    other["name"] = "Renamed level";
+    write("c.json", other.dump());  // changed in place (a longer file)
+    EXPECT_EQ((*content::keptLevels(dir, log))[1].name, "Renamed level");
+    fs::remove(dir / "a.json");
+    auto gone = content::keptLevels(dir, log);
+    ASSERT_EQ(gone->size(), 1u);
+    EXPECT_EQ((*gone)[0].index, 5);
+    EXPECT_EQ(mended->size(), 2u);  // what a scene already holds stays as it was
+}
+
 // Files made to take the game's memory or time, or to push a position out of float range: each is
 // refused at once with the field and the bound it broke.
 TEST_F(BrokenFile, PastEveryBoundIsRefused) {
