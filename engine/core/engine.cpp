@@ -458,7 +458,7 @@ void Engine::runPhase(void (Component::*fn)(), std::uint8_t unusedBit, const cha
             guard(c, what, [&] { (c->*fn)(); });
             idle |= (c->unused_ & unusedBit) != 0;
         }
-    if (idle) dropIdle(unusedBit);
+    if (idle && !phasesDirty_) dropIdle(unusedBit);  // (a rebuild is due anyway otherwise)
 }
 
 void Engine::runStarts() {
@@ -512,7 +512,7 @@ void Engine::tick(double realDt) {
                 guard(c, "OnGUI", [&] { c->onGui(*gui_); });
                 idle |= (c->unused_ & Component::kNoGui) != 0;
             }
-        if (idle) dropIdle(Component::kNoGui);
+        if (idle && !phasesDirty_) dropIdle(Component::kNoGui);
     }
     flushDestroyed();
     if (!pendingScene_.empty()) {
