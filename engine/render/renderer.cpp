@@ -344,6 +344,16 @@ float reach(const Mat4& w) {
     return 0.87f * std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
 }
 
+/// Whether `p` lies over or under the unit square of a plane under `w` (looking along its normal).
+bool overSquare(const Mat4& w, const Vec3& p) {
+    Vec3 d = p - Vec3(w[3]);
+    for (int i : {0, 2}) {
+        Vec3 axis(w[i]);
+        if (std::abs(glm::dot(d, axis)) > 0.5f * glm::dot(axis, axis)) return false;
+    }
+    return true;
+}
+
 bool outside(const std::array<Vec4, 6>& planes, const Vec3& c, float radius) {
     for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), c) + p.w < -radius * glm::length(Vec3(p))) return true;
@@ -568,16 +578,52 @@ void Renderer::drawShadows(const Mat4& lightViewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// Rows of the sky strip from the bottom that a level plane under the eye (the water, the ground)
+// wholly covers nearer than the far clip: no sky shows there, and software GL would still test
+// every one of those pixels. The part of a plane inside the view is convex, so a band of rows is
+// covered when its four corners are.
+int Renderer::skyRowsHidden(const Mat4& invViewProj) const {
+    const Vec3 eye = frame_.cameraPosition;
+    auto sight = [&](float x, float y) {
+        Vec4 w = invViewProj * Vec4(x, y, 1, 1);
+        return glm::normalize(Vec3(w) / w.w - eye);
+    };
+    auto covers = [&](const Mat4& plane, float y) {
+        for (float x : {-1.0f, 1.0f}) {
+            Vec3 dir = sight(x, y);
+            float h = eye.y - plane[3].y;
+            if (dir.y >= -1e-4f) return false;
+            Vec3 at = eye + dir * (h / -dir.y);
+            if (glm::dot(at - eye, frame_.cameraForward) > 0.95f * frame_.farClip || !overSquare(plane, at))
+                return false;
+        }
+        return true;
+    };
+    int best = 0;
+    for (const MeshInstance& p : frame_.opaque[static_cast<int>(MeshKind::Plane)].instances) {
+        const Mat4& w = p.world;
+        if (std::abs(glm::normalize(Vec3(w[1])).y) < 0.9999f || eye.y <= w[3].y) continue;
+        int rows = 0;
+        while (rows < kSkyRows && covers(w, -1 + 2.0f * static_cast<float>(rows + 1) / kSkyRows)) ++rows;
+        if (rows > 0 && !covers(w, -1)) rows = 0;
+        best = std::max(best, rows);
+    }
+    return best;
+}
+
 void Renderer::drawSky(const Mat4& viewProj) {
+    Mat4 inv = glm::inverse(viewProj);
+    int hidden = skyRowsHidden(inv);
+    if (hidden >= kSkyRows) return;
     glUseProgram(sky_.id());
-    setMat(sky_, "uInvViewProj", glm::inverse(viewProj));
+    setMat(sky_, "uInvViewProj", inv);
     setVec(sky_, "uCameraPos", frame_.cameraPosition);
     setVec(sky_, "uFogColor", frame_.horizon);
     setVec(sky_, "uZenith", frame_.zenith);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, kSkyVertices);
+    glDrawArrays(GL_TRIANGLE_STRIP, 2 * hidden, kSkyVertices - 2 * hidden);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }

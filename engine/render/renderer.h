@@ -71,6 +71,7 @@ private:
     bool shadowsChanged(const Mat4& lightViewProj);
     void drawShadows(const Mat4& lightViewProj);
     void drawSky(const Mat4& viewProj);
+    int skyRowsHidden(const Mat4& invViewProj) const;
     void drawBillboards(const Mat4& viewProj);
     bool useMultisample(int width, int height);
 
