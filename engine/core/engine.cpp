@@ -613,9 +613,13 @@ void Engine::flushDestroyed() {
             Transform* p = g->transform_.parent_;
             if (p && !dead.count(&p->gameObject())) std::erase(p->children_, &g->transform_);
         }
-        std::erase_if(components_, [&](Component* c) { return dead.count(c->owner_) != 0; });
-        phasesDirty_ = true;
-        std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c->owner_) != 0; });
+        auto gone = [&](Component* c) { return dead.count(c->owner_) != 0; };
+        std::erase_if(components_, gone);
+        // The phase lists lose the same components and keep their order: what a rebuild would give.
+        if (!phasesDirty_)
+            for (auto& l : phases_) std::erase_if(l, gone);
+        std::erase_if(startedSince_, gone);
+        std::erase_if(pendingStart_, gone);
         for (GameObject* g : order) unlist(*g, g->tag_);
         std::erase_if(objects_, [&](auto& o) { return dead.count(o.get()) != 0; });
     }
