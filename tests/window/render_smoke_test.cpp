@@ -79,6 +79,8 @@ void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
     EXPECT_GT(pic.lumaVariance(), 0.004) << "the picture is (nearly) one colour";
     eng::Vec3 sky = pic.at(0.5f, 0.03f), button = pic.at(0.5f, 0.9f), centre = pic.at(0.5f, 0.4f);
     EXPECT_GT(sky.b, sky.r) << "sky at the top";
+    // The clear colour is the horizon's (r 0.72): the sky's gradient must be drawn over it.
+    EXPECT_LT(sky.r, 0.65f) << "the sky was left out";
     EXPECT_GT(button.r, 0.8f) << "the orange PLAY button";
     EXPECT_LT(button.b, 0.4f);
     EXPECT_FALSE(centre.r > 0.8f && centre.g < 0.2f && centre.b < 0.2f) << "a switched-off mesh was drawn";
