@@ -64,6 +64,8 @@ void gate(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
 
 GameObject& group(eng::Engine& e, GameObject& root, const char* name) { return e.create(name, &root); }
 
+constexpr float kZonePaintAlpha = 0.55f;
+
 // The strip a zone paints on the road, so the driver sees what is coming.
 eng::Color zoneColor(const std::string& tag) {
     if (tag.rfind("abstunt", 0) == 0)
@@ -175,8 +177,12 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
     for (const auto& z : l.zones) {
         auto& g = posed(e, zones, z.tag, z.position, z.rotation, z.tag);
         box(g, z.size, true);
-        part(e, g, eng::MeshKind::Box, {0, -z.size.y / 2 + 0.03f, 0}, {z.size.x, 0.04f, z.size.z},
-             zoneColor(z.tag), 0.5f);
+        // Paint, not a slab: see-through, so the road shows under it when the chase camera passes
+        // right over it, and no deeper along the road than it needs to be seen.
+        eng::Color paint = zoneColor(z.tag);
+        paint.a = kZonePaintAlpha;
+        part(e, g, eng::MeshKind::Box, {0, -z.size.y / 2 + 0.03f, 0},
+             {z.size.x, 0.04f, std::min(z.size.z, 2.5f)}, paint, 0.5f);
     }
 
     auto& coins = group(e, root, "Coins");
