@@ -305,7 +305,8 @@ private:
             v = {p["velocity"][0].get<float>(), p["velocity"][1].get<float>(), p["velocity"][2].get<float>()};
         eng::Transform& tr = go.transform();
         if (p.contains("euler"))
-            tr.setEulerAngles({p["euler"][0].get<float>(), p["euler"][1].get<float>(), p["euler"][2].get<float>()});
+            tr.setEulerAngles(
+                {p["euler"][0].get<float>(), p["euler"][1].get<float>(), p["euler"][2].get<float>()});
         if (auto* body = go.getComponent<eng::Rigidbody>()) {
             body->teleport(at, tr.rotation());
             body->setVelocity(v);

@@ -243,7 +243,8 @@ void step(const Json& s, double dt, long long& frames) {
     } else if (kind == "place") {
         object(v, what);
         for (auto& [k, x] : v.items())
-            if (k != "object" && k != "at" && k != "velocity" && k != "euler") bad(what + ": unknown key " + q(k));
+            if (k != "object" && k != "at" && k != "velocity" && k != "euler")
+                bad(what + ": unknown key " + q(k));
         if (!v.contains("object") || !v["object"].is_string()) bad(what + " needs \"object\": a path");
         path(v["object"].get<std::string>(), what);
         if (!v.contains("at")) bad(what + " needs \"at\": a path or [x, y, z]");
