@@ -13,4 +13,9 @@ inline std::optional<std::int32_t> checkedAdd(std::int32_t a, std::int32_t b) {
     return sum;
 }
 
+/// a + b held at the 32-bit range's end it ran past: a huge stored cash never wraps round to a debt.
+inline std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    return checkedAdd(a, b).value_or(b > 0 ? INT32_MAX : INT32_MIN);
+}
+
 }  // namespace game

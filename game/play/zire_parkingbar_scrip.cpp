@@ -1,11 +1,10 @@
 #include "game/play/zire_parkingbar_scrip.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
+#include "game/checked.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
 
@@ -22,15 +21,6 @@ const char* progressKey(int mode) {
         default:
             return nullptr;
     }
-}
-
-/// a + b for stored values: a sum past the 32-bit range stays at its end, so a huge stored cash
-/// never wraps round to a debt.
-std::int32_t addStored(std::int32_t a, std::int32_t b) {
-    std::int64_t s = static_cast<std::int64_t>(a) + b;
-    if (s > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (s < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(s);
 }
 
 }  // namespace
@@ -146,17 +136,17 @@ eng::Routine ZireParkingbarScrip::completed() {
     if (!win) {
         win = true;
         invokeRepeating("coinsani", 0.05f, 0.05f, [this] { coinsani(); });
-        const int reward = addStored(L, 500);
-        s.setInt(keys::cashin, addStored(s.getInt(keys::cashin), reward));
+        const int reward = game::saturatingAdd(L, 500);
+        s.setInt(keys::cashin, game::saturatingAdd(s.getInt(keys::cashin), reward));
         s.setInt(keys::cashget, reward);
     }
     if (unlockL) {
         log.info("Leveladded" + std::to_string(L) + "pehla vali");
-        const int next = addStored(L, 1);
+        const int next = game::saturatingAdd(L, 1);
         s.setInt(keys::level_number, next);
-        s.setInt(keys::level_number_ab, addStored(s.getInt(keys::level_number), 1));
+        s.setInt(keys::level_number_ab, game::saturatingAdd(s.getInt(keys::level_number), 1));
         log.info("Leveladded" + std::to_string(next) + "BAD vali");
-        log.info("Leveladded" + std::to_string(addStored(next, 1)));
+        log.info("Leveladded" + std::to_string(game::saturatingAdd(next, 1)));
         if (const char* key = progressKey(s.getInt(keys::mode)); key && s.getInt(key) < next)
             s.setInt(key, next);
     }
@@ -166,7 +156,7 @@ eng::Routine ZireParkingbarScrip::completed() {
     const int mode = s.getInt(keys::mode);
     const int now = s.getInt(keys::level_number);
     if (mode == 0 || mode == 1) hooks::levelStarted(hooks::kLevelSuccess, now);
-    if (mode == 2) hooks::levelStarted(hooks::kLevelSuccess, addStored(now, 20));
+    if (mode == 2) hooks::levelStarted(hooks::kLevelSuccess, game::saturatingAdd(now, 20));
     CompletePanel->setActive(true);
 }
 
@@ -175,7 +165,7 @@ eng::Routine ZireParkingbarScrip::completed() {
 void ZireParkingbarScrip::coinsani() {
     if (coinstxt < engine().settings().getInt(keys::cashget)) {
         coins->play();
-        coinstxt = addStored(coinstxt, 50);
+        coinstxt = game::saturatingAdd(coinstxt, 50);
         cashfinal->text = std::to_string(coinstxt);
     } else {
         engine().audio().setListenerVolume(0);

@@ -2,7 +2,7 @@
 // labels follow, every checkpoint saves the car's pose where it stands, and the stunt zone, the stunt
 // view and the ending camera each slow the game to half speed until their end zone.
 #include "content/play_autopilot.h"
-#include "engine/physics/collider.h"
+#include "content/play_run_clock.h"
 #include "engine/physics/rigidbody.h"
 #include "game/keys.h"
 #include "play_fixture.h"
@@ -11,13 +11,9 @@ namespace {
 
 using playtest::Play;
 
-// The car's centre inside the zone's box (its own axes), with `pad` m to spare.
-bool inside(const eng::GameObject& car, const eng::GameObject& zone, float pad = 0) {
-    const auto* box = zone.getComponent<eng::BoxCollider>();
-    eng::Vec3 d = glm::inverse(zone.transform().rotation()) *
-                  (car.transform().position() - zone.transform().position());
-    return std::abs(d.x) < box->size.x / 2 + pad && std::abs(d.y) < box->size.y / 2 + pad &&
-           std::abs(d.z) < box->size.z / 2 + pad;
+// The car's centre inside the zone's box (its own axes), with nothing to spare.
+bool inside(const eng::GameObject& car, const eng::GameObject& zone) {
+    return content::within(car, zone, {0, 0, 0});
 }
 
 TEST_F(Play, AWholeLevelTakesCoinsSavesCheckpointsAndSlowsInItsZones) {
