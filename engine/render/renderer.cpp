@@ -69,7 +69,6 @@ in vec3 vLit;
 in vec3 vFog;
 in float vAlpha;
 uniform vec3 uFogColor;
-uniform float uSoftShadows;
 uniform vec2 uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
@@ -80,16 +79,18 @@ void main() {
     if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
         float z = p.z - 0.0015;
         // Each tap is a 2x2 comparison (linear filter); four taps a texel apart blend a 4x4
-        // patch, so shadow edges fade over a few texels instead of stepping.
-        if (uSoftShadows > 0.5) {
-            vec2 o = uShadowTexel;
-            seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
-                           texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
-                           texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
-                           texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
-        } else {
-            seen = texture(uShadowMap, vec3(p.xy, z));
-        }
+        // patch, so shadow edges fade over a few texels instead of stepping. Chosen when the
+        // program is built: software GL would pay for both sides of a branch (a tap each ~7 %
+        // of a frame).
+#ifdef SOFT_SHADOWS
+        vec2 o = uShadowTexel;
+        seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
+                       texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                       texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
+                       texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
+#else
+        seen = texture(uShadowMap, vec3(p.xy, z));
+#endif
     }
     vec3 lit = vBase + vSun * seen;
 #else
@@ -177,6 +178,10 @@ void main() {
 
 using BatchVertex = Renderer::BatchVertex;
 
+std::string sunMapDefines(const Renderer::Settings& s) {
+    return s.softShadows ? "#define SUN_MAP\n#define SOFT_SHADOWS\n" : "#define SUN_MAP\n";
+}
+
 void batchAttributes() {
     const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(0);
@@ -206,8 +211,7 @@ Renderer::Renderer() : Renderer(Settings{}) {}
 
 Renderer::Renderer(Settings s)
     : settings_(s),
-      lit_("lit", (std::string("#define SUN_MAP\n") + kLitVs).c_str(),
-           (std::string("#define SUN_MAP\n") + kLitFs).c_str()),
+      lit_("lit", (sunMapDefines(s) + kLitVs).c_str(), (sunMapDefines(s) + kLitFs).c_str()),
       litPlain_("lit without the sun's map", kLitVs, kLitFs),
       depth_("depth", kDepthVs, kDepthFs),
       sky_("sky", kSkyVs, kSkyFs),
@@ -502,7 +506,6 @@ void Renderer::useLit(const GlProgram& p, const Mat4& viewProj) {
     setVec(p, "uCameraPos", frame_.cameraPosition);
     setVec(p, "uFogColor", frame_.horizon);
     glUniform1f(p.uniform("uFogDensity"), settings_.fogDensity);
-    glUniform1f(p.uniform("uSoftShadows"), settings_.softShadows ? 1.0f : 0.0f);
     float texel = settings_.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
     glUniform2f(p.uniform("uShadowTexel"), texel, texel);
     glUniform1i(p.uniform("uShadowMap"), 0);
