@@ -115,6 +115,87 @@ void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
 TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) { drawsALitSceneWithWidgetsAndSavesIt(0); }
 TEST(RenderSmoke, MultisampledEdgesShowTheSamePicture) { drawsALitSceneWithWidgetsAndSavesIt(4); }
 
+// The sun's map keeps the casters that stood still and draws only the movers over a copy of them.
+// After each of these, the picture must be the one a fresh renderer draws of the same scene: no
+// shadow left behind where a caster was, none lost.
+TEST(RenderSmoke, ShadowsOfMovedCastersMatchAFreshRenderer) {
+    struct Scene {
+        eng::Engine& e;
+        void frames(int n, const char* mover = "Ball", eng::Vec3 by = {-0.3f, 0, 0.2f}) {
+            for (int i = 0; i < n; ++i) {
+                auto& t = e.find(mover)->transform();
+                t.setPosition(t.position() + by);
+                ASSERT_TRUE(front->frame(1.0 / 60));
+            }
+        }
+        std::unique_ptr<eng::platform::FrontEnd>& front;
+    };
+    const struct {
+        const char* what;
+        void (*steps)(Scene&);
+    } cases[] = {
+        {"the ball moves, the rest stands still", [](Scene& s) { s.frames(6); }},
+        {"a settled caster moves while the ball moves",
+         [](Scene& s) {
+             s.frames(3);
+             s.frames(1, "Ring", {2, 0, 0});
+             s.frames(2);
+         }},
+        {"a caster that moved settles again",
+         [](Scene& s) {
+             s.frames(1, "Ring", {2, 0, 0});
+             s.frames(40);
+         }},
+        {"the camera moves and with it the sun's box",
+         [](Scene& s) {
+             s.frames(3);
+             s.frames(1, "Camera", {3, 0, 0});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Engine e;
+        auto settings = eng::Settings::open(":memory:", e.log());
+        e.setSettings(settings.get());
+        eng::platform::FrontEnd::Config cfg;
+        cfg.window.vsync = false;
+        cfg.audio = false;
+        std::string error;
+        auto front = eng::platform::FrontEnd::open(e, cfg, &error);
+        if (!front) GTEST_SKIP() << "no window: " << error;
+        e.registerScene("T", skytest::buildTestScene);
+        e.loadSceneNow("T");
+        auto path =
+            std::filesystem::temp_directory_path() / ("sky_shadow_" + std::to_string(::getpid()) + ".png");
+        auto picture = [&] {
+            EXPECT_TRUE(front->window().savePng(path.string(), &error)) << error;
+            int w = 0, h = 0, n = 0;
+            unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
+            std::vector<unsigned char> px;
+            if (data) px.assign(data, data + static_cast<std::size_t>(w) * h * 3);
+            stbi_image_free(data);
+            std::filesystem::remove(path);
+            return px;
+        };
+        Scene scene{e, front};
+        scene.frames(40, "Ball", {0, 0, 0});  // everything settles
+        c.steps(scene);
+        ASSERT_TRUE(front->frame(1.0 / 60, false));
+        std::vector<unsigned char> kept = picture();
+
+        front.reset();
+        front = eng::platform::FrontEnd::open(e, cfg, &error);
+        ASSERT_TRUE(front) << error;
+        ASSERT_TRUE(front->frame(1.0 / 60, false));
+        std::vector<unsigned char> fresh = picture();
+        ASSERT_EQ(kept.size(), fresh.size());
+        ASSERT_FALSE(kept.empty());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) differ += kept[i] != fresh[i];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 }  // namespace
 
 namespace {
