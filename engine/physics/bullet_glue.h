@@ -48,6 +48,7 @@ struct Rigidbody::State {
     std::size_t slot = 0;  // index in the world's list
     bool appliedKinematic = false;
     bool appliedGravity = true;
+    bool sleepAfterStep = false;  // sleep() was called
     float appliedMass = -1;
     unsigned appliedConstraints = ~0u;
 };

@@ -75,12 +75,31 @@ btDefaultCollisionConstructionInfo poolSizes() {
 }
 }  // namespace
 
+namespace {
+/// Bullet's world, minus work on sleeping bodies it does every step.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Bullet predicts every dynamic body's next pose here, asleep or not (a level's hurdles stand
+    // asleep on the track). A sleeping body has no velocity and our damping is off, so its
+    // prediction would only restate its pose, and nothing reads it before the body wakes: the
+    // step that wakes it predicts afresh.
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+            body->applyDamping(dt);
+            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
+    }
+};
+}  // namespace
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Slots<Rigidbody> bodies;
     Slots<Collider> statics;        // static solids and triggers: their own Bullet object
     Slots<Collider> riders;         // triggers that ride on a body: their own Bullet object
@@ -534,7 +553,14 @@ void PhysicsWorld::step(float dt) {
     movers_ = 0;
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
-        if (b->isKinematic || !s.body) continue;
+        if (!s.body) continue;
+        if (s.sleepAfterStep && !b->isKinematic) {
+            s.body->setLinearVelocity(btVector3(0, 0, 0));
+            s.body->setAngularVelocity(btVector3(0, 0, 0));
+            s.body->setActivationState(ISLAND_SLEEPING);
+        }
+        s.sleepAfterStep = false;
+        if (b->isKinematic) continue;
         unsigned c = b->constraints;
         if (c & kFreezeAll) {
             // Bullet's factors stop forces; also pin what the solver may have nudged.
