@@ -78,6 +78,18 @@ eng::Color zoneColor(const std::string& tag) {
     return {0.95f, 0.95f, 0.95f, 1};  // finish2
 }
 
+// Width of the track piece under a point (0 when none is): a zone's box is wider than the road so
+// that a car at the very edge still meets it, but its paint must not run out over the drop.
+float roadWidthUnder(const std::vector<TrackBlock>& blocks, const eng::Vec3& at) {
+    for (const auto& b : blocks) {
+        eng::Vec3 local = glm::inverse(b.rotation) * (at - b.position);
+        if (std::abs(local.x) <= b.size.x / 2 && std::abs(local.z) <= b.size.z / 2 &&
+            std::abs(local.y) <= b.size.y / 2 + 10)
+            return b.size.x;
+    }
+    return 0;
+}
+
 // A pane of glass: its own mesh is the picture, its first child the shattered pieces lying about.
 void pane(eng::Engine& e, GameObject& g, const Placement& p) {
     g.transform().setLocalScale(p.size);
@@ -181,8 +193,10 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
         // right over it, and no deeper along the road than it needs to be seen.
         eng::Color paint = zoneColor(z.tag);
         paint.a = kZonePaintAlpha;
+        float road = roadWidthUnder(l.blocks, z.position - eng::Vec3(0, z.size.y / 2, 0));
+        float width = road > 0 ? std::min(z.size.x, road) : z.size.x;
         part(e, g, eng::MeshKind::Box, {0, -z.size.y / 2 + 0.03f, 0},
-             {z.size.x, 0.04f, std::min(z.size.z, 2.5f)}, paint, 0.5f);
+             {width, 0.04f, std::min(z.size.z, 2.5f)}, paint, 0.5f);
     }
 
     auto& coins = group(e, root, "Coins");
