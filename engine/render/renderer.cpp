@@ -549,7 +549,8 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
     if (!changed) return false;
     shadowDrawn_ = true;
     shadowView_ = lightViewProj;
-    if (!stillHolds && stillFbo_) {
+    const bool rebuilt = !stillHolds && stillFbo_;
+    if (rebuilt) {
         for (int k = 0; k < kMeshKinds; ++k) {
             still_[k].resize(quietFrames_[k].size());
             for (std::size_t i = 0; i < still_[k].size(); ++i) still_[k][i] = quietFrames_[k][i] >= kSettled;
@@ -559,17 +560,33 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
         drawCasters(lightViewProj, stillFbo_, true);
     }
     if (stillDrawn_) {
+        // The copy is a memcpy on the calling thread: after a new still map the whole of it, else
+        // only where the movers were drawn last time.
         const GLint n = settings_.shadowMapSize;
+        if (rebuilt) moverTexels_.assign(1, {0, 0, n, n});
         glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-        glBlitFramebuffer(0, 0, n, n, 0, 0, n, n, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        for (const auto& r : moverTexels_)
+            glBlitFramebuffer(r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3], GL_DEPTH_BUFFER_BIT,
+                              GL_NEAREST);
     }
+    moverTexels_.clear();
     drawCasters(lightViewProj, shadowFbo_, false);
     return true;
 }
 
 // The casters in the still map (`still`) or all the others, into `fbo`: the still map starts
 // empty, the sun's map from the still map's copy.
+// The square of the sun's map (x0, y0, x1, y1 in texels) that a sphere of `radius` texels at
+// `centre` covers, a texel wider all round.
+std::array<int, 4> Renderer::texelsAround(const Mat4& lightViewProj, const Vec3& centre, float radius) const {
+    const float n = static_cast<float>(settings_.shadowMapSize);
+    Vec4 l = lightViewProj * Vec4(centre, 1);
+    float x = (l.x * 0.5f + 0.5f) * n, y = (l.y * 0.5f + 0.5f) * n, r = radius + 1;
+    auto at = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, n)); };
+    return {at(std::floor(x - r)), at(std::floor(y - r)), at(std::ceil(x + r)), at(std::ceil(y + r))};
+}
+
 void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
@@ -594,6 +611,8 @@ void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
             if (inStill != still) continue;
             const Mat4& w = b.instances[c].world;
             if (outside(planes, Vec3(w[3]), reach(w))) continue;
+            if (!still)
+                moverTexels_.push_back(texelsAround(lightViewProj, Vec3(w[3]), reach(w) * texelsPerMetre));
             auto first = static_cast<std::uint32_t>(c * nv);
             const BatchVertex* base = &m.verts[c * nv];
             const auto& idx = m.shape.indicesFor(reach(w) * texelsPerMetre);

@@ -70,6 +70,7 @@ private:
     void useLit(const GlProgram& p, const Mat4& viewProj);
     bool updateShadows(const Mat4& lightViewProj);
     void drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still);
+    std::array<int, 4> texelsAround(const Mat4& lightViewProj, const Vec3& centre, float radius) const;
     void drawSky(const Mat4& viewProj);
     int skyRowsHidden(const Mat4& invViewProj) const;
     void drawBillboards(const Mat4& viewProj);
@@ -99,6 +100,7 @@ private:
     std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;         ///< last frame's casters
     std::array<std::vector<std::uint16_t>, kMeshKinds> quietFrames_;  ///< frames each has not moved
     std::array<std::vector<char>, kMeshKinds> still_;                 ///< which the still map holds
+    std::vector<std::array<int, 4>> moverTexels_;  ///< where the movers were drawn into the sun's map
 };
 
 }  // namespace eng::render
