@@ -378,15 +378,19 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     glBindVertexArray(m.vao);
     bool grown = inst.size() > m.capacity;
     if (grown) {
-        // Indices of n copies never change: made once per growth.
-        m.capacity = std::max<std::size_t>(inst.size() * 3 / 2, 16);
-        std::vector<std::uint32_t> idx(m.capacity * ni);
-        for (std::size_t c = 0; c < m.capacity; ++c)
-            for (std::size_t i = 0; i < ni; ++i)
-                idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                     idx.data(), GL_STATIC_DRAW);
+        // A level's count of copies is set when it loads: a little room, not half again.
+        m.capacity = inst.size() + inst.size() / 8 + 16;
+        if (!viewProj) {
+            // Glass draws every face of every copy: indices of n copies never change, made once
+            // per growth. Solid meshes draw this frame's list of what is seen instead.
+            std::vector<std::uint32_t> idx(m.capacity * ni);
+            for (std::size_t c = 0; c < m.capacity; ++c)
+                for (std::size_t i = 0; i < ni; ++i)
+                    idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                         idx.data(), GL_STATIC_DRAW);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * nv * sizeof(BatchVertex)), nullptr,
                      GL_STREAM_DRAW);
