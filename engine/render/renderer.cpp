@@ -5,6 +5,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "engine/render/sun_cut.h"
+
 namespace eng::render {
 
 namespace {
@@ -392,8 +394,10 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
                          idx.data(), GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * nv * sizeof(BatchVertex)), nullptr,
-                     GL_STREAM_DRAW);
+        glBufferData(
+            GL_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>((m.capacity * nv + (viewProj ? kSplitRoom : 0)) * sizeof(BatchVertex)),
+            nullptr, GL_STREAM_DRAW);
     }
     // Copies with the same pose, colour and glow as last frame keep their vertices; only the span
     // of those that changed is sent again.
@@ -458,6 +462,9 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     static thread_local std::vector<std::uint32_t> seen, plain;
     seen.clear();
     plain.clear();
+    static thread_local std::vector<CutCorner> cuts;
+    cuts.clear();
+    const auto splitBase = static_cast<std::uint32_t>(m.capacity * nv);
     for (auto [dist, c] : near) {
         const BatchVertex* base = &verts[c * nv];
         auto first = static_cast<std::uint32_t>(c * nv);
@@ -474,8 +481,29 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
             bool sunny = inMap && (glm::dot(base[a].normal, frame_.toLight) > 0 ||
                                    glm::dot(base[b].normal, frame_.toLight) > 0 ||
                                    glm::dot(base[e].normal, frame_.toLight) > 0);
-            (sunny ? seen : plain).insert((sunny ? seen : plain).end(), {first + a, first + b, first + e});
+            if (sunny) {
+                std::array<CutCorner, 3> tri;
+                for (int k = 0; k < 3; ++k) {
+                    std::uint32_t v = std::array{a, b, e}[k];
+                    tri[k] = {first + v, base[v].pos, base[v].normal,
+                              Vec3(sunViewProj_ * Vec4(base[v].pos, 1)), first + v};
+                }
+                cutAtSunSquare(tri, splitBase, kSplitRoom, cuts, seen, plain);
+            } else {
+                plain.insert(plain.end(), {first + a, first + b, first + e});
+            }
         }
+    }
+    if (!cuts.empty()) {
+        // Cut points lie on flat faces of one copy's colour: the light per vertex stays exact.
+        static thread_local std::vector<BatchVertex> extra;
+        extra.clear();
+        for (const CutCorner& k : cuts) {
+            const BatchVertex& like = verts[k.from];
+            extra.push_back({k.pos, k.normal, like.color, like.glow});
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(splitBase * sizeof(BatchVertex)),
+                        static_cast<GLsizeiptr>(extra.size() * sizeof(BatchVertex)), extra.data());
     }
     m.sunCount = seen.size();
     seen.insert(seen.end(), plain.begin(), plain.end());

@@ -64,6 +64,9 @@ private:
     void createSky();
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view.
     void upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
+    /// Cut points (where the sun's map ends across a big triangle) a solid batch has room for,
+    /// after its copies' vertices.
+    static constexpr std::size_t kSplitRoom = 1024;
     /// Opaque triangles in the sun's map, the other opaque ones, or glass.
     enum class Pass { Sunny, Plain, Glass };
     void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass);
