@@ -81,6 +81,7 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     wheel.getComponent<eng::UiRect>()->size = {220, 220};
     auto& wheelBtn = ui::button(e, wheel, "SteeringWheel", "", {{0.5f, 0.5f}, {0, 0}, {220, 220}},
                                 WidgetStyle::Icon, "", nullptr);
+    wheelBtn.gameObject().addComponent<eng::Image>().icon = "wheel";
     wheelBtn.gameObject().addComponent<kits::TouchWheel>();
     pedal(e, controls, "Gas", "GAS", {{1, 1}, {-90, -110}, {140, 160}}, "Vertical", 1);
     pedal(e, controls, "Brake", "BRAKE", {{1, 1}, {-250, -100}, {140, 140}}, "Vertical", -1);
