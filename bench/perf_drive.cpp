@@ -2,7 +2,7 @@
 // one "key value" line each. Headless (default) it runs on the virtual clock as fast as it can;
 // with --window it opens the game's window and times every frame on the wall clock.
 //
-//   perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] [--empty-window]
+//   perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] [--empty-window]
 //              [--shot FILE] [--fingerprint]
 //
 // Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
@@ -41,7 +41,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Args {
-    int mode = 2, level = 2;
+    int mode = 2, level = 2, car = 0;
     double seconds = 60;
     bool window = false, emptyWindow = false, menu = false, fingerprint = false;
     std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
@@ -93,6 +93,7 @@ content::AutoplayResult autoplay(app::Context& c, const Args& a) {
     content::AutoplayRun run;
     run.mode = a.mode;
     run.level = a.level;
+    run.car = a.car;
     return content::autoplay(c.engine, run);
 }
 
@@ -217,6 +218,7 @@ int windowed(app::Context& c, const Args& a) {
                 percentile(ms, 1.0));
     std::printf("over_8ms %ld\n",
                 static_cast<long>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8; })));
+    std::printf("ui_redraws %ld\n", front->window().uiRedraws());
     std::printf("peak_mib %.1f\n", peakMiB());
     return 0;
 }
@@ -233,6 +235,8 @@ int main(int argc, char** argv) {
             a.mode = static_cast<int>(next());
         } else if (s == "--level") {
             a.level = static_cast<int>(next());
+        } else if (s == "--car") {
+            a.car = static_cast<int>(next());
         } else if (s == "--seconds") {
             a.seconds = next();
         } else if (s == "--window") {
@@ -247,9 +251,10 @@ int main(int argc, char** argv) {
         } else if (s == "--menu") {
             a.window = a.menu = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: perf_drive [--mode M] [--level L] [--seconds S] [--window] [--menu] "
-                         "[--empty-window] [--shot FILE] [--fingerprint]\n");
+            std::fprintf(
+                stderr,
+                "usage: perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] "
+                "[--empty-window] [--shot FILE] [--fingerprint]\n");
             return 2;
         }
     }

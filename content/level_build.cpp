@@ -245,6 +245,9 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
         box(g, h.size, false);
         auto& rb = g.addComponent<eng::Rigidbody>();
         rb.mass = 60;  // knocked aside by the car, not a wall
+        // It stands on the track as placed: settling would take Bullet two seconds of solving
+        // every hurdle of the level, each step, to move them by a millimetre at most.
+        rb.sleep();
         hurdleLook(e, g, h.size, h.color);
         out.hurdles.push_back(&g);
     }

@@ -48,6 +48,10 @@ struct Rigidbody::State {
     std::size_t slot = 0;  // index in the world's list
     bool appliedKinematic = false;
     bool appliedGravity = true;
+    bool sleepAfterStep = false;  // sleep() was called
+    // Kinematic: the box the broadphase knows it by, around where it has been lately.
+    btVector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};
+    bool swept = false;
     float appliedMass = -1;
     unsigned appliedConstraints = ~0u;
 };

@@ -125,6 +125,10 @@ void Rigidbody::stop() {
     setAngularVelocity(Vec3(0));
 }
 
+void Rigidbody::sleep() { h_->sleepAfterStep = true; }
+
+bool Rigidbody::isSleeping() const { return h_->body && h_->body->getActivationState() == ISLAND_SLEEPING; }
+
 btRigidBody* Rigidbody::btBody() const { return h_->body.get(); }
 PhysicsWorld* Rigidbody::world() const { return h_->world; }
 

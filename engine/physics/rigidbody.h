@@ -71,6 +71,12 @@ public:
     void teleport(const Vec3& position, const Quat& rotation);
     /// Stops all motion now.
     void stop();
+    /// Puts the body to sleep after the next physics step, whose contacts it keeps: something placed
+    /// at rest then costs nothing until an active body touches it, it is given a velocity or a push,
+    /// or its transform is written. Kinematic bodies never sleep.
+    void sleep();
+    /// True while the body is asleep in the world.
+    bool isSleeping() const;
 
     /// The Bullet body while this is in the world, else null; for kits that build on Bullet directly.
     btRigidBody* btBody() const;

@@ -151,6 +151,47 @@ TEST_F(ContactsTest, KinematicBodyMeetsTriggersAndBodiesButNotStaticSolids) {
     EXPECT_EQ(count("sweeper:Hit:Wall"), 1);
 }
 
+// A prop swinging to and fro (the way moving props do) meets what stands at either end of its path
+// on every swing, and still does after it is put somewhere by hand.
+TEST_F(ContactsTest, SwingingKinematicBodyMeetsBothEndsOfItsPathEverySwing) {
+    for (float x : {-4.0f, 4.0f, 30.0f}) {
+        auto& zone = object(x < 0 ? "Left" : x < 10 ? "Right" : "Far", {x, 0, 0});
+        box(zone, {1, 1, 1}, true);
+        probe(zone, zone.name());
+    }
+    auto& swinger = object("Swinger", {0, 0, 0});
+    body(swinger, 1, false).isKinematic = true;
+    box(swinger, {1, 1, 1});
+    auto swing = [&](float from, float to, int n) {
+        for (int i = 1; i <= n; ++i) {
+            swinger.transform().setPosition({from + (to - from) * static_cast<float>(i) / n, 0, 0});
+            steps(1);
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        swing(0, 4, 25);
+        swing(4, -4, 50);
+        swing(-4, 0, 25);
+    }
+    EXPECT_EQ(count("Left:Enter:Swinger"), 3);
+    EXPECT_EQ(count("Left:Exit:Swinger"), 3);
+    EXPECT_EQ(count("Right:Enter:Swinger"), 3);
+    EXPECT_EQ(count("Right:Exit:Swinger"), 3);
+    // Put back in the middle by hand, then to one end; then far away and on to what stands there.
+    swinger.getComponent<eng::Rigidbody>()->teleport({0, 0, 0}, eng::Quat(1, 0, 0, 0));
+    steps(1);
+    swing(0, 4, 10);
+    EXPECT_EQ(count("Right:Enter:Swinger"), 4);
+    eng::PhysicsWorld::Nearby near(4);
+    eng::RaycastHit hit;
+    ASSERT_TRUE(world().raycastNear(near, {4, 5, 0}, {0, -1, 0}, 10, hit)) << "rays still find it";
+    EXPECT_EQ(&hit.collider->gameObject(), &swinger);
+    swinger.transform().setPosition({26, 0, 0});
+    steps(1);
+    swing(26, 30, 10);
+    EXPECT_EQ(count("Far:Enter:Swinger"), 1);
+}
+
 TEST_F(ContactsTest, LandingReportsOneCollisionWithSpeedAndPoint) {
     auto& floor = object("Floor", {0, 0, 0});
     box(floor, {10, 1, 10});

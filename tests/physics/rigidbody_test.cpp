@@ -132,5 +132,38 @@ TEST_F(RigidbodyTest, WorldInstallsItselfAndEmptiesWithTheScene) {
     EXPECT_FALSE(world().raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
 }
 
+TEST_F(RigidbodyTest, SleeperStaysPutUntilHitOrPushed) {
+    box(object("Floor", {0, 0, 0}), {40, 1, 40});
+    auto sleeper = [&](const std::string& name, float x) -> eng::Rigidbody& {
+        auto& rb = body(object(name, {x, 1, 0}), 60);
+        box(rb.gameObject(), {1, 1, 1});
+        rb.sleep();
+        return rb;
+    };
+    auto& hit = sleeper("Hit", 0);
+    auto& pushed = sleeper("Pushed", 10);
+    auto& still = sleeper("Still", -10);
+    steps(1);
+    EXPECT_TRUE(hit.isSleeping() && pushed.isSleeping() && still.isSleeping());
+    Vec3 rest = still.transform().position();
+    eng::Quat restTurn = still.transform().rotation();
+    steps(100);
+    EXPECT_TRUE(still.isSleeping());
+    EXPECT_EQ(still.transform().position(), rest) << "asleep, not sinking through the floor";
+    EXPECT_EQ(still.transform().rotation(), restTurn);
+
+    // A block sliding into one wakes it; a push wakes the other; the third sleeps on.
+    auto& block = body(object("Block", {-2, 1, 0}), 60);
+    box(block.gameObject(), {1, 1, 1});
+    block.setVelocity({10, 0, 0});
+    pushed.addForce({5, 0, 0}, ForceMode::VelocityChange);
+    steps(60);
+    EXPECT_GT(hit.transform().position().x, 0.5f) << "knocked along";
+    EXPECT_GT(pushed.transform().position().x, 11.0f);
+    EXPECT_NEAR(pushed.transform().position().y, rest.y, 0.01f) << "slides on the floor";
+    EXPECT_EQ(still.transform().position(), rest);
+    EXPECT_TRUE(still.isSleeping());
+}
+
 }  // namespace
 }  // namespace phystest
