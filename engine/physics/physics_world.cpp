@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_glue.h"
+#include "engine/physics/dynamics_world.h"
 
 namespace eng {
 
@@ -73,71 +74,6 @@ btDefaultCollisionConstructionInfo poolSizes() {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     return info;
 }
-}  // namespace
-
-namespace {
-/// Bullet's world, minus work on sleeping bodies it does every step.
-struct DynamicsWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    // Bullet predicts every dynamic body's next pose here, asleep or not (a level's hurdles stand
-    // asleep on the track). A sleeping body has no velocity and our damping is off, so its
-    // prediction would only restate its pose, and nothing reads it before the body wakes: the
-    // step that wakes it predicts afresh.
-    void predictUnconstraintMotion(btScalar dt) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-            body->applyDamping(dt);
-            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
-        }
-    }
-    // A body (re)joins with its true bounds: its swept box starts again.
-    void addRigidBody(btRigidBody* body, int group, int mask) override {
-        if (body->getUserIndex() == kOwnerBody)
-            static_cast<Rigidbody*>(body->getUserPointer())->physicsState().swept = false;
-        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-    }
-    // How far beyond its own bounds a kinematic body's broadphase box may reach.
-    static constexpr btScalar kSweepReach = 10;
-    // Bullet moves a moving object's box in its broadphase tree every step it leaves the last
-    // one, and looks for new pairs each time: for a prop swinging to and fro on the track, that
-    // was most of a level's step. A kinematic body is known instead by the box of where it has been
-    // lately (grown as it moves, started afresh past kSweepReach), so once it has swung through
-    // its path the tree stands still. Pairs are only candidates; contacts are worked out on the
-    // shapes' true poses, so what touches is unchanged.
-    void updateAabbs() override {
-        const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,
-                              gContactBreakingThreshold);
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (!o->isActive()) continue;  // statics move only by hand (the bridge updates them)
-            if (!o->isKinematicObject() || o->getUserIndex() != kOwnerBody) {
-                updateSingleAabb(o);
-                continue;
-            }
-            btVector3 lo, hi;
-            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-            lo -= slack;
-            hi += slack;
-            Rigidbody::State& s = static_cast<Rigidbody*>(o->getUserPointer())->physicsState();
-            if (s.swept && s.sweptMin.x() <= lo.x() && s.sweptMin.y() <= lo.y() && s.sweptMin.z() <= lo.z() &&
-                hi.x() <= s.sweptMax.x() && hi.y() <= s.sweptMax.y() && hi.z() <= s.sweptMax.z())
-                continue;
-            btVector3 grownMin = lo, grownMax = hi;
-            if (s.swept) {
-                grownMin.setMin(s.sweptMin);
-                grownMax.setMax(s.sweptMax);
-            }
-            btVector3 reach = (grownMax - grownMin) - (hi - lo);
-            bool fresh =
-                !s.swept || reach.x() > kSweepReach || reach.y() > kSweepReach || reach.z() > kSweepReach;
-            s.sweptMin = fresh ? lo : grownMin;
-            s.sweptMax = fresh ? hi : grownMax;
-            s.swept = true;
-            getBroadphase()->setAabb(o->getBroadphaseHandle(), s.sweptMin, s.sweptMax, getDispatcher());
-        }
-    }
-};
 }  // namespace
 
 struct PhysicsWorld::Impl {
