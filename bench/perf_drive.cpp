@@ -218,6 +218,7 @@ int windowed(app::Context& c, const Args& a) {
                 percentile(ms, 1.0));
     std::printf("over_8ms %ld\n",
                 static_cast<long>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8; })));
+    std::printf("ui_redraws %ld\n", front->window().uiRedraws());
     std::printf("peak_mib %.1f\n", peakMiB());
     return 0;
 }

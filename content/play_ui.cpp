@@ -54,14 +54,16 @@ void buildGarage(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
                    "ZirePlayUI.ModleSelctionBtn", [&u] { u.ModleSelctionBtn(); });
     select.addListener("ZirePlayUI.startgpsound", [&u] { u.startgpsound(); });
     u.Selectbtn = select.gameObject();
-    auto& bought = ui::text(e, panel, "PurchasedText", "Car unlocked!", {{0.5f, 0.5f}, {0, 80}, {500, 60}},
-                            36, ui::colors::gold);
-    bought.gameObject().setActive(false);
-    u.PurchasedText = bought.gameObject();
-    auto& low = ui::text(e, panel, "LowCashText", "Not enough cash", {{0.5f, 0.5f}, {0, 80}, {500, 60}}, 36,
-                         ui::colors::danger);
-    low.gameObject().setActive(false);
-    u.LowCashText = low.gameObject();
+    // The garage's notices sit on a dark plate under the title: over the car they were lost in its
+    // paint (red on a red car).
+    auto notice = [&](const char* name, const char* caption, eng::Color color) {
+        auto& plate = ui::panel(e, panel, name, {{0.5f, 0}, {0, 125}, {460, 64}}, ui::colors::panel);
+        ui::text(e, plate, "Text", caption, {{0.5f, 0.5f}, {0, 0}, {-24, -8}}, 36, color);
+        plate.setActive(false);
+        return &plate;
+    };
+    u.PurchasedText = notice("PurchasedText", "Car unlocked!", ui::colors::gold);
+    u.LowCashText = notice("LowCashText", "Not enough cash", ui::colors::danger);
 }
 
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng::GameObject& playCamera) {
@@ -79,6 +81,7 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     wheel.getComponent<eng::UiRect>()->size = {220, 220};
     auto& wheelBtn = ui::button(e, wheel, "SteeringWheel", "", {{0.5f, 0.5f}, {0, 0}, {220, 220}},
                                 WidgetStyle::Icon, "", nullptr);
+    wheelBtn.gameObject().addComponent<eng::Image>().icon = "wheel";
     wheelBtn.gameObject().addComponent<kits::TouchWheel>();
     pedal(e, controls, "Gas", "GAS", {{1, 1}, {-90, -110}, {140, 160}}, "Vertical", 1);
     pedal(e, controls, "Brake", "BRAKE", {{1, 1}, {-250, -100}, {140, 140}}, "Vertical", -1);

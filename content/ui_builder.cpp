@@ -85,7 +85,8 @@ eng::InputField& input(eng::Engine& e, GameObject& parent, const std::string& na
     GameObject& g = placed(e, &parent, name, p);
     auto& f = g.addComponent<eng::InputField>();
     f.placeholder = placeholder;
-    auto& t = text(e, g, "Text", "", Place{{0.5f, 0.5f}, {0, 0}, {-16, -8}}, 26);
+    // Dark on the field's light box: white captions would vanish into it.
+    auto& t = text(e, g, "Text", "", Place{{0.5f, 0.5f}, {0, 0}, {-16, -8}}, 26, colors::ink);
     f.textComponent = t;
     return f;
 }

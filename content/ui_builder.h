@@ -40,6 +40,7 @@ inline constexpr eng::Color danger{0.9f, 0.2f, 0.2f, 1};
 inline constexpr eng::Color text{1, 1, 1, 1};
 inline constexpr eng::Color gold{1.0f, 0.85f, 0.2f, 1};
 inline constexpr eng::Color dim{0.5f, 0.5f, 0.55f, 1};
+inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};  ///< text on light fields
 }  // namespace colors
 
 /// A canvas drawing its captions at the stored text size.

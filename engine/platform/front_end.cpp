@@ -44,7 +44,10 @@ bool FrontEnd::frame(double realDt, bool show) {
 
     ImGuiIO& io = ImGui::GetIO();
     auto w = static_cast<float>(window_->width()), h = static_cast<float>(window_->height());
-    if (ImGui::IsMousePosValid()) lastPointer_ = {io.MousePos.x, io.MousePos.y};
+    // The mouse's own events say where it is. ImGui's position comes from the system's global
+    // pointer, which some X servers stop updating while a button holds the pointer grabbed: a
+    // drag on the steering wheel never moved.
+    if (ev.mouse) lastPointer_ = *ev.mouse;
     bool held = io.MouseDown[0];
     bool overlay = overlayPointer && overlayPointer(lastPointer_, held);
     for (const FingerEvent& f : ev.fingers)

@@ -227,6 +227,13 @@ FrameEvents Window::pollEvents(Input& input, bool keysToText) {
             case SDL_FINGERUP:
                 out.fingers.push_back(finger(ev));
                 break;
+            case SDL_MOUSEMOTION:
+                out.mouse = Vec2{static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                out.mouse = Vec2{static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
+                break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERAXISMOTION:

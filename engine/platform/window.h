@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct FingerEvent {
 struct FrameEvents {
     bool quit = false;
     std::vector<FingerEvent> fingers;  ///< in the order they happened
+    /// Where the mouse was last seen this frame (window pixels), from the mouse's own events.
+    std::optional<Vec2> mouse;
 };
 
 class Window {

@@ -55,6 +55,16 @@ void coin(ImDrawList* dl, const Box& b, const Color& tint) {
                       b.r * 0.1f);
 }
 
+// A steering wheel: rim, hub and three spokes, turned by `turn` radians clockwise; the mark at the
+// top of the rim shows how far it is turned.
+void wheel(ImDrawList* dl, const Box& b, ImU32 col, float turn) {
+    dl->AddCircle(b.c, b.r * 0.82f, col, 40, b.r * 0.2f);
+    dl->AddCircleFilled(b.c, b.r * 0.22f, col, 20);
+    auto at = [&](float a, float d) { return b.at(std::sin(a + turn) * d, -std::cos(a + turn) * d); };
+    for (float a : {kPi / 2, kPi, 3 * kPi / 2}) dl->AddLine(at(a, 0.2f), at(a, 0.75f), col, b.r * 0.14f);
+    dl->AddCircleFilled(at(0, 0.82f), b.r * 0.13f, IM_COL32(255, 158, 13, 255), 12);
+}
+
 void speaker(ImDrawList* dl, const Box& b, ImU32 col) {
     dl->AddRectFilled(b.at(-0.85f, -0.3f), b.at(-0.45f, 0.3f), col);
     polygon(dl, b, {{-0.5f, -0.3f}, {0.05f, -0.75f}, {0.05f, 0.75f}, {-0.5f, 0.3f}}, col);
@@ -119,7 +129,7 @@ Color avatarColor(int i) {
     return kHues[((i % 10) + 10) % 10];
 }
 
-bool drawIcon(ImDrawList* dl, std::string_view name, ImVec2 min, ImVec2 max, Color tint) {
+bool drawIcon(ImDrawList* dl, std::string_view name, ImVec2 min, ImVec2 max, Color tint, float turn) {
     Box b{{(min.x + max.x) / 2, (min.y + max.y) / 2}, std::min(max.x - min.x, max.y - min.y) / 2};
     ImU32 col = toU32(tint);
     if (name == "lock") {
@@ -166,6 +176,8 @@ bool drawIcon(ImDrawList* dl, std::string_view name, ImVec2 min, ImVec2 max, Col
     } else if (name == "settings") {
         dl->AddCircle(b.c, b.r * 0.55f, col, 8, b.r * 0.35f);
         dl->AddCircleFilled(b.c, b.r * 0.2f, col);
+    } else if (name == "wheel") {
+        wheel(dl, b, col, turn * kPi / 180);
     } else if (name == "cart") {
         polygon(dl, b, {{-0.75f, -0.5f}, {0.8f, -0.5f}, {0.55f, 0.25f}, {-0.5f, 0.25f}}, col);
         dl->AddCircleFilled(b.at(-0.35f, 0.6f), b.r * 0.15f, col);

@@ -69,7 +69,6 @@ in vec3 vLit;
 in vec3 vFog;
 in float vAlpha;
 uniform vec3 uFogColor;
-uniform float uSoftShadows;
 uniform vec2 uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
@@ -80,16 +79,18 @@ void main() {
     if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
         float z = p.z - 0.0015;
         // Each tap is a 2x2 comparison (linear filter); four taps a texel apart blend a 4x4
-        // patch, so shadow edges fade over a few texels instead of stepping.
-        if (uSoftShadows > 0.5) {
-            vec2 o = uShadowTexel;
-            seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
-                           texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
-                           texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
-                           texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
-        } else {
-            seen = texture(uShadowMap, vec3(p.xy, z));
-        }
+        // patch, so shadow edges fade over a few texels instead of stepping. Chosen when the
+        // program is built: software GL would pay for both sides of a branch (a tap each ~7 %
+        // of a frame).
+#ifdef SOFT_SHADOWS
+        vec2 o = uShadowTexel;
+        seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
+                       texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                       texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
+                       texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
+#else
+        seen = texture(uShadowMap, vec3(p.xy, z));
+#endif
     }
     vec3 lit = vBase + vSun * seen;
 #else
@@ -177,6 +178,10 @@ void main() {
 
 using BatchVertex = Renderer::BatchVertex;
 
+std::string sunMapDefines(const Renderer::Settings& s) {
+    return s.softShadows ? "#define SUN_MAP\n#define SOFT_SHADOWS\n" : "#define SUN_MAP\n";
+}
+
 void batchAttributes() {
     const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(0);
@@ -206,8 +211,7 @@ Renderer::Renderer() : Renderer(Settings{}) {}
 
 Renderer::Renderer(Settings s)
     : settings_(s),
-      lit_("lit", (std::string("#define SUN_MAP\n") + kLitVs).c_str(),
-           (std::string("#define SUN_MAP\n") + kLitFs).c_str()),
+      lit_("lit", (sunMapDefines(s) + kLitVs).c_str(), (sunMapDefines(s) + kLitFs).c_str()),
       litPlain_("lit without the sun's map", kLitVs, kLitFs),
       depth_("depth", kDepthVs, kDepthFs),
       sky_("sky", kSkyVs, kSkyFs),
@@ -237,6 +241,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &billboardVbo_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &stillFbo_);
+    glDeleteTextures(1, &stillTex_);
     glDeleteFramebuffers(1, &msaaFbo_);
     glDeleteRenderbuffers(2, msaaBuffers_);
 }
@@ -307,27 +313,32 @@ void Renderer::createSky() {
 
 void Renderer::createShadowMap() {
     if (settings_.shadowMapSize <= 0) return;
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings_.shadowMapSize, settings_.shadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glDeleteFramebuffers(1, &shadowFbo_);
-        glDeleteTextures(1, &shadowTex_);
-        shadowFbo_ = shadowTex_ = 0;
-    }
+    // A depth texture and its framebuffer; false (and nothing made) if the driver refuses it.
+    auto make = [&](GLuint& fbo, GLuint& tex) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings_.shadowMapSize, settings_.shadowMapSize,
+                     0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteTextures(1, &tex);
+            fbo = tex = 0;
+        }
+    };
+    make(shadowFbo_, shadowTex_);
+    if (shadowFbo_) make(stillFbo_, stillTex_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -502,37 +513,67 @@ void Renderer::useLit(const GlProgram& p, const Mat4& viewProj) {
     setVec(p, "uCameraPos", frame_.cameraPosition);
     setVec(p, "uFogColor", frame_.horizon);
     glUniform1f(p.uniform("uFogDensity"), settings_.fogDensity);
-    glUniform1f(p.uniform("uSoftShadows"), settings_.softShadows ? 1.0f : 0.0f);
     float texel = settings_.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
     glUniform2f(p.uniform("uShadowTexel"), texel, texel);
     glUniform1i(p.uniform("uShadowMap"), 0);
 }
 
-// The map is drawn again only when the sun's view or a caster changed since it was last drawn.
-bool Renderer::shadowsChanged(const Mat4& lightViewProj) {
-    bool same = shadowDrawn_ && lightViewProj == shadowView_;
-    for (int k = 0; k < kMeshKinds && same; ++k) {
-        const MeshBatch& b = frame_.opaque[k];
-        const auto& was = shadowCasters_[k];
-        same = was.size() == b.casters &&
-               std::equal(was.begin(), was.end(), b.instances.begin(),
-                          [](const Mat4& a, const MeshInstance& i) { return a == i.world; });
-    }
-    if (same) return false;
-    shadowDrawn_ = true;
-    shadowView_ = lightViewProj;
+// The map is drawn again only when the sun's view or a caster changed since the last frame. Casters
+// that have stood still for a while are kept in a map of their own while the sun's view holds: a
+// frame in which only the car (or a spinning prop) moved copies that map and draws the movers over
+// it, not the whole track again. A car moves only on physics steps, which a fast frame rate does
+// not have every frame, hence "a while".
+bool Renderer::updateShadows(const Mat4& lightViewProj) {
+    constexpr std::uint16_t kSettled = 30;  // frames without a move
+    bool changed = !shadowDrawn_ || lightViewProj != shadowView_;
+    bool stillHolds = stillDrawn_ && lightViewProj == stillView_;
     for (int k = 0; k < kMeshKinds; ++k) {
         const MeshBatch& b = frame_.opaque[k];
-        shadowCasters_[k].resize(b.casters);
-        for (std::size_t i = 0; i < b.casters; ++i) shadowCasters_[k][i] = b.instances[i].world;
+        auto& was = shadowCasters_[k];
+        auto& quiet = quietFrames_[k];
+        const auto& st = still_[k];
+        changed = changed || was.size() != b.casters;
+        quiet.resize(b.casters, 0);
+        for (std::size_t i = 0; i < b.casters; ++i) {
+            bool moved = i >= was.size() || was[i] != b.instances[i].world;
+            changed = changed || moved;
+            quiet[i] = moved ? 0 : static_cast<std::uint16_t>(std::min<int>(quiet[i] + 1, kSettled));
+            // The still map must hold every settled caster where it stands, and nothing that moved.
+            bool inStill = i < st.size() && st[i];
+            stillHolds = stillHolds && (inStill ? !moved : quiet[i] < kSettled);
+        }
+        for (std::size_t i = b.casters; i < st.size() && stillHolds; ++i) stillHolds = !st[i];
+        was.resize(b.casters);
+        for (std::size_t i = 0; i < b.casters; ++i) was[i] = b.instances[i].world;
     }
+    if (!changed) return false;
+    shadowDrawn_ = true;
+    shadowView_ = lightViewProj;
+    if (!stillHolds && stillFbo_) {
+        for (int k = 0; k < kMeshKinds; ++k) {
+            still_[k].resize(quietFrames_[k].size());
+            for (std::size_t i = 0; i < still_[k].size(); ++i) still_[k][i] = quietFrames_[k][i] >= kSettled;
+        }
+        stillDrawn_ = true;
+        stillView_ = lightViewProj;
+        drawCasters(lightViewProj, stillFbo_, true);
+    }
+    if (stillDrawn_) {
+        const GLint n = settings_.shadowMapSize;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, n, n, 0, 0, n, n, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    drawCasters(lightViewProj, shadowFbo_, false);
     return true;
 }
 
-void Renderer::drawShadows(const Mat4& lightViewProj) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+// The casters in the still map (`still`) or all the others, into `fbo`: the still map starts
+// empty, the sun's map from the still map's copy.
+void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (still || !stillDrawn_) glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(depth_.id());
     setMat(depth_, "uLightViewProj", lightViewProj);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -544,10 +585,13 @@ void Renderer::drawShadows(const Mat4& lightViewProj) {
     static thread_local std::vector<std::uint32_t> inBox;
     for (int k = 0; k < kMeshKinds; ++k) {
         const MeshBatch& b = frame_.opaque[k];
+        const auto& st = still_[k];
         Mesh& m = meshes_[k];
         const std::size_t nv = m.shape.vertices.size() / 6;
         inBox.clear();
         for (std::size_t c = 0; c < b.casters; ++c) {
+            bool inStill = stillDrawn_ && c < st.size() && st[c];
+            if (inStill != still) continue;
             const Mat4& w = b.instances[c].world;
             if (outside(planes, Vec3(w[3]), reach(w))) continue;
             auto first = static_cast<std::uint32_t>(c * nv);
@@ -681,7 +725,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    if (sunMap_ && shadowsChanged(sunViewProj_)) drawShadows(sunViewProj_);
+    if (sunMap_) updateShadows(sunViewProj_);
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFbo_ : static_cast<GLuint>(target));
     glViewport(0, 0, width, height);

@@ -68,8 +68,8 @@ private:
     enum class Pass { Sunny, Plain, Glass };
     void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass);
     void useLit(const GlProgram& p, const Mat4& viewProj);
-    bool shadowsChanged(const Mat4& lightViewProj);
-    void drawShadows(const Mat4& lightViewProj);
+    bool updateShadows(const Mat4& lightViewProj);
+    void drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still);
     void drawSky(const Mat4& viewProj);
     int skyRowsHidden(const Mat4& invViewProj) const;
     void drawBillboards(const Mat4& viewProj);
@@ -86,7 +86,8 @@ private:
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    bool shadowDrawn_ = false;
+    GLuint stillFbo_ = 0, stillTex_ = 0;  ///< the casters that stood still, under the same sun's view
+    bool shadowDrawn_ = false, stillDrawn_ = false;
     GLuint msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
     int msaaW_ = 0, msaaH_ = 0;
     bool msaaFailed_ = false;
@@ -94,8 +95,10 @@ private:
     float pixelsPerMetre_ = 1;  ///< on screen, of something 1 m from the camera
     bool sunMap_ = false;       ///< shadows are drawn this frame
     Mat4 sunViewProj_{1};       ///< the sun's box around the view
-    Mat4 shadowView_{1};
-    std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;  ///< what the map shows
+    Mat4 shadowView_{1}, stillView_{1};
+    std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;         ///< last frame's casters
+    std::array<std::vector<std::uint16_t>, kMeshKinds> quietFrames_;  ///< frames each has not moved
+    std::array<std::vector<char>, kMeshKinds> still_;                 ///< which the still map holds
 };
 
 }  // namespace eng::render

@@ -67,7 +67,7 @@ void drawImage(ImDrawList* dl, const Image& img, const ScreenRect& r, float s) {
             break;
         }
         case Image::Fill::None:
-            if (img.icon.empty() || !drawIcon(dl, img.icon, lo(r), hi(r), img.color))
+            if (img.icon.empty() || !drawIcon(dl, img.icon, lo(r), hi(r), img.color, img.turn))
                 dl->AddRectFilled(lo(r), hi(r), col, std::min(minSide / 2, 14 * s));
             return;
     }

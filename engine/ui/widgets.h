@@ -67,6 +67,7 @@ public:
     static constexpr const char* kName = "Image";
     Color color{1, 1, 1, 1};
     std::string icon;  ///< a named picture the renderer draws ("lock", "coin", "avatar3", ...)
+    float turn = 0;    ///< degrees clockwise on screen, for pictures that turn (the steering wheel)
     enum class Fill { None, Horizontal, Radial } fill = Fill::None;
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v);

@@ -7,6 +7,7 @@
 #include "game/checked.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
+#include "game/play/zire_play_ui.h"
 
 namespace {
 
@@ -137,8 +138,13 @@ eng::Routine ZireParkingbarScrip::completed() {
         win = true;
         invokeRepeating("coinsani", 0.05f, 0.05f, [this] { coinsani(); });
         const int reward = game::saturatingAdd(L, 500);
-        s.setInt(keys::cashin, game::saturatingAdd(s.getInt(keys::cashin), reward));
+        const int cash = game::saturatingAdd(s.getInt(keys::cashin), reward);
+        s.setInt(keys::cashin, cash);
         s.setInt(keys::cashget, reward);
+        // The cash label stays on screen beside the complete panel: it shows the paid total, not
+        // the cash the run started with.
+        if (ZirePlayUI* ui = ZirePlayUI::inst.get(); ui && ui->cash)
+            ui->cash->text = " " + std::to_string(cash);
     }
     if (unlockL) {
         log.info("Leveladded" + std::to_string(L) + "pehla vali");

@@ -61,11 +61,14 @@ void TouchWheel::onDisable() {
     dragging_ = false;
     steer_ = 0;
     engine().input().setAxisSource("touch:" + gameObject().path(), "Horizontal", 0);
+    if (auto* picture = gameObject().getComponent<eng::Image>()) picture->turn = 0;
 }
 
 void TouchWheel::update() {
     if (dragging_ && range > 0) steer_ = eng::clampf((pointerX() - startX_) / range, -1, 1);
     engine().input().setAxisSource("touch:" + gameObject().path(), "Horizontal", steer_);
+    // Full lock turns the wheel's picture a quarter turn.
+    if (auto* picture = gameObject().getComponent<eng::Image>()) picture->turn = steer_ * 90;
 }
 
 }  // namespace kits

@@ -59,6 +59,7 @@ TEST_F(Finish, RewardProgressReportAndCounterByModeAndLevel) {
         finish();
         EXPECT_EQ(s().getInt(keys::cashin), r.cashAfter);
         EXPECT_EQ(s().getInt(keys::cashget), r.cashAfter - 1000);
+        EXPECT_EQ(ZirePlayUI::inst->cash->text, " " + std::to_string(r.cashAfter));
         EXPECT_EQ(s().getInt(keys::level_number), r.level + 1);
         EXPECT_EQ(s().getInt(keys::level_number_ab), r.level + 2);
         EXPECT_EQ(s().getInt(r.key), r.progressAfter);

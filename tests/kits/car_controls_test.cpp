@@ -135,6 +135,7 @@ TEST_F(CarControlsTest, TouchPedalsFeedTheAxesOnlyAControlledCarObeys) {
 TEST_F(CarControlsTest, SteeringWheelDragSteersInProportion) {
     auto& wheel = e.create("Wheel").addComponent<eng::Button>();
     auto& w = wheel.gameObject().addComponent<kits::TouchWheel>();  // 150 px is full lock
+    auto& picture = wheel.gameObject().addComponent<eng::Image>();
     e.tick(0.02);
     e.input().setPointer({400, 600}, true);
     wheel.onHold(true);
@@ -147,10 +148,12 @@ TEST_F(CarControlsTest, SteeringWheelDragSteersInProportion) {
         e.tick(0.02);
         EXPECT_NEAR(w.steer(), r.steer, 1e-5f) << r.x;
         EXPECT_NEAR(e.input().axis("Horizontal"), r.steer, 1e-5f) << r.x;
+        EXPECT_NEAR(picture.turn, r.steer * 90, 1e-3f) << "full lock is a quarter turn";
     }
     wheel.onHold(false);
     e.tick(0.02);
     EXPECT_FLOAT_EQ(e.input().axis("Horizontal"), 0.0f) << "let go, it centres";
+    EXPECT_FLOAT_EQ(picture.turn, 0.0f);
 }
 
 }  // namespace

@@ -35,16 +35,38 @@ struct Picture {
 };
 
 // `samples` per pixel: 0 draws straight into the window, 4 through the multisampled buffer.
-void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
-    eng::Engine e;
-    auto settings = eng::Settings::open(":memory:", e.log());
-    e.setSettings(settings.get());
+eng::platform::FrontEnd::Config windowConfig(int samples) {
     eng::platform::FrontEnd::Config cfg;
     cfg.window.vsync = false;
     cfg.audio = false;
     cfg.renderer.multisamples = samples;
+    return cfg;
+}
+
+// The frame just drawn (not shown yet), read back through a PNG file.
+Picture snapshot(eng::platform::FrontEnd& front) {
+    auto path = std::filesystem::temp_directory_path() / ("sky_smoke_" + std::to_string(::getpid()) + ".png");
+    Picture pic;
     std::string error;
-    auto front = eng::platform::FrontEnd::open(e, cfg, &error);
+    EXPECT_TRUE(front.window().savePng(path.string(), &error)) << error;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &pic.w, &pic.h, &n, 3);
+    EXPECT_NE(data, nullptr);
+    if (data) pic.px.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
+    stbi_image_free(data);
+    // SKY_SMOKE_PNG=file keeps the picture for a look.
+    if (const char* keep = std::getenv("SKY_SMOKE_PNG"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(path);
+    return pic;
+}
+
+void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
+    eng::Engine e;
+    auto settings = eng::Settings::open(":memory:", e.log());
+    e.setSettings(settings.get());
+    std::string error;
+    auto front = eng::platform::FrontEnd::open(e, windowConfig(samples), &error);
     if (!front) GTEST_SKIP() << "no window: " << error;
 
     e.registerScene("T", skytest::buildTestScene);
@@ -54,22 +76,7 @@ void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
         skytest::mesh(e, "Hidden", eng::MeshKind::Box, {0, 3.3f, -9}, {3, 3, 0.2f}, {1, 0, 0, 1});
     glassWall.setEnabled(false);
 
-    auto path = std::filesystem::temp_directory_path() / ("sky_smoke_" + std::to_string(::getpid()) + ".png");
-    // The frame just drawn (not shown yet), read back through a PNG file.
-    auto snapshot = [&] {
-        Picture pic;
-        EXPECT_TRUE(front->window().savePng(path.string(), &error)) << error;
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &pic.w, &pic.h, &n, 3);
-        EXPECT_NE(data, nullptr);
-        if (data) pic.px.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
-        stbi_image_free(data);
-        // SKY_SMOKE_PNG=file keeps the picture for a look.
-        if (const char* keep = std::getenv("SKY_SMOKE_PNG"))
-            std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(path);
-        return pic;
-    };
+    auto snapshot = [&] { return ::snapshot(*front); };
 
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(front->frame(1.0 / 60, i < 59));
     EXPECT_GE(front->renderer().lastFrame().meshCount(), 9u);
@@ -114,6 +121,72 @@ void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
 
 TEST(RenderSmoke, DrawsALitSceneWithWidgetsAndSavesIt) { drawsALitSceneWithWidgetsAndSavesIt(0); }
 TEST(RenderSmoke, MultisampledEdgesShowTheSamePicture) { drawsALitSceneWithWidgetsAndSavesIt(4); }
+
+// The sun's map keeps the casters that stood still and draws only the movers over a copy of them.
+// After each of these, the picture must be the one a fresh renderer draws of the same scene: no
+// shadow left behind where a caster was, none lost.
+TEST(RenderSmoke, ShadowsOfMovedCastersMatchAFreshRenderer) {
+    struct Scene {
+        eng::Engine& e;
+        void frames(int n, const char* mover = "Ball", eng::Vec3 by = {-0.3f, 0, 0.2f}) {
+            for (int i = 0; i < n; ++i) {
+                auto& t = e.find(mover)->transform();
+                t.setPosition(t.position() + by);
+                ASSERT_TRUE(front->frame(1.0 / 60));
+            }
+        }
+        std::unique_ptr<eng::platform::FrontEnd>& front;
+    };
+    const struct {
+        const char* what;
+        void (*steps)(Scene&);
+    } cases[] = {
+        {"the ball moves, the rest stands still", [](Scene& s) { s.frames(6); }},
+        {"a settled caster moves while the ball moves",
+         [](Scene& s) {
+             s.frames(3);
+             s.frames(1, "Ring", {2, 0, 0});
+             s.frames(2);
+         }},
+        {"a caster that moved settles again",
+         [](Scene& s) {
+             s.frames(1, "Ring", {2, 0, 0});
+             s.frames(40);
+         }},
+        {"the camera moves and with it the sun's box",
+         [](Scene& s) {
+             s.frames(3);
+             s.frames(1, "Camera", {3, 0, 0});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Engine e;
+        auto settings = eng::Settings::open(":memory:", e.log());
+        e.setSettings(settings.get());
+        std::string error;
+        auto front = eng::platform::FrontEnd::open(e, windowConfig(0), &error);
+        if (!front) GTEST_SKIP() << "no window: " << error;
+        e.registerScene("T", skytest::buildTestScene);
+        e.loadSceneNow("T");
+        Scene scene{e, front};
+        scene.frames(40, "Ball", {0, 0, 0});  // everything settles
+        c.steps(scene);
+        ASSERT_TRUE(front->frame(1.0 / 60, false));
+        std::vector<unsigned char> kept = snapshot(*front).px;
+
+        front.reset();
+        front = eng::platform::FrontEnd::open(e, windowConfig(0), &error);
+        ASSERT_TRUE(front) << error;
+        ASSERT_TRUE(front->frame(1.0 / 60, false));
+        std::vector<unsigned char> fresh = snapshot(*front).px;
+        ASSERT_EQ(kept.size(), fresh.size());
+        ASSERT_FALSE(kept.empty());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) differ += kept[i] != fresh[i];
+        EXPECT_EQ(differ, 0u);
+    }
+}
 
 }  // namespace
 
