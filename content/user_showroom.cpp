@@ -89,11 +89,13 @@ eng::GameObject& buildShowroom(eng::Engine& e) {
     warningLight(e, room, "WarningLightRight", {6, 0, 3});
     windmill(e, room, {-10, 0, 10});
     windmill(e, room, {11, 0, 12});
-    swingingSign(e, room, {7.5f, 0, -2});
 
-    ramp(e, room, "RampA", {-9, 1, 2}, 90, {3, 2, 6}, {1, 0.62f, 0.05f, 1});
-    ramp(e, room, "RampB", {9, 1.5f, 6}, -90, {3, 3, 7}, {0.15f, 0.7f, 1, 1});
-    ramp(e, room, "RampC", {3, 1.5f, 13}, 0, {4, 3, 8}, {0.9f, 0.2f, 0.2f, 1});
+    // The sign and the ramps stand past the orbiting camera's circle (9.5 m round the turntable),
+    // so a drag never swings the camera into one with the car hidden behind it.
+    swingingSign(e, room, {12, 0, -4});
+    ramp(e, room, "RampA", {-15, 1, 2}, 90, {3, 2, 6}, {1, 0.62f, 0.05f, 1});
+    ramp(e, room, "RampB", {15, 1.5f, 6}, -90, {3, 3, 7}, {0.15f, 0.7f, 1, 1});
+    ramp(e, room, "RampC", {3, 1.5f, 17}, 0, {4, 3, 8}, {0.9f, 0.2f, 0.2f, 1});
     shape(e, room, "Loop", eng::MeshKind::Torus, {-5, 5.6f, 17}, {12, 3, 12}, {0.85f, 0.85f, 0.9f, 1})
         .transform()
         .setLocalEulerAngles({90, 0, 0});

@@ -4,7 +4,6 @@
 // looks at the inside of a building while the car drives on out of sight).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,26 +14,9 @@
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
 #include "play_fixture.h"
+#include "sight_line.h"
 
 namespace {
-
-// Does the segment a..b, in a prop's own frame, cross its unit box?
-bool crossesUnitBox(const eng::Vec3& a, const eng::Vec3& b) {
-    float t0 = 0, t1 = 1;
-    eng::Vec3 d = b - a;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(d[i]) < 1e-9f) {
-            if (std::abs(a[i]) > 0.5f) return false;
-            continue;
-        }
-        float u = (-0.5f - a[i]) / d[i], v = (0.5f - a[i]) / d[i];
-        if (u > v) std::swap(u, v);
-        t0 = std::max(t0, u);
-        t1 = std::min(t1, v);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
 
 struct CameraSight : playtest::Play {};
 
@@ -71,8 +53,7 @@ TEST_F(CameraSight, NoPropHidesTheCarFromTheChaseCamera) {
             eng::Vec3 to = ui->currentCar().transform().position() + eng::Vec3(0, 1, 0);
             eng::GameObject* hit = nullptr;
             for (auto* p : props) {
-                eng::Mat4 inv = glm::inverse(p->transform().localToWorld());
-                if (crossesUnitBox(eng::Vec3(inv * eng::Vec4(from, 1)), eng::Vec3(inv * eng::Vec4(to, 1)))) {
+                if (sighttest::blocks(*p, from, to)) {
                     hit = p;
                     break;
                 }

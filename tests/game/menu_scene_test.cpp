@@ -4,6 +4,7 @@
 #include "game/keys.h"
 #include "services/store/store_addresses.h"
 #include "tests/game/menu_fixture.h"
+#include "tests/game/sight_line.h"
 
 using namespace menutest;
 
@@ -263,6 +264,33 @@ TEST_F(Menu, ShowroomAndOverlay) {
     frames(2);
     ASSERT_EQ(e->recordingGui().labels().size(), 1u);
     content::sceneOptions().showFps = false;
+}
+
+// The menu's camera circles the turntable (drifting, or dragged round by the player): no ramp, sign,
+// windmill or loop of the showroom may stand between it and the car at any angle. The lamps by the
+// turntable are thin posts and may.
+TEST_F(Menu, NothingOfTheShowroomHidesTheCarFromTheOrbitingCamera) {
+    open();
+    eng::GameObject* cam = e->findWithTag("MainCamera");
+    ASSERT_NE(cam, nullptr);
+    const eng::Vec3 car =
+        obj("Showroom/Turntable/ShowroomCar").transform().position() + eng::Vec3(0, 0.6f, 0);
+    std::vector<eng::GameObject*> shapes;
+    for (const auto& o : e->objects()) {
+        if (!o->getComponent<eng::MeshRenderer>() || !o->activeInHierarchy()) continue;
+        std::string path = o->path();
+        if (path.rfind("Showroom/", 0) != 0 || path.rfind("Showroom/Turntable", 0) == 0 ||
+            path.rfind("Showroom/WarningLight", 0) == 0 || path == "Showroom/Ground")
+            continue;
+        shapes.push_back(o.get());
+    }
+    ASSERT_GT(shapes.size(), 5u);
+    const eng::Vec3 centre = e->find("Showroom/OrbitCentre")->transform().position();
+    for (int deg = 0; deg < 360; deg += 5) {
+        cam->transform().rotateAround(centre, eng::kUp, 5);
+        eng::Vec3 from = cam->transform().position();
+        for (auto* g : shapes) EXPECT_FALSE(sighttest::blocks(*g, from, car)) << g->path() << " at " << deg;
+    }
 }
 
 }  // namespace
