@@ -96,16 +96,20 @@ void pane(eng::Engine& e, GameObject& g, const Placement& p) {
     box(g, {1, 1, 1}, true);
     look(g, eng::MeshKind::Box, p.color).castShadows = false;
     g.addComponent<glass>();
+    // The pieces lie in metres: the holder undoes the pane's scale, or a turned piece would be
+    // sheared by it into a sliver as long as the pane is wide, streaking across the view.
     auto& shards = e.create("Shards", &g);
+    shards.transform().setLocalScale({1 / p.size.x, 1 / p.size.y, 1 / p.size.z});
     shards.setActive(false);
     eng::Color c = p.color;
     c.a = std::min(1.0f, c.a + 0.3f);
     for (int k = 0; k < 9; ++k) {
         auto& s = e.create("Shard", &shards);
-        float x = -0.4f + 0.1f * static_cast<float>(k), z = static_cast<float>((k * 7) % 5) - 2;
-        s.transform().setLocalPosition({x, -0.48f, z});
+        float x = p.size.x * (-0.4f + 0.1f * static_cast<float>(k)),
+              z = 0.6f * static_cast<float>((k * 7) % 5 - 2);
+        s.transform().setLocalPosition({x, -p.size.y * 0.49f, z});
         s.transform().setLocalEulerAngles({0, static_cast<float>(k * 47 % 180), 0});
-        s.transform().setLocalScale({0.12f, 0.02f, 2});
+        s.transform().setLocalScale({0.5f + 0.1f * static_cast<float>(k % 3), 0.03f, 0.7f});
         look(s, eng::MeshKind::Box, c).castShadows = false;
     }
 }

@@ -305,4 +305,34 @@ TEST(BuiltLevel, StaysOutOfThePhysicsWorldUntilShownAndCarriesTheTags) {
     e.setSettings(nullptr);
 }
 
+// A shattered pane's pieces lie on the road as pieces: each a few tenths of a metre, square-cornered.
+// Turned under the pane's own (wide, thin) scale they were sheared into slivers as long as the pane
+// is wide, which streaked across the whole view after the car broke through.
+TEST(BuiltLevel, GlassPiecesAreSmallAndUnsheared) {
+    eng::Engine e;
+    auto s = eng::Settings::open(":memory:", e.log());
+    e.setSettings(s.get());
+    eng::Log log;
+    LevelData l;
+    ASSERT_TRUE(content::loadLevelFile(content::levelsDir() / "deadly_0.json", l, log));
+    ASSERT_FALSE(l.glass.empty());
+    content::BuiltLevel built;
+    e.registerScene("T", [&](eng::Engine& en) { built = content::buildLevel(en, l, nullptr); });
+    e.loadSceneNow("T");
+    int pieces = 0;
+    for (const auto& o : e.objects()) {
+        if (o->name() != "Shard") continue;
+        ++pieces;
+        eng::Mat4 m = o->transform().localToWorld();
+        eng::Vec3 axes[3] = {eng::Vec3(m[0]), eng::Vec3(m[1]), eng::Vec3(m[2])};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(glm::length(axes[i]), 1.0f) << "axis " << i;
+            for (int j = i + 1; j < 3; ++j)
+                EXPECT_NEAR(glm::dot(glm::normalize(axes[i]), glm::normalize(axes[j])), 0, 1e-4f) << i << j;
+        }
+    }
+    EXPECT_EQ(pieces, 9 * static_cast<int>(l.glass.size()));
+    e.setSettings(nullptr);
+}
+
 }  // namespace
