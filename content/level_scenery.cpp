@@ -43,11 +43,21 @@ void MovingProp::awake() {
 
 void MovingProp::fixedUpdate() {
     t_ += engine().time().deltaTime;
-    const double tau = 6.283185307179586;
-    float swing = static_cast<float>(0.5 - 0.5 * std::cos(tau * t_ / motion.period));
-    eng::Quat turn = eng::angleAxis(static_cast<float>(std::fmod(motion.spin * t_, 360.0)), eng::kUp);
-    transform().setPosition(restPosition_ + restRotation_ * (motion.slide * swing));
-    transform().setRotation(turn * restRotation_);
+    // A part of the pose that does not move (most props only slide) is written once, and again
+    // only when the parent moves: each write would give the same numbers.
+    const eng::Transform* parent = transform().parent();
+    std::uint64_t under = parent ? parent->worldStamp() : 0;
+    bool again = under != writtenUnder_;
+    writtenUnder_ = under;
+    if (motion.slide != eng::Vec3(0) || again) {
+        const double tau = 6.283185307179586;
+        float swing = static_cast<float>(0.5 - 0.5 * std::cos(tau * t_ / motion.period));
+        transform().setPosition(restPosition_ + restRotation_ * (motion.slide * swing));
+    }
+    if (motion.spin != 0 || again) {
+        eng::Quat turn = eng::angleAxis(static_cast<float>(std::fmod(motion.spin * t_, 360.0)), eng::kUp);
+        transform().setRotation(turn * restRotation_);
+    }
 }
 
 }  // namespace content

@@ -30,7 +30,8 @@ public:
 private:
     eng::Vec3 restPosition_{0};
     eng::Quat restRotation_{1, 0, 0, 0};
-    double t_ = 0;  // s of scaled time it has moved
+    double t_ = 0;                        // s of scaled time it has moved
+    std::uint64_t writtenUnder_ = ~0ull;  // the parent's stamp when the pose was last written whole
 };
 
 }  // namespace content

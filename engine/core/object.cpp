@@ -12,19 +12,33 @@ namespace eng {
 const Transform::World& Transform::world() const {
     std::uint64_t stamp = worldStamp();
     if (world_.stamp == stamp) return world_;
-    Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // translate * rotate * scale, written out: the same numbers without two matrix products.
+    Mat4 local = glm::mat4_cast(localRot_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPos_, 1.0f);
     if (parent_) {
-        const World& up = parent_->world();
-        world_.toWorld = up.toWorld * local;
-        world_.rotation = glm::normalize(up.rotation * localRot_);
+        // Both are affine (bottom row 0 0 0 1): the product without its terms that add zero.
+        const Mat4& up = parent_->world().toWorld;
+        Mat4& m = world_.toWorld;
+        for (int c = 0; c < 3; ++c) m[c] = up[0] * local[c][0] + up[1] * local[c][1] + up[2] * local[c][2];
+        m[3] = up[0] * local[3][0] + up[1] * local[3][1] + up[2] * local[3][2] + up[3];
     } else {
         world_.toWorld = local;
-        world_.rotation = localRot_;
     }
     world_.stamp = stamp;
     world_.inverted = false;
     return world_;
+}
+
+const Quat& Transform::worldRotation() const {
+    std::uint64_t stamp = worldStamp();
+    if (rotationStamp_ != stamp) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRot_);
+        rotationStamp_ = stamp;
+    }
+    return worldRotation_;
 }
 
 const Mat4& Transform::fromWorld() const {

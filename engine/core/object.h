@@ -80,7 +80,7 @@ public:
     Vec3 position() const {
         return parent_ ? Vec3(parent_->world().toWorld * Vec4(localPos_, 1.0f)) : localPos_;
     }
-    Quat rotation() const { return parent_ ? world().rotation : localRot_; }
+    Quat rotation() const { return parent_ ? worldRotation() : localRot_; }
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
@@ -115,14 +115,18 @@ private:
     std::uint64_t version_ = ++counter_;
     void touch() { version_ = ++counter_; }
     // The world pose, worked out again only when worldStamp() says something along the chain moved
-    // (game code asks for the same poses many times a frame; most of them stand still).
+    // (game code asks for the same poses many times a frame; most of them stand still). The
+    // rotation is kept apart: a moving prop's body asks for it every step, and its matrix, which
+    // only its children and drawing need, is then not worked out at all.
     struct World {
         std::uint64_t stamp = 0;
         Mat4 toWorld{1.0f};
-        Quat rotation{1, 0, 0, 0};
         bool inverted = false;  ///< fromWorld_ belongs to this stamp
     };
     mutable World world_;
+    mutable std::uint64_t rotationStamp_ = 0;
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    const Quat& worldRotation() const;
     // World to local, for children placed in world terms (a body's pose every physics step); made
     // only for the few transforms asked, so the many that are not stay small.
     mutable std::unique_ptr<Mat4> fromWorld_;

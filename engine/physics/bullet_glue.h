@@ -61,7 +61,6 @@ struct Collider::State {
     Rigidbody* body = nullptr;  // the body this is a compound child of (solid) or rides on (trigger)
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> object;  // own Bullet object when not a compound child
-    std::uint64_t syncedStamp = 0;        // Transform::worldStamp() when last compared
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     bool appliedTrigger = false;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_glue.h"
+#include "engine/physics/dynamics_world.h"
 
 namespace eng {
 
@@ -61,6 +62,33 @@ struct Slots {
     auto end() const { return items.end(); }
 };
 
+/// The static colliders, each with what the step's check for moved ones reads, side by side: the
+/// check runs over hundreds of them every step, and chasing each one's collider, state and
+/// transform in turn was a third of the step's time.
+struct StaticSlots {
+    struct Entry {
+        Collider* c;
+        const Transform* t;
+        const Transform* parent;  // as last seen: a new parent changes t's own stamp first
+        std::uint64_t stamp;      // t.worldStamp() when last compared
+        bool trigger;             // isTrigger when it joined
+    };
+    std::vector<Entry> items;
+    void insert(Collider* c) {
+        c->physicsState().slot = items.size();
+        const Transform& t = c->gameObject().transform();
+        items.push_back({c, &t, t.parent(), 0, c->isTrigger});
+    }
+    void erase(Collider* c) {
+        std::size_t i = c->physicsState().slot;
+        if (i >= items.size() || items[i].c != c) return;
+        items[i] = items.back();
+        items[i].c->physicsState().slot = i;
+        items.pop_back();
+    }
+    bool empty() const { return items.empty(); }
+};
+
 }  // namespace
 
 namespace {
@@ -75,71 +103,6 @@ btDefaultCollisionConstructionInfo poolSizes() {
 }
 }  // namespace
 
-namespace {
-/// Bullet's world, minus work on sleeping bodies it does every step.
-struct DynamicsWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    // Bullet predicts every dynamic body's next pose here, asleep or not (a level's hurdles stand
-    // asleep on the track). A sleeping body has no velocity and our damping is off, so its
-    // prediction would only restate its pose, and nothing reads it before the body wakes: the
-    // step that wakes it predicts afresh.
-    void predictUnconstraintMotion(btScalar dt) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-            body->applyDamping(dt);
-            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
-        }
-    }
-    // A body (re)joins with its true bounds: its swept box starts again.
-    void addRigidBody(btRigidBody* body, int group, int mask) override {
-        if (body->getUserIndex() == kOwnerBody)
-            static_cast<Rigidbody*>(body->getUserPointer())->physicsState().swept = false;
-        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-    }
-    // How far beyond its own bounds a kinematic body's broadphase box may reach.
-    static constexpr btScalar kSweepReach = 10;
-    // Bullet moves a moving object's box in its broadphase tree every step it leaves the last
-    // one, and looks for new pairs each time: for a prop swinging to and fro on the track, that
-    // was most of a level's step. A kinematic body is known instead by the box of where it has been
-    // lately (grown as it moves, started afresh past kSweepReach), so once it has swung through
-    // its path the tree stands still. Pairs are only candidates; contacts are worked out on the
-    // shapes' true poses, so what touches is unchanged.
-    void updateAabbs() override {
-        const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,
-                              gContactBreakingThreshold);
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (!o->isActive()) continue;  // statics move only by hand (the bridge updates them)
-            if (!o->isKinematicObject() || o->getUserIndex() != kOwnerBody) {
-                updateSingleAabb(o);
-                continue;
-            }
-            btVector3 lo, hi;
-            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-            lo -= slack;
-            hi += slack;
-            Rigidbody::State& s = static_cast<Rigidbody*>(o->getUserPointer())->physicsState();
-            if (s.swept && s.sweptMin.x() <= lo.x() && s.sweptMin.y() <= lo.y() && s.sweptMin.z() <= lo.z() &&
-                hi.x() <= s.sweptMax.x() && hi.y() <= s.sweptMax.y() && hi.z() <= s.sweptMax.z())
-                continue;
-            btVector3 grownMin = lo, grownMax = hi;
-            if (s.swept) {
-                grownMin.setMin(s.sweptMin);
-                grownMax.setMax(s.sweptMax);
-            }
-            btVector3 reach = (grownMax - grownMin) - (hi - lo);
-            bool fresh =
-                !s.swept || reach.x() > kSweepReach || reach.y() > kSweepReach || reach.z() > kSweepReach;
-            s.sweptMin = fresh ? lo : grownMin;
-            s.sweptMax = fresh ? hi : grownMax;
-            s.swept = true;
-            getBroadphase()->setAabb(o->getBroadphaseHandle(), s.sweptMin, s.sweptMax, getDispatcher());
-        }
-    }
-};
-}  // namespace
-
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
@@ -147,7 +110,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Slots<Rigidbody> bodies;
-    Slots<Collider> statics;        // static solids and triggers: their own Bullet object
+    StaticSlots statics;            // static solids and triggers: their own Bullet object
     Slots<Collider> riders;         // triggers that ride on a body: their own Bullet object
     std::vector<Collider*> moving;  // statics that have moved since they joined
     std::vector<Pair> pairs;        // touching at the last step, by key
@@ -200,7 +163,7 @@ void PhysicsWorld::clear() {
     while (!impl_->pendingColliders.empty())
         remove(*impl_->pendingColliders.back());  // riders re-queued above
     while (!impl_->riders.empty()) remove(*impl_->riders.items.back());
-    while (!impl_->statics.empty()) remove(*impl_->statics.items.back());
+    while (!impl_->statics.empty()) remove(*impl_->statics.items.back().c);
     impl_->pairs.clear();
 }
 
@@ -381,7 +344,10 @@ void PhysicsWorld::build(Collider& c) {
     }
     impl_->world.addRigidBody(s.object.get(), grp, mask);
     if (!rb) s.object->setActivationState(ISLAND_SLEEPING);
-    (rb ? impl_->riders : impl_->statics).insert(&c);
+    if (rb)
+        impl_->riders.insert(&c);
+    else
+        impl_->statics.insert(&c);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -395,7 +361,10 @@ void PhysicsWorld::remove(Collider& c) {
     }
     if (s.object) {
         impl_->world.removeRigidBody(s.object.get());
-        (s.body ? impl_->riders : impl_->statics).erase(&c);
+        if (s.body)
+            impl_->riders.erase(&c);
+        else
+            impl_->statics.erase(&c);
         s.object.reset();
     } else if (s.body) {
         Rigidbody& rb = *s.body;
@@ -519,20 +488,22 @@ void PhysicsWorld::step(float dt) {
     // above them is worked out once a run; nothing here writes a transform.
     const Transform* lastParent = nullptr;
     std::uint64_t parentStamp = 0;
-    for (Collider* c : w.statics) {
-        Collider::State& s = c->physicsState();
-        if (c->isTrigger != s.appliedTrigger) {
-            changed.push_back(c);
+    for (StaticSlots::Entry& e : w.statics.items) {
+        if (e.c->isTrigger != e.trigger) {
+            changed.push_back(e.c);
             continue;
         }
-        const Transform& t = c->gameObject().transform();
-        if (const Transform* p = t.parent(); p != lastParent) {
-            lastParent = p;
-            parentStamp = p ? p->worldStamp() : 0;
+        if (e.parent != lastParent) {
+            lastParent = e.parent;
+            parentStamp = e.parent ? e.parent->worldStamp() : 0;
         }
-        std::uint64_t stamp = std::max(t.localStamp(), parentStamp);  // = t.worldStamp()
-        if (stamp == s.syncedStamp) continue;  // nothing along its chain moved: skip the matrix work
-        s.syncedStamp = stamp;
+        std::uint64_t stamp = std::max(e.t->localStamp(), parentStamp);  // = t.worldStamp()
+        if (stamp == e.stamp) continue;  // nothing along its chain moved: skip the matrix work
+        e.stamp = stamp;
+        e.parent = e.t->parent();
+        Collider* c = e.c;
+        Collider::State& s = c->physicsState();
+        const Transform& t = *e.t;
         Vec3 p = t.position();
         Quat r = t.rotation();
         if (p == s.syncedPos && r == s.syncedRot) continue;
