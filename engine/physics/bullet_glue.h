@@ -40,6 +40,7 @@ struct Rigidbody::State {
     Vec3 pendingVel{0}, pendingAng{0};  // set while out of the world
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
+    std::uint64_t syncedStamp = 0;  // its transform's worldStamp() when synced* were taken
     Vec3 preStepVel{0};
     // The pose the last step wrote to the transform, and the transform's stamp right after.
     Vec3 wrotePos{0};

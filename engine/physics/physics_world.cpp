@@ -252,6 +252,7 @@ void PhysicsWorld::build(Rigidbody& b) {
     s.body->setSleepingThresholds(0.05f, 0.05f);
     s.syncedPos = b.transform().position();
     s.syncedRot = b.transform().rotation();
+    s.syncedStamp = b.transform().worldStamp();
     s.appliedMass = -1;
     s.appliedKinematic = b.isKinematic;
     s.appliedConstraints = ~0u;
@@ -459,8 +460,12 @@ void PhysicsWorld::syncBody(Rigidbody& b, bool always) {
     Rigidbody::State& s = b.physicsState();
     if (!s.body) return;
     const Transform& t = b.transform();
+    // Nothing along its chain was written since its pose was taken: the same pose, without the
+    // matrix work (every step, for every hurdle standing on the track).
+    if (!always && t.worldStamp() == s.syncedStamp) return;
     Vec3 p = t.position();
     Quat r = t.rotation();
+    s.syncedStamp = t.worldStamp();
     if (!always && p == s.syncedPos && r == s.syncedRot) return;
     ++revision_;
     btTransform pose(toBt(r), toBt(p));
@@ -534,6 +539,7 @@ void PhysicsWorld::step(float dt) {
             if (t.position() != s.syncedPos || t.rotation() != s.syncedRot) ++revision_;
             s.syncedPos = t.position();
             s.syncedRot = t.rotation();
+            s.syncedStamp = t.worldStamp();
             body.setInterpolationWorldTransform(body.getWorldTransform());
             body.setWorldTransform(btTransform(toBt(s.syncedRot), toBt(s.syncedPos)));
             // Bullet refreshes the bounds of active bodies (kinematic ones always are) itself.
@@ -612,7 +618,7 @@ void PhysicsWorld::step(float dt) {
         s.syncedRot = t.rotation();
         s.wrotePos = p;
         s.wroteRot = r;
-        s.wroteStamp = t.worldStamp();
+        s.wroteStamp = s.syncedStamp = t.worldStamp();
     }
 
     // 4. Gather touching pairs.
