@@ -46,6 +46,11 @@ struct Rigidbody::State {
     Vec3 wrotePos{0};
     Quat wroteRot{1, 0, 0, 0};
     std::uint64_t wroteStamp = 0;
+    // The Bullet pose the last step read, and what it gave.
+    btTransform readPose;
+    Vec3 readPos{0};
+    Quat readRot{1, 0, 0, 0};
+    bool read = false;
     std::size_t slot = 0;  // index in the world's list
     bool appliedKinematic = false;
     bool appliedGravity = true;
