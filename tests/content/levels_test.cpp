@@ -275,16 +275,24 @@ TEST_F(BrokenFile, NotARegularFileOrAHugeOneIsSkippedWithALine) {
         EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
-TEST(BuiltLevel, StaysOutOfThePhysicsWorldUntilShownAndCarriesTheTags) {
+// Deadly level 1 built on its own into a scene, its root still hidden.
+struct BuiltLevel : ::testing::Test {
     eng::Engine e;
-    auto s = eng::Settings::open(":memory:", e.log());
-    e.setSettings(s.get());
-    eng::Log log;
+    std::unique_ptr<eng::Settings> s = eng::Settings::open(":memory:", e.log());
     LevelData l;
-    ASSERT_TRUE(content::loadLevelFile(content::levelsDir() / "deadly_0.json", l, log));
     content::BuiltLevel built;
-    e.registerScene("T", [&](eng::Engine& en) { built = content::buildLevel(en, l, nullptr); });
-    e.loadSceneNow("T");
+
+    void SetUp() override {
+        e.setSettings(s.get());
+        eng::Log log;
+        ASSERT_TRUE(content::loadLevelFile(content::levelsDir() / "deadly_0.json", l, log));
+        e.registerScene("T", [&](eng::Engine& en) { built = content::buildLevel(en, l, nullptr); });
+        e.loadSceneNow("T");
+    }
+    void TearDown() override { e.setSettings(nullptr); }
+};
+
+TEST_F(BuiltLevel, StaysOutOfThePhysicsWorldUntilShownAndCarriesTheTags) {
     auto colliders = built.root->getComponentsInChildren<eng::Collider>(true);
     ASSERT_FALSE(colliders.empty());
     for (auto* c : colliders) EXPECT_FALSE(c->inWorld());
@@ -302,23 +310,13 @@ TEST(BuiltLevel, StaysOutOfThePhysicsWorldUntilShownAndCarriesTheTags) {
     EXPECT_TRUE(built.checkpoints[0]->activeSelf());
     EXPECT_FALSE(built.checkpoints[1]->activeSelf());
     EXPECT_TRUE(built.failure->getComponent<eng::BoxCollider>()->isTrigger);
-    e.setSettings(nullptr);
 }
 
 // A shattered pane's pieces lie on the road as pieces: each a few tenths of a metre, square-cornered.
 // Turned under the pane's own (wide, thin) scale they were sheared into slivers as long as the pane
 // is wide, which streaked across the whole view after the car broke through.
-TEST(BuiltLevel, GlassPiecesAreSmallAndUnsheared) {
-    eng::Engine e;
-    auto s = eng::Settings::open(":memory:", e.log());
-    e.setSettings(s.get());
-    eng::Log log;
-    LevelData l;
-    ASSERT_TRUE(content::loadLevelFile(content::levelsDir() / "deadly_0.json", l, log));
+TEST_F(BuiltLevel, GlassPiecesAreSmallAndUnsheared) {
     ASSERT_FALSE(l.glass.empty());
-    content::BuiltLevel built;
-    e.registerScene("T", [&](eng::Engine& en) { built = content::buildLevel(en, l, nullptr); });
-    e.loadSceneNow("T");
     int pieces = 0;
     for (const auto& o : e.objects()) {
         if (o->name() != "Shard") continue;
@@ -332,7 +330,6 @@ TEST(BuiltLevel, GlassPiecesAreSmallAndUnsheared) {
         }
     }
     EXPECT_EQ(pieces, 9 * static_cast<int>(l.glass.size()));
-    e.setSettings(nullptr);
 }
 
 }  // namespace
