@@ -40,11 +40,17 @@ struct Rigidbody::State {
     Vec3 pendingVel{0}, pendingAng{0};  // set while out of the world
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
+    std::uint64_t syncedStamp = 0;  // its transform's worldStamp() when synced* were taken
     Vec3 preStepVel{0};
     // The pose the last step wrote to the transform, and the transform's stamp right after.
     Vec3 wrotePos{0};
     Quat wroteRot{1, 0, 0, 0};
     std::uint64_t wroteStamp = 0;
+    // The Bullet pose the last step read, and what it gave.
+    btTransform readPose;
+    Vec3 readPos{0};
+    Quat readRot{1, 0, 0, 0};
+    bool read = false;
     std::size_t slot = 0;  // index in the world's list
     bool appliedKinematic = false;
     bool appliedGravity = true;

@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_glue.h"
@@ -252,6 +253,7 @@ void PhysicsWorld::build(Rigidbody& b) {
     s.body->setSleepingThresholds(0.05f, 0.05f);
     s.syncedPos = b.transform().position();
     s.syncedRot = b.transform().rotation();
+    s.syncedStamp = b.transform().worldStamp();
     s.appliedMass = -1;
     s.appliedKinematic = b.isKinematic;
     s.appliedConstraints = ~0u;
@@ -459,8 +461,12 @@ void PhysicsWorld::syncBody(Rigidbody& b, bool always) {
     Rigidbody::State& s = b.physicsState();
     if (!s.body) return;
     const Transform& t = b.transform();
+    // Nothing along its chain was written since its pose was taken: the same pose, without the
+    // matrix work (every step, for every hurdle standing on the track).
+    if (!always && t.worldStamp() == s.syncedStamp) return;
     Vec3 p = t.position();
     Quat r = t.rotation();
+    s.syncedStamp = t.worldStamp();
     if (!always && p == s.syncedPos && r == s.syncedRot) return;
     ++revision_;
     btTransform pose(toBt(r), toBt(p));
@@ -531,9 +537,12 @@ void PhysicsWorld::step(float dt) {
         if (b->isKinematic) {
             // Bullet works out the speed it pushes with from the old pose (interpolation) to the new.
             const Transform& t = b->transform();
-            if (t.position() != s.syncedPos || t.rotation() != s.syncedRot) ++revision_;
-            s.syncedPos = t.position();
-            s.syncedRot = t.rotation();
+            Vec3 p = t.position();
+            Quat r = t.rotation();
+            if (p != s.syncedPos || r != s.syncedRot) ++revision_;
+            s.syncedPos = p;
+            s.syncedRot = r;
+            s.syncedStamp = t.worldStamp();
             body.setInterpolationWorldTransform(body.getWorldTransform());
             body.setWorldTransform(btTransform(toBt(s.syncedRot), toBt(s.syncedPos)));
             // Bullet refreshes the bounds of active bodies (kinematic ones always are) itself.
@@ -590,8 +599,15 @@ void PhysicsWorld::step(float dt) {
         }
         const btTransform& pose = s.body->getWorldTransform();
         Transform& t = b->transform();
-        Vec3 p = fromBt(pose.getOrigin());
-        Quat r = fromBt(pose.getRotation());
+        // A pose bit for bit the one read last step (a sleeping body's) gives the same numbers.
+        if (!s.read || std::memcmp(&pose, &s.readPose, sizeof pose) != 0) {
+            s.readPose = pose;
+            s.readPos = fromBt(pose.getOrigin());
+            s.readRot = fromBt(pose.getRotation());
+            s.read = true;
+        }
+        Vec3 p = s.readPos;
+        Quat r = s.readRot;
         if (c & kFreezePosition) {
             Vec3 old = s.syncedPos;
             if (c & kFreezePositionX) p.x = old.x;
@@ -599,7 +615,7 @@ void PhysicsWorld::step(float dt) {
             if (c & kFreezePositionZ) p.z = old.z;
         }
         if ((c & kFreezeRotation) == kFreezeRotation) r = s.syncedRot;
-        if (p != fromBt(pose.getOrigin()) || r != fromBt(pose.getRotation())) {
+        if (p != s.readPos || r != s.readRot) {
             btTransform fixed(toBt(r), toBt(p));
             s.body->setWorldTransform(fixed);
         }
@@ -612,7 +628,7 @@ void PhysicsWorld::step(float dt) {
         s.syncedRot = t.rotation();
         s.wrotePos = p;
         s.wroteRot = r;
-        s.wroteStamp = t.worldStamp();
+        s.wroteStamp = s.syncedStamp = t.worldStamp();
     }
 
     // 4. Gather touching pairs.

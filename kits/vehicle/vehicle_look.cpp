@@ -40,11 +40,14 @@ void VehicleLook::lateUpdate() {
     float want = v->lastInput().steer * t.maxSteerAngle * (1 - share * (1 - t.highSpeedSteer));
     float k = 1 - std::exp(-t.steerSpeed * 4 * dt);
     steer_ += (want - steer_) * k;
+    // All four roll alike and the front two steer alike: each turn is worked out once.
+    const eng::Quat roll = eng::angleAxis(spin_, eng::kRight);
+    const eng::Quat front = eng::angleAxis(steer_, eng::kUp);
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         eng::GameObject* w = wheels[i].get();
         if (!w) continue;
-        eng::Quat yaw = i < 2 ? eng::angleAxis(steer_, eng::kUp) : eng::Quat(1, 0, 0, 0);
-        w->transform().setLocalRotation(yaw * eng::angleAxis(spin_, eng::kRight) * kAxle);
+        eng::Quat yaw = i < 2 ? front : eng::Quat(1, 0, 0, 0);
+        w->transform().setLocalRotation(yaw * roll * kAxle);
     }
 
     // Leaning out of a curve: sideways acceleration is speed times the turn rate.
