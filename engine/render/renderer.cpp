@@ -5,6 +5,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "engine/render/sun_cut.h"
+
 namespace eng::render {
 
 namespace {
@@ -378,18 +380,24 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     glBindVertexArray(m.vao);
     bool grown = inst.size() > m.capacity;
     if (grown) {
-        // Indices of n copies never change: made once per growth.
-        m.capacity = std::max<std::size_t>(inst.size() * 3 / 2, 16);
-        std::vector<std::uint32_t> idx(m.capacity * ni);
-        for (std::size_t c = 0; c < m.capacity; ++c)
-            for (std::size_t i = 0; i < ni; ++i)
-                idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                     idx.data(), GL_STATIC_DRAW);
+        // A level's count of copies is set when it loads: a little room, not half again.
+        m.capacity = inst.size() + inst.size() / 8 + 16;
+        if (!viewProj) {
+            // Glass draws every face of every copy: indices of n copies never change, made once
+            // per growth. Solid meshes draw this frame's list of what is seen instead.
+            std::vector<std::uint32_t> idx(m.capacity * ni);
+            for (std::size_t c = 0; c < m.capacity; ++c)
+                for (std::size_t i = 0; i < ni; ++i)
+                    idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                         idx.data(), GL_STATIC_DRAW);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * nv * sizeof(BatchVertex)), nullptr,
-                     GL_STREAM_DRAW);
+        glBufferData(
+            GL_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>((m.capacity * nv + (viewProj ? kSplitRoom : 0)) * sizeof(BatchVertex)),
+            nullptr, GL_STREAM_DRAW);
     }
     // Copies with the same pose, colour and glow as last frame keep their vertices; only the span
     // of those that changed is sent again.
@@ -454,6 +462,9 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     static thread_local std::vector<std::uint32_t> seen, plain;
     seen.clear();
     plain.clear();
+    static thread_local std::vector<CutCorner> cuts;
+    cuts.clear();
+    const auto splitBase = static_cast<std::uint32_t>(m.capacity * nv);
     for (auto [dist, c] : near) {
         const BatchVertex* base = &verts[c * nv];
         auto first = static_cast<std::uint32_t>(c * nv);
@@ -470,8 +481,29 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
             bool sunny = inMap && (glm::dot(base[a].normal, frame_.toLight) > 0 ||
                                    glm::dot(base[b].normal, frame_.toLight) > 0 ||
                                    glm::dot(base[e].normal, frame_.toLight) > 0);
-            (sunny ? seen : plain).insert((sunny ? seen : plain).end(), {first + a, first + b, first + e});
+            if (sunny) {
+                std::array<CutCorner, 3> tri;
+                for (int k = 0; k < 3; ++k) {
+                    std::uint32_t v = std::array{a, b, e}[k];
+                    tri[k] = {first + v, base[v].pos, base[v].normal,
+                              Vec3(sunViewProj_ * Vec4(base[v].pos, 1)), first + v};
+                }
+                cutAtSunSquare(tri, splitBase, kSplitRoom, cuts, seen, plain);
+            } else {
+                plain.insert(plain.end(), {first + a, first + b, first + e});
+            }
         }
+    }
+    if (!cuts.empty()) {
+        // Cut points lie on flat faces of one copy's colour: the light per vertex stays exact.
+        static thread_local std::vector<BatchVertex> extra;
+        extra.clear();
+        for (const CutCorner& k : cuts) {
+            const BatchVertex& like = verts[k.from];
+            extra.push_back({k.pos, k.normal, like.color, like.glow});
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(splitBase * sizeof(BatchVertex)),
+                        static_cast<GLsizeiptr>(extra.size() * sizeof(BatchVertex)), extra.data());
     }
     m.sunCount = seen.size();
     seen.insert(seen.end(), plain.begin(), plain.end());
@@ -549,7 +581,8 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
     if (!changed) return false;
     shadowDrawn_ = true;
     shadowView_ = lightViewProj;
-    if (!stillHolds && stillFbo_) {
+    const bool rebuilt = !stillHolds && stillFbo_;
+    if (rebuilt) {
         for (int k = 0; k < kMeshKinds; ++k) {
             still_[k].resize(quietFrames_[k].size());
             for (std::size_t i = 0; i < still_[k].size(); ++i) still_[k][i] = quietFrames_[k][i] >= kSettled;
@@ -559,17 +592,33 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
         drawCasters(lightViewProj, stillFbo_, true);
     }
     if (stillDrawn_) {
+        // The copy is a memcpy on the calling thread: after a new still map the whole of it, else
+        // only where the movers were drawn last time.
         const GLint n = settings_.shadowMapSize;
+        if (rebuilt) moverTexels_.assign(1, {0, 0, n, n});
         glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-        glBlitFramebuffer(0, 0, n, n, 0, 0, n, n, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        for (const auto& r : moverTexels_)
+            glBlitFramebuffer(r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3], GL_DEPTH_BUFFER_BIT,
+                              GL_NEAREST);
     }
+    moverTexels_.clear();
     drawCasters(lightViewProj, shadowFbo_, false);
     return true;
 }
 
 // The casters in the still map (`still`) or all the others, into `fbo`: the still map starts
 // empty, the sun's map from the still map's copy.
+// The square of the sun's map (x0, y0, x1, y1 in texels) that a sphere of `radius` texels at
+// `centre` covers, a texel wider all round.
+std::array<int, 4> Renderer::texelsAround(const Mat4& lightViewProj, const Vec3& centre, float radius) const {
+    const float n = static_cast<float>(settings_.shadowMapSize);
+    Vec4 l = lightViewProj * Vec4(centre, 1);
+    float x = (l.x * 0.5f + 0.5f) * n, y = (l.y * 0.5f + 0.5f) * n, r = radius + 1;
+    auto at = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, n)); };
+    return {at(std::floor(x - r)), at(std::floor(y - r)), at(std::ceil(x + r)), at(std::ceil(y + r))};
+}
+
 void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
@@ -594,6 +643,8 @@ void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
             if (inStill != still) continue;
             const Mat4& w = b.instances[c].world;
             if (outside(planes, Vec3(w[3]), reach(w))) continue;
+            if (!still)
+                moverTexels_.push_back(texelsAround(lightViewProj, Vec3(w[3]), reach(w) * texelsPerMetre));
             auto first = static_cast<std::uint32_t>(c * nv);
             const BatchVertex* base = &m.verts[c * nv];
             const auto& idx = m.shape.indicesFor(reach(w) * texelsPerMetre);

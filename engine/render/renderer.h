@@ -64,12 +64,16 @@ private:
     void createSky();
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view.
     void upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
+    /// Cut points (where the sun's map ends across a big triangle) a solid batch has room for,
+    /// after its copies' vertices.
+    static constexpr std::size_t kSplitRoom = 1024;
     /// Opaque triangles in the sun's map, the other opaque ones, or glass.
     enum class Pass { Sunny, Plain, Glass };
     void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass);
     void useLit(const GlProgram& p, const Mat4& viewProj);
     bool updateShadows(const Mat4& lightViewProj);
     void drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still);
+    std::array<int, 4> texelsAround(const Mat4& lightViewProj, const Vec3& centre, float radius) const;
     void drawSky(const Mat4& viewProj);
     int skyRowsHidden(const Mat4& invViewProj) const;
     void drawBillboards(const Mat4& viewProj);
@@ -99,6 +103,7 @@ private:
     std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;         ///< last frame's casters
     std::array<std::vector<std::uint16_t>, kMeshKinds> quietFrames_;  ///< frames each has not moved
     std::array<std::vector<char>, kMeshKinds> still_;                 ///< which the still map holds
+    std::vector<std::array<int, 4>> moverTexels_;  ///< where the movers were drawn into the sun's map
 };
 
 }  // namespace eng::render

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_pointers.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/engine.h"
 
@@ -54,8 +55,11 @@ void hold(Engine& e, Button& b, bool on) {
 
 std::vector<UiPointers::Item> UiPointers::layout(Engine& e, float w, float h) {
     std::vector<Canvas*> canvases;
+    // By exact class: a dynamic_cast on each of the scene's thousands of components, every frame
+    // the widgets are drawn, was a tenth of the window's calling thread.
     for (Component* c : e.components())
-        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->isActiveAndEnabled()) canvases.push_back(cv);
+        if (typeid(*c) == typeid(Canvas) && c->isActiveAndEnabled())
+            canvases.push_back(static_cast<Canvas*>(c));
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<Item> items;
