@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <set>
 
 #include "engine/core/describe.h"
 #include "engine/ui/ui_pointers.h"
@@ -595,10 +594,12 @@ void Engine::flushDestroyed() {
     while (!toDestroy_.empty()) {
         std::vector<GameObject*> roots;
         roots.swap(toDestroy_);
-        std::set<GameObject*> dead;
+        // The dying are marked on themselves: the passes below look at every component and
+        // object of the scene, once for each coin effect that ends.
         std::vector<GameObject*> order;
         std::function<void(GameObject*)> collect = [&](GameObject* g) {
-            if (!dead.insert(g).second) return;
+            if (g->dying_) return;
+            g->dying_ = true;
             order.push_back(g);
             for (auto* t : g->transform_.children_) collect(&t->gameObject());
         };
@@ -611,9 +612,9 @@ void Engine::flushDestroyed() {
             }
         for (GameObject* g : order) {
             Transform* p = g->transform_.parent_;
-            if (p && !dead.count(&p->gameObject())) std::erase(p->children_, &g->transform_);
+            if (p && !p->gameObject().dying_) std::erase(p->children_, &g->transform_);
         }
-        auto gone = [&](Component* c) { return dead.count(c->owner_) != 0; };
+        auto gone = [](Component* c) { return c->owner_->dying_; };
         std::erase_if(components_, gone);
         // The phase lists lose the same components and keep their order: what a rebuild would give.
         if (!phasesDirty_)
@@ -621,7 +622,7 @@ void Engine::flushDestroyed() {
         std::erase_if(startedSince_, gone);
         std::erase_if(pendingStart_, gone);
         for (GameObject* g : order) unlist(*g, g->tag_);
-        std::erase_if(objects_, [&](auto& o) { return dead.count(o.get()) != 0; });
+        std::erase_if(objects_, [](auto& o) { return o->dying_; });
     }
 }
 

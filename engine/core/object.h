@@ -296,6 +296,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool dying_ = false;  ///< in the batch the engine is destroying now (it or an ancestor went)
     friend class Engine;
     friend class Transform;
 };

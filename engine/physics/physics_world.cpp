@@ -28,13 +28,6 @@ struct Pair {
     Vec3 point{0}, normalOnB{0};
 };
 
-bool byKey(const Pair& p, const PairKey& k) { return p.key < k; }
-/// Whether the list (sorted by key) holds the pair `k`.
-bool holds(const std::vector<Pair>& list, const PairKey& k) {
-    auto it = std::lower_bound(list.begin(), list.end(), k, byKey);
-    return it != list.end() && it->key == k;
-}
-
 /// What a body meets in the broadphase: a kinematic one leaves the static solids out, which it
 /// neither pushes nor is stopped by (Bullet would still work out their contacts every step).
 int bodyMask(const Rigidbody::State& s) {
@@ -684,10 +677,17 @@ void PhysicsWorld::step(float dt) {
     // 5. Dispatch against the previous set.
     std::vector<Pair>&exits = w.exits, &enters = w.enters, &stays = w.stays, &hits = w.hits;
     exits.clear(), enters.clear(), stays.clear(), hits.clear();
-    for (const Pair& p : w.pairs)
-        if (p.trigger && !holds(w.now, p.key)) exits.push_back(p);
+    // Both lists are sorted by key: one walk along each finds what the other holds.
+    std::size_t j = 0;
+    for (const Pair& p : w.pairs) {
+        while (j < w.now.size() && w.now[j].key < p.key) ++j;
+        bool still = j < w.now.size() && w.now[j].key == p.key;
+        if (p.trigger && !still) exits.push_back(p);
+    }
+    j = 0;
     for (const Pair& p : w.now) {
-        bool fresh = !holds(w.pairs, p.key);
+        while (j < w.pairs.size() && w.pairs[j].key < p.key) ++j;
+        bool fresh = !(j < w.pairs.size() && w.pairs[j].key == p.key);
         if (p.trigger) {
             if (fresh) enters.push_back(p);
             stays.push_back(p);
