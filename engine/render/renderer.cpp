@@ -612,8 +612,6 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
     return true;
 }
 
-// The casters in the still map (`still`) or all the others, into `fbo`: the still map starts
-// empty, the sun's map from the still map's copy.
 // The square of the sun's map (x0, y0, x1, y1 in texels) that a sphere of `radius` texels at
 // `centre` covers, a texel wider all round.
 std::array<int, 4> Renderer::texelsAround(const Mat4& lightViewProj, const Vec3& centre, float radius) const {
@@ -624,6 +622,8 @@ std::array<int, 4> Renderer::texelsAround(const Mat4& lightViewProj, const Vec3&
     return {at(std::floor(x - r)), at(std::floor(y - r)), at(std::ceil(x + r)), at(std::ceil(y + r))};
 }
 
+// The casters in the still map (`still`) or all the others, into `fbo`: the still map starts
+// empty, the sun's map from the still map's copy.
 void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
