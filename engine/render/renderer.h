@@ -61,6 +61,7 @@ private:
     };
     void createMeshes();
     void createShadowMap();
+    void makeDepthMap(GLuint& fbo, GLuint& tex);
     void createSky();
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view.
     void upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
@@ -91,7 +92,7 @@ private:
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     GLuint stillFbo_ = 0, stillTex_ = 0;  ///< the casters that stood still, under the same sun's view
-    bool shadowDrawn_ = false, stillDrawn_ = false;
+    bool shadowDrawn_ = false, stillDrawn_ = false, stillTried_ = false;
     GLuint msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
     int msaaW_ = 0, msaaH_ = 0;
     bool msaaFailed_ = false;
