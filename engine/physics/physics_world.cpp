@@ -36,19 +36,25 @@ int bodyMask(const Rigidbody::State& s) {
 
 bool hasBody(const Collider& c) { return c.attachedRigidbody() != nullptr; }
 
-/// An unordered list with O(1) removal; each member keeps its index in its runtime state.
+/// A member of a slot list is the object itself or an entry holding it (`ownerOf`).
 template <class T>
+T* ownerOf(T* x) {
+    return x;
+}
+
+/// An unordered list with O(1) removal; each member keeps its index in its runtime state.
+template <class T, class Item = T*>
 struct Slots {
-    std::vector<T*> items;
-    void insert(T* x) {
-        x->physicsState().slot = items.size();
+    std::vector<Item> items;
+    void insert(Item x) {
+        ownerOf(x)->physicsState().slot = items.size();
         items.push_back(x);
     }
     void erase(T* x) {
         std::size_t i = x->physicsState().slot;
-        if (i >= items.size() || items[i] != x) return;
+        if (i >= items.size() || ownerOf(items[i]) != x) return;
         items[i] = items.back();
-        items[i]->physicsState().slot = i;
+        ownerOf(items[i])->physicsState().slot = i;
         items.pop_back();
     }
     bool empty() const { return items.empty(); }
@@ -56,36 +62,30 @@ struct Slots {
     auto end() const { return items.end(); }
 };
 
-/// The static colliders, each with what the step's check for moved ones reads, side by side: the
-/// check runs over hundreds of them every step, and chasing each one's collider, state and
-/// transform in turn was a third of the step's time.
-struct StaticSlots {
-    struct Entry {
-        Collider* c;
-        const Transform* t;
-        const Transform* parent;  // as last seen: a new parent changes t's own stamp first
-        std::uint64_t stamp;      // t.worldStamp() when last compared
-        bool trigger;             // isTrigger when it joined
-    };
-    std::vector<Entry> items;
-    void insert(Collider* c) {
-        c->physicsState().slot = items.size();
+/// A static collider with what the step's check for moved ones reads, side by side: the check runs
+/// over hundreds of them every step, and chasing each one's collider, state and transform in turn
+/// was a third of the step's time.
+struct StaticEntry {
+    Collider* c;
+    const Transform* t;
+    const Transform* parent;  // as last seen: a new parent changes t's own stamp first
+    std::uint64_t stamp;      // t.worldStamp() when last compared
+    bool trigger;             // isTrigger when it joined
+    static StaticEntry of(Collider* c) {
         const Transform& t = c->gameObject().transform();
-        items.push_back({c, &t, t.parent(), 0, c->isTrigger});
+        return {c, &t, t.parent(), 0, c->isTrigger};
     }
-    void erase(Collider* c) {
-        std::size_t i = c->physicsState().slot;
-        if (i >= items.size() || items[i].c != c) return;
-        items[i] = items.back();
-        items[i].c->physicsState().slot = i;
-        items.pop_back();
-    }
-    bool empty() const { return items.empty(); }
 };
+Collider* ownerOf(const StaticEntry& e) { return e.c; }
 
-}  // namespace
+/// Whether `list` (sorted by key) holds `k`, walking on from `at`: asked for keys in rising order,
+/// a whole pass over the list costs one walk along it.
+template <class P, class K>
+bool holdsFrom(const std::vector<P>& list, std::size_t& at, const K& k) {
+    while (at < list.size() && list[at].key < k) ++at;
+    return at < list.size() && list[at].key == k;
+}
 
-namespace {
 // Bullet's pools are made and written through at once: 4,096 manifolds and algorithms by default,
 // 4.4 MB, most of a headless run's memory. A scene of ours keeps a few dozen pairs touching; past
 // the pool Bullet takes from the heap, so the smaller pools change nothing but the memory.
@@ -104,10 +104,10 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Slots<Rigidbody> bodies;
-    StaticSlots statics;            // static solids and triggers: their own Bullet object
-    Slots<Collider> riders;         // triggers that ride on a body: their own Bullet object
-    std::vector<Collider*> moving;  // statics that have moved since they joined
-    std::vector<Pair> pairs;        // touching at the last step, by key
+    Slots<Collider, StaticEntry> statics;  // static solids and triggers: their own Bullet object
+    Slots<Collider> riders;                // triggers that ride on a body: their own Bullet object
+    std::vector<Collider*> moving;         // statics that have moved since they joined
+    std::vector<Pair> pairs;               // touching at the last step, by key
     // Kept from step to step so that a step allocates nothing once they have grown.
     struct Touch {
         PairKey key;
@@ -342,7 +342,7 @@ void PhysicsWorld::build(Collider& c) {
     if (rb)
         impl_->riders.insert(&c);
     else
-        impl_->statics.insert(&c);
+        impl_->statics.insert(StaticEntry::of(&c));
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -487,7 +487,7 @@ void PhysicsWorld::step(float dt) {
     // above them is worked out once a run; nothing here writes a transform.
     const Transform* lastParent = nullptr;
     std::uint64_t parentStamp = 0;
-    for (StaticSlots::Entry& e : w.statics.items) {
+    for (StaticEntry& e : w.statics.items) {
         if (e.c->isTrigger != e.trigger) {
             changed.push_back(e.c);
             continue;
@@ -679,15 +679,11 @@ void PhysicsWorld::step(float dt) {
     exits.clear(), enters.clear(), stays.clear(), hits.clear();
     // Both lists are sorted by key: one walk along each finds what the other holds.
     std::size_t j = 0;
-    for (const Pair& p : w.pairs) {
-        while (j < w.now.size() && w.now[j].key < p.key) ++j;
-        bool still = j < w.now.size() && w.now[j].key == p.key;
-        if (p.trigger && !still) exits.push_back(p);
-    }
+    for (const Pair& p : w.pairs)
+        if (!holdsFrom(w.now, j, p.key) && p.trigger) exits.push_back(p);
     j = 0;
     for (const Pair& p : w.now) {
-        while (j < w.pairs.size() && w.pairs[j].key < p.key) ++j;
-        bool fresh = !(j < w.pairs.size() && w.pairs[j].key == p.key);
+        bool fresh = !holdsFrom(w.pairs, j, p.key);
         if (p.trigger) {
             if (fresh) enters.push_back(p);
             stays.push_back(p);
