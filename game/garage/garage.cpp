@@ -1,6 +1,7 @@
 // The garage of the play scene: browsing, buying and choosing car models, members of ZirePlayUI.
 #include "engine/settings/settings.h"
 #include "game/bikes/bike_switch.h"
+#include "game/cash_label.h"
 #include "game/garage/car_prices.h"
 #include "game/keys.h"
 #include "game/play/list_entry.h"
@@ -72,7 +73,7 @@ void ZirePlayUI::buyCars() {
     if (p && s.getInt(keys::cashin) >= p->price) {
         s.setInt(keys::cashin, s.getInt(keys::cashin) - p->price);
         s.setInt(carKey(n), 1);
-        cash->text = " " + std::to_string(s.getInt(keys::cashin));
+        cash->text = game::cashLabel(s.getInt(keys::cashin));
         buybtn->setActive(false);
         PurchasedText->setActive(true);
         invoke("textoff", p->boughtMessageSeconds, [this] { textoff(); });

@@ -5,6 +5,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
+#include "game/cash_label.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
@@ -138,7 +139,7 @@ void ZireFailScript::revivefunctionality(int i) {
     }
     rewardSuccessfull();
     // The cash label shows what is left, as the play scene's start shows it.
-    ui.cash->text = " " + std::to_string(cash - price);
+    ui.cash->text = game::cashLabel(cash - price);
 }
 
 void ZireFailScript::rewardSuccessfull() {

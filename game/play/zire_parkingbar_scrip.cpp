@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
+#include "game/cash_label.h"
 #include "game/checked.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
@@ -143,8 +144,7 @@ eng::Routine ZireParkingbarScrip::completed() {
         s.setInt(keys::cashget, reward);
         // The cash label stays on screen beside the complete panel: it shows the paid total, not
         // the cash the run started with.
-        if (ZirePlayUI* ui = ZirePlayUI::inst.get(); ui && ui->cash)
-            ui->cash->text = " " + std::to_string(cash);
+        if (ZirePlayUI* ui = ZirePlayUI::inst.get(); ui && ui->cash) ui->cash->text = game::cashLabel(cash);
     }
     if (unlockL) {
         log.info("Leveladded" + std::to_string(L) + "pehla vali");

@@ -2,6 +2,7 @@
 
 #include "engine/settings/settings.h"
 #include "game/bikes/bike_switch.h"
+#include "game/cash_label.h"
 #include "game/checked.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
@@ -108,7 +109,7 @@ void ZirePlayUI::start() {
         ModleNum = 0;
     }
     play::entry(CarModle, ModleNum, "CarModle").setActive(true);
-    cash->text = " " + std::to_string(s.getInt(keys::cashin));
+    cash->text = game::cashLabel(s.getInt(keys::cashin));
     switch (s.getInt(keys::mode)) {
         case 0:
             MegaRampsLvls();
