@@ -3,19 +3,20 @@
 // with --window it opens the game's window and times every frame on the wall clock.
 //
 //   perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] [--empty-window]
-//              [--triangle] [--flat] [--widgets-only] [--shot FILE] [--fingerprint]
+//              [--clear] [--triangle] [--flat] [--widgets-only] [--shot FILE] [--fingerprint]
 //
 // Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
 // per wall second; then S seconds of driving frames give the time per frame. Under callgrind,
 // collect only driveFrames (--collect-atstart=no --toggle-collect=*driveFrames*) and divide by the
 // "frames" line: scene loads stay out of the count.
-// --menu shows the menu scene "User" instead of driving; --empty-window only clears and shows
-// the window, for the GL driver's own share of memory and time. The floor of a frame on this GL,
-// step by step: --triangle also draws one full-screen triangle with a trivial program (what any
-// 3D picture costs before the game draws anything); --flat drives with every lit pixel one flat
-// colour (the scene's triangles without their pixels' shading); --widgets-only drives with the
-// widgets drawn but no 3D scene (the game's own work and the widget layer). --shot FILE saves the window's
-// picture after S seconds of play (at 60 frames per second of virtual time, so always the same).
+// --menu shows the menu scene "User" instead of driving; --empty-window only shows the window,
+// for the GL driver's own share of memory and time. The floor of a frame on this GL, step by
+// step: --clear clears the window before showing it (what any picture costs); --triangle also
+// draws one full-screen triangle with a trivial program (what any 3D picture costs before the
+// game draws anything); --widgets-only drives with the widgets drawn but no 3D scene (the game's
+// own work and the widget layer); --flat drives with every lit pixel one flat colour (the scene's
+// triangles without their pixels' shading). --shot FILE saves the window's picture after S
+// seconds of play (at 60 frames per second of virtual time, so always the same).
 // --fingerprint plays every level with car models 0 and 25 and prints where each run ended, to
 // six decimals: a change meant to keep behaviour (a faster step, say) must print the same lines.
 #include <sys/resource.h>
@@ -51,7 +52,7 @@ struct Args {
     int mode = 2, level = 2, car = 0;
     double seconds = 60;
     bool window = false, emptyWindow = false, menu = false, fingerprint = false;
-    bool triangle = false, flat = false, widgetsOnly = false;
+    bool clear = false, triangle = false, flat = false, widgetsOnly = false;
     std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
 };
 
@@ -247,7 +248,7 @@ int windowed(app::Context& c, const Args& a) {
     double cpu0 = cpuSeconds(), thread0 = threadCpuSeconds();
     while (std::chrono::duration<double>(last - begin).count() < a.seconds) {
         if (a.emptyWindow) {
-            clearWindow(front->window());
+            if (a.clear) clearWindow(front->window());
             if (triangle) triangle->draw();
             front->window().present();
         } else {
@@ -304,8 +305,10 @@ int main(int argc, char** argv) {
             a.window = true;
         } else if (s == "--empty-window") {
             a.window = a.emptyWindow = true;
+        } else if (s == "--clear") {
+            a.window = a.emptyWindow = a.clear = true;
         } else if (s == "--triangle") {
-            a.window = a.emptyWindow = a.triangle = true;
+            a.window = a.emptyWindow = a.clear = a.triangle = true;
         } else if (s == "--flat") {
             a.window = a.flat = true;
         } else if (s == "--widgets-only") {
@@ -321,7 +324,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] "
-                "[--empty-window] [--triangle] [--flat] [--widgets-only] [--shot FILE] [--fingerprint]\n");
+                "[--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--shot FILE] "
+                "[--fingerprint]\n");
             return 2;
         }
     }
