@@ -71,7 +71,7 @@ in vec3 vLit;
 in vec3 vFog;
 in float vAlpha;
 uniform vec3 uFogColor;
-uniform vec2 uShadowTexel;
+uniform vec2 uShadowTap;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
@@ -80,12 +80,13 @@ void main() {
     vec3 p = vShadow;
     if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
         float z = p.z - 0.0015;
-        // Each tap is a 2x2 comparison (linear filter); four taps a texel apart blend a 4x4
-        // patch, so shadow edges fade over a few texels instead of stepping. Chosen when the
-        // program is built: software GL would pay for both sides of a branch (a tap each ~7 %
-        // of a frame).
+        // Each tap is a 2x2 comparison (linear filter); four taps half a texel off the point
+        // blend a 3x3 patch with the texel under the point weighed most, so shadow edges fade
+        // over a few texels instead of stepping (taps a whole texel off leave that texel out:
+        // a sawtooth along every edge near the camera). Chosen when the program is built:
+        // software GL would pay for both sides of a branch (a tap each ~7 % of a frame).
 #ifdef SOFT_SHADOWS
-        vec2 o = uShadowTexel;
+        vec2 o = uShadowTap;
         seen = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
                        texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
                        texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
@@ -545,8 +546,9 @@ void Renderer::useLit(const GlProgram& p, const Mat4& viewProj) {
     setVec(p, "uCameraPos", frame_.cameraPosition);
     setVec(p, "uFogColor", frame_.horizon);
     glUniform1f(p.uniform("uFogDensity"), settings_.fogDensity);
-    float texel = settings_.shadowMapSize > 0 ? 1.0f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
-    glUniform2f(p.uniform("uShadowTexel"), texel, texel);
+    // The soft taps lie half a texel off the point (see the lit shader).
+    float texel = settings_.shadowMapSize > 0 ? 0.5f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
+    glUniform2f(p.uniform("uShadowTap"), texel, texel);
     glUniform1i(p.uniform("uShadowMap"), 0);
 }
 
