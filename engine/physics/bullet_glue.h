@@ -55,9 +55,6 @@ struct Rigidbody::State {
     bool appliedKinematic = false;
     bool appliedGravity = true;
     bool sleepAfterStep = false;  // sleep() was called
-    // Kinematic: the box the broadphase knows it by, around where it has been lately.
-    btVector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};
-    bool swept = false;
     float appliedMass = -1;
     unsigned appliedConstraints = ~0u;
 };

@@ -71,20 +71,28 @@ void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask
 
 // A body (re)joins with its true bounds: its swept box starts again.
 void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    if (body->getUserIndex() == kOwnerBody)
-        static_cast<Rigidbody*>(body->getUserPointer())->physicsState().swept = false;
+    unsweep(body);
     moversStale_ = true;
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    unsweep(body);
     moversStale_ = true;
     btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
+    unsweep(o);
     moversStale_ = true;
     btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void DynamicsWorld::unsweep(btCollisionObject* o) {
+    if (int i = o->getUserIndex3(); i >= 0) {
+        freeSweeps_.push_back(i);
+        o->setUserIndex3(-1);
+    }
 }
 
 // Bullet predicts every dynamic body's next pose here, asleep or not (a level's hurdles stand
@@ -126,22 +134,33 @@ void DynamicsWorld::updateAabbs() {
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
         lo -= slack;
         hi += slack;
-        Rigidbody::State& s = static_cast<Rigidbody*>(o->getUserPointer())->physicsState();
-        if (s.swept && s.sweptMin.x() <= lo.x() && s.sweptMin.y() <= lo.y() && s.sweptMin.z() <= lo.z() &&
-            hi.x() <= s.sweptMax.x() && hi.y() <= s.sweptMax.y() && hi.z() <= s.sweptMax.z())
+        int i = o->getUserIndex3();
+        const bool swept = i >= 0;
+        if (swept && sweeps_[i].lo.x() <= lo.x() && sweeps_[i].lo.y() <= lo.y() &&
+            sweeps_[i].lo.z() <= lo.z() && hi.x() <= sweeps_[i].hi.x() && hi.y() <= sweeps_[i].hi.y() &&
+            hi.z() <= sweeps_[i].hi.z())
             continue;
+        if (!swept) {
+            if (freeSweeps_.empty()) {
+                i = static_cast<int>(sweeps_.size());
+                sweeps_.emplace_back();
+            } else {
+                i = freeSweeps_.back();
+                freeSweeps_.pop_back();
+            }
+            o->setUserIndex3(i);
+        }
+        Sweep& s = sweeps_[static_cast<std::size_t>(i)];
         btVector3 grownMin = lo, grownMax = hi;
-        if (s.swept) {
-            grownMin.setMin(s.sweptMin);
-            grownMax.setMax(s.sweptMax);
+        if (swept) {
+            grownMin.setMin(s.lo);
+            grownMax.setMax(s.hi);
         }
         btVector3 reach = (grownMax - grownMin) - (hi - lo);
-        bool fresh =
-            !s.swept || reach.x() > kSweepReach || reach.y() > kSweepReach || reach.z() > kSweepReach;
-        s.sweptMin = fresh ? lo : grownMin;
-        s.sweptMax = fresh ? hi : grownMax;
-        s.swept = true;
-        getBroadphase()->setAabb(o->getBroadphaseHandle(), s.sweptMin, s.sweptMax, getDispatcher());
+        bool fresh = !swept || reach.x() > kSweepReach || reach.y() > kSweepReach || reach.z() > kSweepReach;
+        s.lo = fresh ? lo : grownMin;
+        s.hi = fresh ? hi : grownMax;
+        getBroadphase()->setAabb(o->getBroadphaseHandle(), s.lo, s.hi, getDispatcher());
     }
 }
 

@@ -24,6 +24,8 @@ public:
 
     /// How far beyond its own bounds a kinematic body's broadphase box may reach (m).
     static constexpr btScalar kSweepReach = 10;
+    /// The object's broadphase box is its true one again (it was put somewhere by hand).
+    void unsweep(btCollisionObject* o);
 
 protected:
     void predictUnconstraintMotion(btScalar dt) override;
@@ -36,6 +38,12 @@ private:
     const std::vector<btCollisionObject*>& movers();
     std::vector<btCollisionObject*> movers_;
     bool moversStale_ = true;
+    // Swept boxes of kinematic bodies, by the third user index of each (-1: none yet).
+    struct Sweep {
+        btVector3 lo, hi;
+    };
+    std::vector<Sweep> sweeps_;
+    std::vector<int> freeSweeps_;
     Islands* islands_;
 };
 

@@ -467,7 +467,7 @@ void PhysicsWorld::syncBody(Rigidbody& b, bool always) {
     s.body->setInterpolationWorldTransform(pose);
     s.body->activate(true);
     impl_->world.updateSingleAabb(s.body.get());
-    s.swept = false;  // its broadphase box is its true one again
+    impl_->world.unsweep(s.body.get());
     s.syncedPos = p;
     s.syncedRot = r;
 }
