@@ -441,6 +441,16 @@ void applySettings(btDiscreteDynamicsWorld& world, Rigidbody& b, Rigidbody::Stat
     }
 }
 
+/// A dynamic body asleep in Bullet, not pushed, not put anywhere by hand, its settings as applied:
+/// the step's work on it would write back what it holds (Bullet keeps a sleeping body's velocity at
+/// zero). Every hurdle standing on the track, every step.
+bool resting(const Rigidbody& b, const Rigidbody::State& s) {
+    return !b.isKinematic && !s.pushed && !s.sleepAfterStep && !s.appliedKinematic &&
+           s.body->getActivationState() == ISLAND_SLEEPING && s.appliedMass == std::max(1e-4f, b.mass) &&
+           s.appliedGravity == b.useGravity && s.appliedConstraints == b.constraints &&
+           b.transform().worldStamp() == s.syncedStamp;
+}
+
 btVector3 freeze(btVector3 v, unsigned c, unsigned fx, unsigned fy, unsigned fz) {
     if (c & fx) v.setX(0);
     if (c & fy) v.setY(0);
@@ -525,6 +535,10 @@ void PhysicsWorld::step(float dt) {
     w.order.assign(w.bodies.begin(), w.bodies.end());
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
+        if (resting(*b, s)) {
+            s.preStepVel = Vec3(0);
+            continue;
+        }
         applySettings(w.world, *b, s);
         btRigidBody& body = *s.body;
         if (b->isKinematic) {
@@ -560,6 +574,7 @@ void PhysicsWorld::step(float dt) {
         s.preStepVel = fromBt(body.getLinearVelocity());
         s.force = s.accel = s.impulse = s.dvel = Vec3(0);
         s.torque = s.angAccel = s.angImpulse = s.dang = Vec3(0);
+        s.pushed = false;
     }
     // Triggers riding on bodies go where their body is now.
     for (Collider* c : w.riders) {
