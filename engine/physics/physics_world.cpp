@@ -847,8 +847,9 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
 namespace {
 
 /// What world.rayTest(from, to, q) finds, testing only `solids`, the bodies and the moving statics.
-void rayTestAmong(const std::vector<btCollisionObject*>& solids, const std::vector<Rigidbody*>& bodies,
-                  const std::vector<Collider*>& moving, RayQuery& q) {
+void rayTestAmong(const std::vector<btCollisionObject*>& solids,
+                  const std::vector<btCollisionObject*>& bodies, const std::vector<Collider*>& moving,
+                  RayQuery& q) {
     btTransform from(btMatrix3x3::getIdentity(), q.m_rayFromWorld),
         to(btMatrix3x3::getIdentity(), q.m_rayToWorld);
     auto test = [&](btCollisionObject* o) {
@@ -865,8 +866,29 @@ void rayTestAmong(const std::vector<btCollisionObject*>& solids, const std::vect
         if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) test(o);
     };
     for (btCollisionObject* o : solids) near(o);
-    for (Rigidbody* b : bodies) near(b->physicsState().body.get());
+    for (btCollisionObject* o : bodies) near(o);
     for (Collider* c : moving) near(c->physicsState().object.get());
+}
+
+/// The bodies whose broadphase boxes reach into `near`'s box, in the world's order. Their boxes
+/// change only in Bullet's bounds pass of a step, or when one joins, leaves or is put somewhere by
+/// hand (`revision`): the list is kept until then, so the wheels' four rays of a step walk the
+/// bodies once (a ray inside the box cannot touch a body whose box misses it).
+const std::vector<btCollisionObject*>& bodiesNear(PhysicsWorld::Nearby& near,
+                                                  const std::vector<Rigidbody*>& bodies, std::uint64_t step,
+                                                  std::uint64_t revision) {
+    if (near.bodiesStep == step && near.bodiesRevision == revision) return near.bodies;
+    near.bodiesStep = step;
+    near.bodiesRevision = revision;
+    near.bodies.clear();
+    const btVector3 lo = toBt(near.lo), hi = toBt(near.hi);
+    for (Rigidbody* b : bodies) {
+        btCollisionObject* o = b->physicsState().body.get();
+        const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+        if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+            near.bodies.push_back(o);
+    }
+    return near.bodies;
 }
 
 /// Gathers `near` again when the ray from `a` to `b` leaves its box or the static solids changed.
@@ -881,6 +903,7 @@ void gather(btBroadphaseInterface& broadphase, PhysicsWorld::Nearby& near, std::
     near.lo = fromBt(lo - m);
     near.hi = fromBt(hi + m);
     near.revision = revision;
+    near.bodiesStep = ~0ull;  // the bodies are sorted afresh for the new box
     near.solids.clear();
     struct Collect : btBroadphaseAabbCallback {
         std::vector<btCollisionObject*>* out;
@@ -944,7 +967,7 @@ bool PhysicsWorld::raycastNear(Nearby& near, const Vec3& origin, const Vec3& dir
     RayQuery q(from, to, group::kBody | group::kStatic);
     if (ignore) q.skip = ignore->physicsState().body.get();
     gather(impl_->broadphase, near, staticsRevision_, from, to);
-    rayTestAmong(near.solids, impl_->bodies.items, impl_->moving, q);
+    rayTestAmong(near.solids, bodiesNear(near, impl_->bodies.items, steps_, revision_), impl_->moving, q);
     if (!q.finish()) return false;
     fillHit(q, maxDistance, hit);
     return true;
@@ -960,7 +983,9 @@ std::unique_ptr<btVehicleRaycaster> PhysicsWorld::vehicleRaycaster(const Rigidbo
             RayQuery q(from, to, group::kBody | group::kStatic);
             q.skip = chassis->btBody();
             gather(world->impl_->broadphase, near, world->staticsRevision_, from, to);
-            rayTestAmong(near.solids, world->impl_->bodies.items, world->impl_->moving, q);
+            rayTestAmong(near.solids,
+                         bodiesNear(near, world->impl_->bodies.items, world->steps_, world->revision_),
+                         world->impl_->moving, q);
             if (!q.finish()) return nullptr;
             auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(q.m_collisionObject));
             if (!body || !body->hasContactResponse()) return nullptr;
