@@ -647,22 +647,30 @@ void PhysicsWorld::step(float dt) {
         if (cs.empty()) return nullptr;
         return cs[index >= 0 && static_cast<std::size_t>(index) < cs.size() ? index : 0];
     };
+    // An object of one collider: every point of its manifolds names the same collider on its side.
+    auto single = [](const btCollisionObject* o) {
+        return o->getUserIndex() != kOwnerBody ||
+               static_cast<Rigidbody*>(o->getUserPointer())->physicsState().colliders.size() <= 1;
+    };
     // Each pair once, from its first touching point in manifold order.
     int n = w.dispatcher.getNumManifolds();
     w.touches.clear();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        const bool onePair = single(m->getBody0()) && single(m->getBody1());
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > 0.0f) continue;
             Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
             Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            std::uint64_t s0 = c0->serial(), s1 = c1->serial();
-            PairKey key = s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0};
-            // The points of one manifold mostly belong to one pair: keep its first only.
-            if (!w.touches.empty() && w.touches.back().key == key) continue;
-            w.touches.push_back({key, i, k});
+            if (c0 && c1 && c0 != c1) {
+                std::uint64_t s0 = c0->serial(), s1 = c1->serial();
+                PairKey key = s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0};
+                // The points of one manifold mostly belong to one pair: keep its first only.
+                if (w.touches.empty() || !(w.touches.back().key == key)) w.touches.push_back({key, i, k});
+            }
+            // The rest would name the same pair (a sleeping hurdle keeps four points on the track).
+            if (onePair) break;
         }
     }
     // A stable insertion sort: a few dozen touches, mostly in order already, and no buffer to get.
@@ -710,7 +718,7 @@ void PhysicsWorld::step(float dt) {
 
     auto live = [](const Side& s) { return s.token.alive() && s.c->inWorld(); };
     // Receivers of one side: its object's components, then its body's object's when that differs.
-    auto deliver = [&](Collider& self, const char* what, const auto& call) {
+    auto deliver = [&](Collider& self, const char* what, const auto& call, bool stay = false) {
         GameObject* objs[2] = {&self.gameObject(), nullptr};
         if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objs[0])
             objs[1] = &rb->gameObject();
@@ -720,7 +728,8 @@ void PhysicsWorld::step(float dt) {
             // Calls never nest: game code cannot step the world from inside a contact.
             auto& snap = w.receivers;
             snap.clear();
-            for (auto& c : g->components()) snap.emplace_back(c.get(), c->token());
+            for (auto& c : g->components())
+                if (!stay || c->takesTriggerStay()) snap.emplace_back(c.get(), c->token());
             for (std::size_t i = 0; i < snap.size(); ++i) {
                 Component* c = snap[i].first;
                 if (snap[i].second.alive() && c->isActiveAndEnabled())
@@ -729,11 +738,14 @@ void PhysicsWorld::step(float dt) {
         }
     };
     auto triggerEvents = [&](std::vector<Pair>& list, const char* what, void (Component::*fn)(Collider&)) {
+        const bool stay = fn == &Component::onTriggerStay;
         for (Pair& p : list) {
             if (!live(p.a) || !live(p.b)) continue;
-            deliver(*p.a.c, what, [&](Component& c) { (c.*fn)(*p.b.c); });
+            deliver(
+                *p.a.c, what, [&](Component& c) { (c.*fn)(*p.b.c); }, stay);
             if (!live(p.a) || !live(p.b)) continue;
-            deliver(*p.b.c, what, [&](Component& c) { (c.*fn)(*p.a.c); });
+            deliver(
+                *p.b.c, what, [&](Component& c) { (c.*fn)(*p.a.c); }, stay);
         }
     };
     // Exits are sent for colliders still in the world only.
