@@ -3,15 +3,20 @@
 // with --window it opens the game's window and times every frame on the wall clock.
 //
 //   perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] [--empty-window]
-//              [--shot FILE] [--fingerprint]
+//              [--clear] [--triangle] [--flat] [--widgets-only] [--shot FILE] [--fingerprint]
 //
 // Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
 // per wall second; then S seconds of driving frames give the time per frame. Under callgrind,
 // collect only driveFrames (--collect-atstart=no --toggle-collect=*driveFrames*) and divide by the
 // "frames" line: scene loads stay out of the count.
-// --menu shows the menu scene "User" instead of driving; --empty-window only clears and shows
-// the window, for the GL driver's own share of memory and time. --shot FILE saves the window's
-// picture after S seconds of play (at 60 frames per second of virtual time, so always the same).
+// --menu shows the menu scene "User" instead of driving; --empty-window only shows the window,
+// for the GL driver's own share of memory and time. The floor of a frame on this GL, step by
+// step: --clear clears the window before showing it (what any picture costs); --triangle also
+// draws one full-screen triangle with a trivial program (what any 3D picture costs before the
+// game draws anything); --widgets-only drives with the widgets drawn but no 3D scene (the game's
+// own work and the widget layer); --flat drives with every lit pixel one flat colour (the scene's
+// triangles without their pixels' shading). --shot FILE saves the window's picture after S
+// seconds of play (at 60 frames per second of virtual time, so always the same).
 // --fingerprint plays every level with car models 0 and 25 and prints where each run ended, to
 // six decimals: a change meant to keep behaviour (a faster step, say) must print the same lines.
 #include <sys/resource.h>
@@ -21,7 +26,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,7 @@
 
 #ifdef SKY_WINDOWED
 #include "engine/platform/front_end.h"
+#include "engine/render/gl_program.h"
 #endif
 
 namespace {
@@ -44,6 +52,7 @@ struct Args {
     int mode = 2, level = 2, car = 0;
     double seconds = 60;
     bool window = false, emptyWindow = false, menu = false, fingerprint = false;
+    bool clear = false, triangle = false, flat = false, widgetsOnly = false;
     std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
 };
 
@@ -62,6 +71,14 @@ double cpuSeconds() {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
     };
     return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// CPU seconds of the calling thread alone: the game, the GL driver's binning and vertex work, the
+// present's copy; the driver's rasteriser threads are not in it.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
@@ -156,17 +173,59 @@ int headless(app::Context& c, const Args& a) {
 }
 
 #ifdef SKY_WINDOWED
+// One trivial program drawing one triangle over the whole screen: what any 3D picture costs on
+// this GL before the game draws anything.
+class FloorTriangle {
+public:
+    FloorTriangle() { glGenVertexArrays(1, &vao_); }
+    ~FloorTriangle() { glDeleteVertexArrays(1, &vao_); }
+    FloorTriangle(const FloorTriangle&) = delete;
+    FloorTriangle& operator=(const FloorTriangle&) = delete;
+    void draw() const {
+        glUseProgram(program_.id());
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+private:
+    eng::render::GlProgram program_{"floor triangle", R"(
+const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+void main() { gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0); }
+)",
+                                    R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(0.3, 0.5, 0.7, 1.0); }
+)"};
+    GLuint vao_ = 0;
+};
+
+void clearWindow(eng::platform::Window& w) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w.drawableWidth(), w.drawableHeight());
+    glClearColor(0.1f, 0.1f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 int windowed(app::Context& c, const Args& a) {
     // One run headless first, to know how long a run lasts.
     const int frames = a.menu || a.emptyWindow ? 0 : leg(autoplay(c, a));
     eng::platform::FrontEnd::Config cfg;
     cfg.audio = false;
+    cfg.renderer.flatPixels = a.flat;
     std::string error;
     auto front = eng::platform::FrontEnd::open(c.engine, cfg, &error);
     if (!front) {
         std::fprintf(stderr, "perf_drive: %s\n", error.c_str());
         return 1;
     }
+    std::unique_ptr<FloorTriangle> triangle;
+    if (a.triangle) triangle = std::make_unique<FloorTriangle>();
+    if (a.widgetsOnly)
+        c.engine.drawHook = [&] {
+            eng::platform::Window& w = front->window();
+            clearWindow(w);
+            front->ui().draw(c.engine, static_cast<float>(w.width()), static_cast<float>(w.height()));
+        };
     // The virtual step keeps the drive the same whatever the frame rate.
     auto frame = [&] { front->frame(1.0 / 60); };
     if (a.menu) {
@@ -186,9 +245,11 @@ int windowed(app::Context& c, const Args& a) {
     std::vector<double> ms;
     auto begin = Clock::now(), last = begin;
     int driven = 0;
-    double cpu0 = cpuSeconds();
+    double cpu0 = cpuSeconds(), thread0 = threadCpuSeconds();
     while (std::chrono::duration<double>(last - begin).count() < a.seconds) {
         if (a.emptyWindow) {
+            if (a.clear) clearWindow(front->window());
+            if (triangle) triangle->draw();
             front->window().present();
         } else {
             frame();
@@ -204,15 +265,16 @@ int windowed(app::Context& c, const Args& a) {
         ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     }
-    double cpu = cpuSeconds() - cpu0;
+    double cpu = cpuSeconds() - cpu0, thread = threadCpuSeconds() - thread0;
     content::PlayAutopilot::engaged = false;
     // The first frames compile shaders and fill caches; they are start-up, not play.
     if (ms.size() > 10) ms.erase(ms.begin(), ms.begin() + 10);
     double sum = 0;
     for (double m : ms) sum += m;
     std::printf("frames %zu\n", ms.size());
-    std::printf("cpu_ms_per_frame %.2f\n",
-                ms.empty() ? 0.0 : cpu * 1000.0 / static_cast<double>(ms.size() + 10));
+    const double counted = static_cast<double>(ms.size() + 10);
+    std::printf("cpu_ms_per_frame %.2f\n", ms.empty() ? 0.0 : cpu * 1000.0 / counted);
+    std::printf("thread_ms_per_frame %.2f\n", ms.empty() ? 0.0 : thread * 1000.0 / counted);
     std::printf("fps %.0f\n", sum > 0 ? 1000.0 * static_cast<double>(ms.size()) / sum : 0.0);
     std::printf("p50_ms %.2f\np99_ms %.2f\nmax_ms %.2f\n", percentile(ms, 0.5), percentile(ms, 0.99),
                 percentile(ms, 1.0));
@@ -243,6 +305,14 @@ int main(int argc, char** argv) {
             a.window = true;
         } else if (s == "--empty-window") {
             a.window = a.emptyWindow = true;
+        } else if (s == "--clear") {
+            a.window = a.emptyWindow = a.clear = true;
+        } else if (s == "--triangle") {
+            a.window = a.emptyWindow = a.clear = a.triangle = true;
+        } else if (s == "--flat") {
+            a.window = a.flat = true;
+        } else if (s == "--widgets-only") {
+            a.window = a.widgetsOnly = true;
         } else if (s == "--shot" && i + 1 < argc) {
             a.window = true;
             a.shot = argv[++i];
@@ -254,7 +324,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] "
-                "[--empty-window] [--shot FILE] [--fingerprint]\n");
+                "[--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--shot FILE] "
+                "[--fingerprint]\n");
             return 2;
         }
     }

@@ -75,6 +75,9 @@ uniform vec2 uShadowTap;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
+#ifdef FLAT_PIXELS
+    fragColor = vec4(0.5, 0.5, 0.5, vAlpha);
+#else
 #ifdef SUN_MAP
     float seen = 1.0;
     vec3 p = vShadow;
@@ -102,6 +105,7 @@ void main() {
     // Per pixel: a track piece or the water is one triangle hundreds of metres long.
     float fog = clamp(1.0 - exp(-length(vFog)), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), vAlpha);
+#endif
 }
 )";
 
@@ -181,8 +185,10 @@ void main() {
 
 using BatchVertex = Renderer::BatchVertex;
 
-std::string sunMapDefines(const Renderer::Settings& s) {
-    return s.softShadows ? "#define SUN_MAP\n#define SOFT_SHADOWS\n" : "#define SUN_MAP\n";
+std::string litDefines(const Renderer::Settings& s, bool sunMap) {
+    std::string d = s.flatPixels ? "#define FLAT_PIXELS\n" : "";
+    if (sunMap) d += s.softShadows ? "#define SUN_MAP\n#define SOFT_SHADOWS\n" : "#define SUN_MAP\n";
+    return d;
 }
 
 void batchAttributes() {
@@ -214,8 +220,9 @@ Renderer::Renderer() : Renderer(Settings{}) {}
 
 Renderer::Renderer(Settings s)
     : settings_(s),
-      lit_("lit", (sunMapDefines(s) + kLitVs).c_str(), (sunMapDefines(s) + kLitFs).c_str()),
-      litPlain_("lit without the sun's map", kLitVs, kLitFs),
+      lit_("lit", (litDefines(s, true) + kLitVs).c_str(), (litDefines(s, true) + kLitFs).c_str()),
+      litPlain_("lit without the sun's map", (litDefines(s, false) + kLitVs).c_str(),
+                (litDefines(s, false) + kLitFs).c_str()),
       depth_("depth", kDepthVs, kDepthFs),
       sky_("sky", kSkyVs, kSkyFs),
       billboard_("billboard", kBillboardVs, kBillboardFs) {

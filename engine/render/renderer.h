@@ -23,6 +23,9 @@ public:
         /// Samples per pixel for smoothed polygon edges; 0 or 1 off; -1: 4 on a GPU, off on a
         /// software rasteriser (Mesa's llvmpipe pays about 2.5 times the frame for 4 samples).
         int multisamples = -1;
+        /// For measuring only: every lit pixel one flat colour (no shadow lookup, no fog, no
+        /// light), so a frame's cost splits into the triangles' share and the pixels'.
+        bool flatPixels = false;
     };
 
     Renderer();
