@@ -382,6 +382,20 @@ bool outside(const std::array<Vec4, 6>& planes, const Vec3& c, float radius) {
 }
 }  // namespace
 
+Mat4 Renderer::sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels) {
+    constexpr float kAcross = 8, kAlong = 32;  // m
+    Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    // The sun's view axes, as glm::lookAt makes them.
+    Vec3 side = glm::normalize(glm::cross(-toLight, up)), high = glm::cross(side, -toLight);
+    float texel = 2 * halfWidth / static_cast<float>(texels);
+    float step = std::max(1.0f, std::round(kAcross / texel)) * texel;
+    auto snap = [](float v, float to) { return std::round(v / to) * to; };
+    Vec3 centre = side * snap(glm::dot(around, side), step) + high * snap(glm::dot(around, high), step) +
+                  toLight * snap(glm::dot(around, toLight), kAlong);
+    Mat4 view = glm::lookAt(centre + toLight * 200.0f, centre, up);
+    return glm::ortho(-halfWidth, halfWidth, -halfWidth, halfWidth, 1.0f, 400.0f) * view;
+}
+
 void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj) {
     const MeshData& d = m.shape;
     const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
@@ -761,18 +775,15 @@ void Renderer::draw(Engine& e, int width, int height) {
     Mat4 viewProj = frame_.projection * frame_.view;
     pixelsPerMetre_ = frame_.projection[1][1] * static_cast<float>(height) * 0.5f;  // at 1 m
 
-    // The sun's box around the view, snapped to a 2 m grid, so a camera that barely moves neither
-    // makes shadows crawl nor forces the map to be drawn again.
+    // The sun's box around the view, snapped in the sun's own axes: across the light to steps of
+    // ~8 m that are a whole number of the map's texels (the texels stay where they are in the
+    // world, so shadows do not crawl when the box moves), along it to 32 m (depths are only
+    // shifted). Each move draws the still casters' map again: a 2 m grid in the world's three
+    // axes moved it about 30 times a second while driving; this moves it a few times.
     sunMap_ = shadowFbo_ != 0;
     if (sunMap_) {
-        Vec3 centre =
-            glm::round((frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f)) /
-                       2.0f) *
-            2.0f;
-        Vec3 up = std::abs(frame_.toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        float r = settings_.shadowExtent;
-        Mat4 lightView = glm::lookAt(centre + frame_.toLight * 200.0f, centre, up);
-        sunViewProj_ = glm::ortho(-r, r, -r, r, 1.0f, 400.0f) * lightView;
+        sunViewProj_ = sunBox(frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f),
+                              frame_.toLight, settings_.shadowExtent, settings_.shadowMapSize);
     }
 
     // Upload once; the shadow pass and the lit pass read the same buffers.

@@ -38,6 +38,9 @@ public:
     void draw(Engine& e, int width, int height);
     /// What the last frame drew.
     const FrameData& lastFrame() const { return frame_; }
+    /// The sun's view-projection for a box of `halfWidth` m around `around` (snapped, see draw),
+    /// drawn into a map of `texels` per side.
+    static Mat4 sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels);
 
     /// World-space vertex of a batch: position, normal, colour, glow.
     struct BatchVertex {

@@ -153,10 +153,10 @@ TEST(RenderSmoke, ShadowsOfMovedCastersMatchAFreshRenderer) {
              s.frames(1, "Ring", {2, 0, 0});
              s.frames(40);
          }},
-        {"the camera moves and with it the sun's box",
+        {"the camera moves and with it the sun's box (its steps are ~8 m)",
          [](Scene& s) {
              s.frames(3);
-             s.frames(1, "Camera", {3, 0, 0});
+             s.frames(4, "Camera", {3, 0, 0});
          }},
     };
     for (const auto& c : cases) {
