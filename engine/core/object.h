@@ -161,7 +161,7 @@ public:
     virtual void lateUpdate() { unused_ |= kNoLateUpdate; }
     virtual void onGui(Gui&) { unused_ |= kNoGui; }
     virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerStay(Collider&) { unused_ |= kNoTriggerStay; }
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(Collision&) {}
     virtual void onApplicationQuit() {}
@@ -173,6 +173,10 @@ public:
     Transform& transform() const;
     Engine& engine() const;
     GameObject* ownerObject() override { return owner_; }
+
+    /// False once a stay reached the base onTriggerStay (this class has none): the physics step
+    /// sends the stays of every step only to the components that take them.
+    bool takesTriggerStay() const { return !(unused_ & kNoTriggerStay); }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -195,7 +199,13 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;
     bool described_ = false;
-    enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoGui = 8 };
+    enum : std::uint8_t {
+        kNoFixedUpdate = 1,
+        kNoUpdate = 2,
+        kNoLateUpdate = 4,
+        kNoGui = 8,
+        kNoTriggerStay = 16
+    };
     std::uint8_t unused_ = 0;
     std::uint64_t order_ = 0;  ///< place in the engine's list of components (attach order)
     friend class GameObject;

@@ -441,6 +441,16 @@ void applySettings(btDiscreteDynamicsWorld& world, Rigidbody& b, Rigidbody::Stat
     }
 }
 
+/// A dynamic body asleep in Bullet, not pushed, not put anywhere by hand, its settings as applied:
+/// the step's work on it would write back what it holds (Bullet keeps a sleeping body's velocity at
+/// zero). Every hurdle standing on the track, every step.
+bool resting(const Rigidbody& b, const Rigidbody::State& s) {
+    return !b.isKinematic && !s.pushed && !s.sleepAfterStep && !s.appliedKinematic &&
+           s.body->getActivationState() == ISLAND_SLEEPING && s.appliedMass == std::max(1e-4f, b.mass) &&
+           s.appliedGravity == b.useGravity && s.appliedConstraints == b.constraints &&
+           b.transform().worldStamp() == s.syncedStamp;
+}
+
 btVector3 freeze(btVector3 v, unsigned c, unsigned fx, unsigned fy, unsigned fz) {
     if (c & fx) v.setX(0);
     if (c & fy) v.setY(0);
@@ -525,6 +535,10 @@ void PhysicsWorld::step(float dt) {
     w.order.assign(w.bodies.begin(), w.bodies.end());
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
+        if (resting(*b, s)) {
+            s.preStepVel = Vec3(0);
+            continue;
+        }
         applySettings(w.world, *b, s);
         btRigidBody& body = *s.body;
         if (b->isKinematic) {
@@ -560,6 +574,7 @@ void PhysicsWorld::step(float dt) {
         s.preStepVel = fromBt(body.getLinearVelocity());
         s.force = s.accel = s.impulse = s.dvel = Vec3(0);
         s.torque = s.angAccel = s.angImpulse = s.dang = Vec3(0);
+        s.pushed = false;
     }
     // Triggers riding on bodies go where their body is now.
     for (Collider* c : w.riders) {
@@ -632,22 +647,30 @@ void PhysicsWorld::step(float dt) {
         if (cs.empty()) return nullptr;
         return cs[index >= 0 && static_cast<std::size_t>(index) < cs.size() ? index : 0];
     };
+    // An object of one collider: every point of its manifolds names the same collider on its side.
+    auto single = [](const btCollisionObject* o) {
+        return o->getUserIndex() != kOwnerBody ||
+               static_cast<Rigidbody*>(o->getUserPointer())->physicsState().colliders.size() <= 1;
+    };
     // Each pair once, from its first touching point in manifold order.
     int n = w.dispatcher.getNumManifolds();
     w.touches.clear();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        const bool onePair = single(m->getBody0()) && single(m->getBody1());
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > 0.0f) continue;
             Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
             Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            std::uint64_t s0 = c0->serial(), s1 = c1->serial();
-            PairKey key = s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0};
-            // The points of one manifold mostly belong to one pair: keep its first only.
-            if (!w.touches.empty() && w.touches.back().key == key) continue;
-            w.touches.push_back({key, i, k});
+            if (c0 && c1 && c0 != c1) {
+                std::uint64_t s0 = c0->serial(), s1 = c1->serial();
+                PairKey key = s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0};
+                // The points of one manifold mostly belong to one pair: keep its first only.
+                if (w.touches.empty() || !(w.touches.back().key == key)) w.touches.push_back({key, i, k});
+            }
+            // The rest would name the same pair (a sleeping hurdle keeps four points on the track).
+            if (onePair) break;
         }
     }
     // A stable insertion sort: a few dozen touches, mostly in order already, and no buffer to get.
@@ -695,7 +718,7 @@ void PhysicsWorld::step(float dt) {
 
     auto live = [](const Side& s) { return s.token.alive() && s.c->inWorld(); };
     // Receivers of one side: its object's components, then its body's object's when that differs.
-    auto deliver = [&](Collider& self, const char* what, const auto& call) {
+    auto deliver = [&](Collider& self, const char* what, const auto& call, bool stay = false) {
         GameObject* objs[2] = {&self.gameObject(), nullptr};
         if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objs[0])
             objs[1] = &rb->gameObject();
@@ -705,7 +728,8 @@ void PhysicsWorld::step(float dt) {
             // Calls never nest: game code cannot step the world from inside a contact.
             auto& snap = w.receivers;
             snap.clear();
-            for (auto& c : g->components()) snap.emplace_back(c.get(), c->token());
+            for (auto& c : g->components())
+                if (!stay || c->takesTriggerStay()) snap.emplace_back(c.get(), c->token());
             for (std::size_t i = 0; i < snap.size(); ++i) {
                 Component* c = snap[i].first;
                 if (snap[i].second.alive() && c->isActiveAndEnabled())
@@ -714,11 +738,14 @@ void PhysicsWorld::step(float dt) {
         }
     };
     auto triggerEvents = [&](std::vector<Pair>& list, const char* what, void (Component::*fn)(Collider&)) {
+        const bool stay = fn == &Component::onTriggerStay;
         for (Pair& p : list) {
             if (!live(p.a) || !live(p.b)) continue;
-            deliver(*p.a.c, what, [&](Component& c) { (c.*fn)(*p.b.c); });
+            deliver(
+                *p.a.c, what, [&](Component& c) { (c.*fn)(*p.b.c); }, stay);
             if (!live(p.a) || !live(p.b)) continue;
-            deliver(*p.b.c, what, [&](Component& c) { (c.*fn)(*p.a.c); });
+            deliver(
+                *p.b.c, what, [&](Component& c) { (c.*fn)(*p.a.c); }, stay);
         }
     };
     // Exits are sent for colliders still in the world only.
@@ -832,8 +859,9 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
 namespace {
 
 /// What world.rayTest(from, to, q) finds, testing only `solids`, the bodies and the moving statics.
-void rayTestAmong(const std::vector<btCollisionObject*>& solids, const std::vector<Rigidbody*>& bodies,
-                  const std::vector<Collider*>& moving, RayQuery& q) {
+void rayTestAmong(const std::vector<btCollisionObject*>& solids,
+                  const std::vector<btCollisionObject*>& bodies, const std::vector<Collider*>& moving,
+                  RayQuery& q) {
     btTransform from(btMatrix3x3::getIdentity(), q.m_rayFromWorld),
         to(btMatrix3x3::getIdentity(), q.m_rayToWorld);
     auto test = [&](btCollisionObject* o) {
@@ -850,8 +878,29 @@ void rayTestAmong(const std::vector<btCollisionObject*>& solids, const std::vect
         if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) test(o);
     };
     for (btCollisionObject* o : solids) near(o);
-    for (Rigidbody* b : bodies) near(b->physicsState().body.get());
+    for (btCollisionObject* o : bodies) near(o);
     for (Collider* c : moving) near(c->physicsState().object.get());
+}
+
+/// The bodies whose broadphase boxes reach into `near`'s box, in the world's order. Their boxes
+/// change only in Bullet's bounds pass of a step, or when one joins, leaves or is put somewhere by
+/// hand (`revision`): the list is kept until then, so the wheels' four rays of a step walk the
+/// bodies once (a ray inside the box cannot touch a body whose box misses it).
+const std::vector<btCollisionObject*>& bodiesNear(PhysicsWorld::Nearby& near,
+                                                  const std::vector<Rigidbody*>& bodies, std::uint64_t step,
+                                                  std::uint64_t revision) {
+    if (near.bodiesStep == step && near.bodiesRevision == revision) return near.bodies;
+    near.bodiesStep = step;
+    near.bodiesRevision = revision;
+    near.bodies.clear();
+    const btVector3 lo = toBt(near.lo), hi = toBt(near.hi);
+    for (Rigidbody* b : bodies) {
+        btCollisionObject* o = b->physicsState().body.get();
+        const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+        if (proxy && TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+            near.bodies.push_back(o);
+    }
+    return near.bodies;
 }
 
 /// Gathers `near` again when the ray from `a` to `b` leaves its box or the static solids changed.
@@ -866,6 +915,7 @@ void gather(btBroadphaseInterface& broadphase, PhysicsWorld::Nearby& near, std::
     near.lo = fromBt(lo - m);
     near.hi = fromBt(hi + m);
     near.revision = revision;
+    near.bodiesStep = ~0ull;  // the bodies are sorted afresh for the new box
     near.solids.clear();
     struct Collect : btBroadphaseAabbCallback {
         std::vector<btCollisionObject*>* out;
@@ -929,7 +979,7 @@ bool PhysicsWorld::raycastNear(Nearby& near, const Vec3& origin, const Vec3& dir
     RayQuery q(from, to, group::kBody | group::kStatic);
     if (ignore) q.skip = ignore->physicsState().body.get();
     gather(impl_->broadphase, near, staticsRevision_, from, to);
-    rayTestAmong(near.solids, impl_->bodies.items, impl_->moving, q);
+    rayTestAmong(near.solids, bodiesNear(near, impl_->bodies.items, steps_, revision_), impl_->moving, q);
     if (!q.finish()) return false;
     fillHit(q, maxDistance, hit);
     return true;
@@ -945,7 +995,9 @@ std::unique_ptr<btVehicleRaycaster> PhysicsWorld::vehicleRaycaster(const Rigidbo
             RayQuery q(from, to, group::kBody | group::kStatic);
             q.skip = chassis->btBody();
             gather(world->impl_->broadphase, near, world->staticsRevision_, from, to);
-            rayTestAmong(near.solids, world->impl_->bodies.items, world->impl_->moving, q);
+            rayTestAmong(near.solids,
+                         bodiesNear(near, world->impl_->bodies.items, world->steps_, world->revision_),
+                         world->impl_->moving, q);
             if (!q.finish()) return nullptr;
             auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(q.m_collisionObject));
             if (!body || !body->hasContactResponse()) return nullptr;

@@ -63,6 +63,9 @@ public:
         Vec3 lo{0}, hi{0};
         std::uint64_t revision = ~0ull;
         std::vector<btCollisionObject*> solids;
+        // The bodies that reach into the box, as of a step and revision (see bodiesNear).
+        std::vector<btCollisionObject*> bodies;
+        std::uint64_t bodiesStep = ~0ull, bodiesRevision = ~0ull;
     };
     /// raycast() for solids only, through `near`: the same answer, without a broadphase walk per ray.
     bool raycastNear(Nearby& near, const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -102,12 +102,14 @@ void Rigidbody::addForce(const Vec3& v, ForceMode mode) {
     if (!finite(v, *this, "addForce")) return;
     State& s = *h_;
     sumFor(mode, s.force, s.accel, s.impulse, s.dvel) += v;
+    s.pushed = true;
 }
 
 void Rigidbody::addTorque(const Vec3& v, ForceMode mode) {
     if (!finite(v, *this, "addTorque")) return;
     State& s = *h_;
     sumFor(mode, s.torque, s.angAccel, s.angImpulse, s.dang) += v;
+    s.pushed = true;
 }
 
 void Rigidbody::addForceAtPosition(const Vec3& v, const Vec3& worldPoint, ForceMode mode) {

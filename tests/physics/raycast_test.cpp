@@ -96,5 +96,31 @@ TEST_F(RaycastTest, NearbyCastsAnswerAsPlainCastsWhileTheWorldChanges) {
     }
 }
 
+// Between hand moves only Bullet's step moves a body's box: kept casts must still see a body the
+// steps carry into their path from outside the kept box, and stop seeing it once it has passed.
+TEST_F(RaycastTest, NearbyCastsSeeBodiesTheStepsCarryIn) {
+    auto& floor = object("Floor", {0, -0.5f, 0});
+    box(floor, {40, 1, 40});
+    auto& crate = object("Crate", {9, 3, 0});
+    auto& rb = body(crate, 1, false);
+    auto& side = box(crate, {1, 1, 1});
+    rb.setVelocity({-3, 0, 0});
+    eng::PhysicsWorld::Nearby near(4.0f);
+    int onCrate = 0;
+    for (int step = 0; step < 200; ++step) {
+        steps(1);
+        for (Vec3 from : {Vec3(0, 8, 0), Vec3(0.3f, 8, 0)}) {  // two rays a step, as a car's wheels
+            eng::RaycastHit plain, kept;
+            bool a = world().raycast(from, {0, -1, 0}, 20, plain);
+            bool b = world().raycastNear(near, from, {0, -1, 0}, 20, kept);
+            ASSERT_EQ(a, b) << "step " << step;
+            EXPECT_EQ(plain.collider, kept.collider) << "step " << step;
+            onCrate += plain.collider == &side;
+        }
+    }
+    EXPECT_GT(onCrate, 0) << "the crate crossed under the rays";
+    EXPECT_LT(crate.transform().position().x, -1.0f);
+}
+
 }  // namespace
 }  // namespace phystest

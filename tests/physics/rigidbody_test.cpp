@@ -163,6 +163,13 @@ TEST_F(RigidbodyTest, SleeperStaysPutUntilHitOrPushed) {
     EXPECT_NEAR(pushed.transform().position().y, rest.y, 0.01f) << "slides on the floor";
     EXPECT_EQ(still.transform().position(), rest);
     EXPECT_TRUE(still.isSleeping());
+
+    // Put somewhere by hand, a sleeper goes there and wakes: it falls back to the floor.
+    still.transform().setPosition(rest + Vec3(0, 3, 0));
+    steps(1);
+    EXPECT_GT(still.transform().position().y, rest.y + 2.5f) << "moved where it was put";
+    steps(100);
+    EXPECT_NEAR(still.transform().position().y, rest.y, 0.01f);
 }
 
 }  // namespace
