@@ -1,6 +1,8 @@
 // The track's notices and the helicopter drop-off of the play scene.
 #include "content/play_track.h"
 
+#include <string_view>
+
 #include "content/levels.h"
 #include "content/play_parts.h"
 #include "content/shapes.h"
@@ -123,13 +125,17 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng
     coinSound.clip = "coin";
 
     StuntParts stunts = buildStunts(e);
+    // Told apart by class name: a dynamic_cast on each of the scene's thousands of components was
+    // most of this builder's time at every load.
     for (eng::Component* c : e.components()) {
-        if (auto* cp = dynamic_cast<cpgetter*>(c)) {
+        const std::string_view cls = c->className();
+        if (cls == cpgetter::kName) {
+            auto* cp = static_cast<cpgetter*>(c);
             cp->pointsavedtext = saved.gameObject();
             cp->cpsound = cpsound;
         }
-        auto* pc = dynamic_cast<player_Car*>(c);
-        if (!pc) continue;
+        if (cls != player_Car::kName) continue;
+        auto* pc = static_cast<player_Car*>(c);
         eng::GameObject& car = pc->gameObject();
         pc->Player_Car_Camera = playCamera;
         pc->endingcam = stunts.endingcam;

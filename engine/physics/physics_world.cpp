@@ -20,11 +20,14 @@ struct Side {
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
-/// One touching collider pair; a is the older collider.
+/// One touching collider pair; a is the older collider. The sides' tokens are taken only for the
+/// pairs that are dispatched (the touching lists are kept from step to step; a collider that leaves
+/// takes its pairs with it), and the contact point only for a collision enter.
 struct Pair {
     PairKey key;
     Side a, b;
     bool trigger = false;
+    std::size_t touch = 0;  // its entry in this step's touches
     Vec3 point{0}, normalOnB{0};
 };
 
@@ -690,28 +693,40 @@ void PhysicsWorld::step(float dt) {
         Collider* b = flip ? c0 : c1;
         Pair& p = w.now.emplace_back();
         p.key = touch.key;
-        p.a = {a, a->token()};
-        p.b = {b, b->token()};
+        p.a.c = a;
+        p.b.c = b;
         p.trigger = a->isTrigger || b->isTrigger;
-        p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-        p.normalOnB = fromBt(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
+        p.touch = t;
     }
 
     // 5. Dispatch against the previous set.
     std::vector<Pair>&exits = w.exits, &enters = w.enters, &stays = w.stays, &hits = w.hits;
     exits.clear(), enters.clear(), stays.clear(), hits.clear();
+    // A pair to dispatch holds its colliders' tokens: callbacks may destroy either.
+    auto armed = [](std::vector<Pair>& list, const Pair& p) -> Pair& {
+        Pair& q = list.emplace_back(p);
+        q.a.token = q.a.c->token();
+        q.b.token = q.b.c->token();
+        return q;
+    };
     // Both lists are sorted by key: one walk along each finds what the other holds.
     std::size_t j = 0;
     for (const Pair& p : w.pairs)
-        if (!holdsFrom(w.now, j, p.key) && p.trigger) exits.push_back(p);
+        if (!holdsFrom(w.now, j, p.key) && p.trigger) armed(exits, p);
     j = 0;
     for (const Pair& p : w.now) {
         bool fresh = !holdsFrom(w.pairs, j, p.key);
         if (p.trigger) {
-            if (fresh) enters.push_back(p);
-            stays.push_back(p);
+            if (fresh) armed(enters, p);
+            armed(stays, p);
         } else if (fresh && (hasBody(*p.a.c) || hasBody(*p.b.c))) {
-            hits.push_back(p);
+            Pair& hit = armed(hits, p);
+            const Impl::Touch& touch = w.touches[p.touch];
+            const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(touch.manifold);
+            const btManifoldPoint& pt = m->getContactPoint(touch.point);
+            const bool flip = colliderOf(m->getBody0(), pt.m_index0) != p.a.c;
+            hit.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            hit.normalOnB = fromBt(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
         }
     }
     w.pairs.swap(w.now);
