@@ -20,10 +20,14 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Engine& e, const Config& config, std::s
     e.setGui(&f->gui_);
     FrontEnd* self = f.get();
     e.drawHook = [self] {
-        self->showPending();
-        self->renderer_->draw(self->engine_, self->window_->drawableWidth(), self->window_->drawableHeight());
+        int w = self->window_->drawableWidth(), h = self->window_->drawableHeight();
+        // The work without GL first, while the last picture may still be rasterised; then that
+        // picture is shown and this one drawn.
+        self->renderer_->prepare(self->engine_, w, h);
         self->ui_.draw(self->engine_, static_cast<float>(self->window_->width()),
                        static_cast<float>(self->window_->height()));
+        self->showPending();
+        self->renderer_->draw(self->engine_, w, h);
     };
     if (config.audio) e.audio().setBackend(SdlAudio::open(e.log()));
     return f;
