@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "engine/platform/sdl_audio.h"
+#include "engine/render/gl.h"
 
 namespace eng::platform {
 
@@ -19,9 +20,14 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Engine& e, const Config& config, std::s
     e.setGui(&f->gui_);
     FrontEnd* self = f.get();
     e.drawHook = [self] {
-        self->renderer_->draw(self->engine_, self->window_->drawableWidth(), self->window_->drawableHeight());
+        int w = self->window_->drawableWidth(), h = self->window_->drawableHeight();
+        // The work without GL first, while the last picture may still be rasterised; then that
+        // picture is shown and this one drawn.
+        self->renderer_->prepare(self->engine_, w, h);
         self->ui_.draw(self->engine_, static_cast<float>(self->window_->width()),
                        static_cast<float>(self->window_->height()));
+        self->showPending();
+        self->renderer_->draw(self->engine_, w, h);
     };
     if (config.audio) e.audio().setBackend(SdlAudio::open(e.log()));
     return f;
@@ -88,8 +94,28 @@ bool FrontEnd::frame(double realDt, bool show) {
 
     engine_.tick(realDt);
     if (drawOverlay) drawOverlay();
-    window_->endFrame(show);
+    showPending();  // the tick drew nothing
+    window_->endFrame(false);
+    if (show) {
+        if (shownOnce_) {
+            // Shown at the start of the next frame's drawing, not now: the swap waits for the
+            // whole picture, and on a software rasteriser that wait would leave its threads idle
+            // while the calling thread then handles the next frame's events and game update.
+            // Flushed now so that they start on it at once.
+            glFlush();
+            pending_ = true;
+        } else {
+            window_->present();  // the first picture at once
+            shownOnce_ = true;
+        }
+    }
     return !engine_.quitRequested();
+}
+
+void FrontEnd::showPending() {
+    if (!pending_) return;
+    pending_ = false;
+    window_->present();
 }
 
 std::string utf8(const ImVector<ImWchar>& chars) {

@@ -29,10 +29,16 @@ public:
     FrontEnd& operator=(const FrontEnd&) = delete;
 
     /// One frame of `realDt` seconds: events, pointer and typing, engine.tick, overlays, then the
-    /// picture (shown unless `show` is false, e.g. to read it back first). False once the window
-    /// was closed or the game quit.
+    /// picture (shown unless `show` is false, e.g. to read it back first). A shown picture after
+    /// the first is swapped in when the next frame starts drawing (the rasteriser finishes it
+    /// meanwhile); the back buffer holds it until then. False once the window was closed or the
+    /// game quit.
     bool frame(double realDt, bool show = true);
-    void present() { window_->present(); }
+    /// Shows the picture in the back buffer now.
+    void present() {
+        pending_ = false;
+        window_->present();
+    }
 
     Window& window() { return *window_; }
     render::Renderer& renderer() { return *renderer_; }
@@ -45,6 +51,8 @@ public:
 
 private:
     FrontEnd(Engine& e) : engine_(e) {}
+    /// Swaps in the last frame's picture if it is still waiting.
+    void showPending();
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -53,6 +61,8 @@ private:
     render::ImGuiGui gui_;
     Vec2 lastPointer_{0, 0};
     std::map<int, Vec2> freeFingers_;  ///< fingers down on no widget, px
+    bool pending_ = false;             ///< the back buffer holds a finished picture not yet shown
+    bool shownOnce_ = false;           ///< the first picture has been shown
 };
 
 /// UTF-8 of ImGui's queued characters.

@@ -396,30 +396,14 @@ Mat4 Renderer::sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, 
     return glm::ortho(-halfWidth, halfWidth, -halfWidth, halfWidth, 1.0f, 400.0f) * view;
 }
 
-void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj) {
+void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj) {
     const MeshData& d = m.shape;
-    const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
-    glBindVertexArray(m.vao);
+    const std::size_t nv = d.vertices.size() / 6;
     bool grown = inst.size() > m.capacity;
     if (grown) {
         // A level's count of copies is set when it loads: a little room, not half again.
         m.capacity = inst.size() + inst.size() / 8 + 16;
-        if (!viewProj) {
-            // Glass draws every face of every copy: indices of n copies never change, made once
-            // per growth. Solid meshes draw this frame's list of what is seen instead.
-            std::vector<std::uint32_t> idx(m.capacity * ni);
-            for (std::size_t c = 0; c < m.capacity; ++c)
-                for (std::size_t i = 0; i < ni; ++i)
-                    idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                         idx.data(), GL_STATIC_DRAW);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(
-            GL_ARRAY_BUFFER,
-            static_cast<GLsizeiptr>((m.capacity * nv + (viewProj ? kSplitRoom : 0)) * sizeof(BatchVertex)),
-            nullptr, GL_STREAM_DRAW);
+        m.grow = true;
     }
     // Copies with the same pose, colour and glow as last frame keep their vertices; only the span
     // of those that changed is sent again.
@@ -453,10 +437,9 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
             out->glow = in.emissive;
         }
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    if (lo < hi)
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(lo * nv * sizeof(BatchVertex)),
-                        static_cast<GLsizeiptr>((hi - lo) * nv * sizeof(BatchVertex)), &m.verts[lo * nv]);
+    m.changedFrom = lo;
+    m.changedTo = hi;
+    m.listMade = false;
     if (!viewProj) return;
     bool viewMoved =
         *viewProj != m.seenView || frame_.cameraPosition != m.seenFrom || sunViewProj_ != m.seenSun;
@@ -464,6 +447,7 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
     m.seenView = *viewProj;
     m.seenFrom = frame_.cameraPosition;
     m.seenSun = sunViewProj_;
+    m.listMade = true;
     const std::vector<BatchVertex>& verts = m.verts;
 
     // What the camera sees: copies inside the view, nearest first (a pixel hidden by what was
@@ -481,7 +465,8 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
             near.emplace_back(glm::distance(Vec3(w[3]), frame_.cameraPosition), c);
     }
     std::sort(near.begin(), near.end());
-    static thread_local std::vector<std::uint32_t> seen, plain;
+    std::vector<std::uint32_t>& seen = m.seen;
+    static thread_local std::vector<std::uint32_t> plain;
     seen.clear();
     plain.clear();
     static thread_local std::vector<CutCorner> cuts;
@@ -516,23 +501,51 @@ void Renderer::upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4
             }
         }
     }
-    if (!cuts.empty()) {
-        // Cut points lie on flat faces of one copy's colour: the light per vertex stays exact.
-        static thread_local std::vector<BatchVertex> extra;
-        extra.clear();
-        for (const CutCorner& k : cuts) {
-            const BatchVertex& like = verts[k.from];
-            extra.push_back({k.pos, k.normal, like.color, like.glow});
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(splitBase * sizeof(BatchVertex)),
-                        static_cast<GLsizeiptr>(extra.size() * sizeof(BatchVertex)), extra.data());
+    // Cut points lie on flat faces of one copy's colour: the light per vertex stays exact.
+    m.cutVerts.clear();
+    for (const CutCorner& k : cuts) {
+        const BatchVertex& like = verts[k.from];
+        m.cutVerts.push_back({k.pos, k.normal, like.color, like.glow});
     }
     m.sunCount = seen.size();
     seen.insert(seen.end(), plain.begin(), plain.end());
     m.seenCount = seen.size();
+}
+
+void Renderer::send(Mesh& m, bool solid) {
+    const MeshData& d = m.shape;
+    const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    if (m.grow) {
+        m.grow = false;
+        if (!solid) {
+            // Glass draws every face of every copy: indices of n copies never change, made once
+            // per growth. Solid meshes draw this frame's list of what is seen instead.
+            std::vector<std::uint32_t> idx(m.capacity * ni);
+            for (std::size_t c = 0; c < m.capacity; ++c)
+                for (std::size_t i = 0; i < ni; ++i)
+                    idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                         idx.data(), GL_STATIC_DRAW);
+        }
+        glBufferData(
+            GL_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>((m.capacity * nv + (solid ? kSplitRoom : 0)) * sizeof(BatchVertex)),
+            nullptr, GL_STREAM_DRAW);
+    }
+    if (m.changedFrom < m.changedTo)
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(m.changedFrom * nv * sizeof(BatchVertex)),
+                        static_cast<GLsizeiptr>((m.changedTo - m.changedFrom) * nv * sizeof(BatchVertex)),
+                        &m.verts[m.changedFrom * nv]);
+    if (!m.listMade) return;
+    if (!m.cutVerts.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(m.capacity * nv * sizeof(BatchVertex)),
+                        static_cast<GLsizeiptr>(m.cutVerts.size() * sizeof(BatchVertex)), m.cutVerts.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.seenIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(seen.size() * sizeof(std::uint32_t)),
-                 seen.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.seen.size() * sizeof(std::uint32_t)),
+                 m.seen.data(), GL_STREAM_DRAW);
 }
 
 void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass) {
@@ -769,10 +782,11 @@ void Renderer::drawBillboards(const Mat4& viewProj) {
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame_.billboards.size()));
 }
 
-void Renderer::draw(Engine& e, int width, int height) {
+void Renderer::prepare(Engine& e, int width, int height) {
+    prepared_ = false;
     if (width <= 0 || height <= 0) return;
     gather(e, static_cast<float>(width) / static_cast<float>(height), frame_);
-    Mat4 viewProj = frame_.projection * frame_.view;
+    viewProj_ = frame_.projection * frame_.view;
     pixelsPerMetre_ = frame_.projection[1][1] * static_cast<float>(height) * 0.5f;  // at 1 m
 
     // The sun's box around the view, snapped in the sun's own axes: across the light to steps of
@@ -785,12 +799,24 @@ void Renderer::draw(Engine& e, int width, int height) {
         sunViewProj_ = sunBox(frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f),
                               frame_.toLight, settings_.shadowExtent, settings_.shadowMapSize);
     }
-
-    // Upload once; the shadow pass and the lit pass read the same buffers.
     for (int k = 0; k < kMeshKinds; ++k) {
-        if (!frame_.opaque[k].instances.empty()) upload(meshes_[k], frame_.opaque[k].instances, &viewProj);
+        if (!frame_.opaque[k].instances.empty()) collect(meshes_[k], frame_.opaque[k].instances, &viewProj_);
         if (!frame_.transparent[k].instances.empty())
-            upload(glass_[k], frame_.transparent[k].instances, nullptr);
+            collect(glass_[k], frame_.transparent[k].instances, nullptr);
+    }
+    prepared_ = true;
+}
+
+void Renderer::draw(Engine& e, int width, int height) {
+    if (!prepared_) prepare(e, width, height);
+    if (!prepared_) return;
+    prepared_ = false;
+    const Mat4 viewProj = viewProj_;
+
+    // Sent once; the shadow pass and the lit pass read the same buffers.
+    for (int k = 0; k < kMeshKinds; ++k) {
+        if (!frame_.opaque[k].instances.empty()) send(meshes_[k], true);
+        if (!frame_.transparent[k].instances.empty()) send(glass_[k], false);
     }
 
     GLint target = 0;

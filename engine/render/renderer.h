@@ -34,8 +34,14 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Draws the engine's scene into the bound framebuffer of `width` x `height` pixels.
+    /// Draws the engine's scene into the bound framebuffer of `width` x `height` pixels: what
+    /// prepare() found for this frame, or prepare() first.
     void draw(Engine& e, int width, int height);
+    /// The frame's work that needs no GL (what the scene holds, the copies' vertices, what the
+    /// camera sees), so that it can run while the last picture is still being rasterised. A
+    /// prepared frame is drawn by the next draw() whatever its arguments; the scene must not
+    /// change in between.
+    void prepare(Engine& e, int width, int height);
     /// What the last frame drew.
     const FrameData& lastFrame() const { return frame_; }
     /// The sun's view-projection for a box of `halfWidth` m around `around` (snapped, see draw),
@@ -64,13 +70,22 @@ private:
         Mat4 seenView{0};                 ///< view the seen list was made for
         Mat4 seenSun{0};
         Vec3 seenFrom{0};
+        // Found by collect(), sent by send():
+        bool grow = false;                           ///< the buffers must grow to `capacity`
+        std::size_t changedFrom = 0, changedTo = 0;  ///< copies whose vertices changed
+        bool listMade = false;                       ///< the seen list was made again
+        std::vector<std::uint32_t> seen;             ///< the seen list, the sunlit part first
+        std::vector<BatchVertex> cutVerts;           ///< cut points, after the copies' vertices
     };
     void createMeshes();
     void createShadowMap();
     void makeDepthMap(GLuint& fbo, GLuint& tex);
     void createSky();
-    /// World-space copies into the batch; with `viewProj`, also the list of triangles in view.
-    void upload(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
+    /// World-space copies into the batch; with `viewProj`, also the list of triangles in view
+    /// (CPU only).
+    void collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
+    /// What collect() found, into the batch's GL buffers (`solid`: the seen list too).
+    void send(Mesh& m, bool solid);
     /// Cut points (where the sun's map ends across a big triangle) a solid batch has room for,
     /// after its copies' vertices.
     static constexpr std::size_t kSplitRoom = 1024;
@@ -104,6 +119,8 @@ private:
     bool msaaFailed_ = false;
     bool softwareGl_ = false;   ///< the driver rasterises on the CPU
     float pixelsPerMetre_ = 1;  ///< on screen, of something 1 m from the camera
+    Mat4 viewProj_{1};          ///< the camera's, this frame
+    bool prepared_ = false;     ///< prepare() ran for the frame draw() is about to draw
     bool sunMap_ = false;       ///< shadows are drawn this frame
     Mat4 sunViewProj_{1};       ///< the sun's box around the view
     Mat4 shadowView_{1}, stillView_{1};
