@@ -32,9 +32,11 @@ void LevelProgress::update() {
     if (!l || !car || l->line.size() < 2) return;
     if (startOf_.size() + 1 != l->line.size()) {
         startOf_.clear();
+        length_.clear();
         float at = 0;
         for (std::size_t i = 0; i + 1 < l->line.size(); ++i) {
             startOf_.push_back(at);
+            length_.push_back(glm::length(l->line[i + 1] - l->line[i]));
             at += glm::distance(l->line[i], l->line[i + 1]);
         }
     }
@@ -44,7 +46,7 @@ void LevelProgress::update() {
     float best = 1e30f, along = 0;
     for (std::size_t i = lo; i < hi; ++i) {
         eng::Vec3 a = l->line[i], b = l->line[i + 1], ab = b - a;
-        float len = glm::length(ab);
+        float len = length_[i];
         float t = len > 0 ? eng::clampf(glm::dot(p - a, ab) / (len * len), 0, 1) : 0;
         float d = glm::distance(p, a + ab * t);
         if (d < best) best = d, along = startOf_[i] + t * len, segment_ = i;

@@ -28,6 +28,7 @@ private:
     eng::Ref<eng::GameObject> car_;
     std::size_t segment_ = 0;
     std::vector<float> startOf_;  ///< m along the line where each segment starts, worked out once
+    std::vector<float> length_;   ///< m, each segment's length, likewise
 };
 
 }  // namespace content

@@ -38,7 +38,13 @@ void Autopilot::setLine(DrivingLine line) {
         bendLimit_[i] = std::sqrt(std::min(la, lb) / turn);  // sqrt(radius); times sqrt(a) when used
     }
     segLength_.assign(p.size(), 0);
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) segLength_[i] = glm::distance(p[i], p[i + 1]);
+    segDir_.assign(p.size(), eng::Vec3(0));
+    segLen2_.assign(p.size(), 0);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        segLength_[i] = glm::distance(p[i], p[i + 1]);
+        segDir_[i] = p[i + 1] - p[i];
+        segLen2_[i] = glm::dot(segDir_[i], segDir_[i]);
+    }
     limitGrip_ = -1;
     segment_ = 0;
 }
@@ -62,8 +68,8 @@ void Autopilot::nearest(const eng::Vec3& p, std::size_t lo, std::size_t hi) {
     const auto& pts = line_.points;
     float best = std::numeric_limits<float>::max();
     for (std::size_t i = lo; i < hi; ++i) {
-        eng::Vec3 a = pts[i], ab = pts[i + 1] - a;
-        float len2 = glm::dot(ab, ab);
+        const eng::Vec3 a = pts[i], ab = segDir_[i];
+        const float len2 = segLen2_[i];
         float t = len2 > 0 ? eng::clampf(glm::dot(p - a, ab) / len2, 0, 1) : 0;
         float d = glm::distance(p, a + ab * t);
         // A segment fully behind the car counts a little further away, so ties go forward.

@@ -58,6 +58,9 @@ private:
     // Worked out once per line (and per lateralGrip), read every step: segment lengths, m, and
     // each point's speed limit, m/s.
     std::vector<float> segLength_, limit_;
+    // Each segment's vector and its squared length, for the nearest-segment search every step.
+    std::vector<eng::Vec3> segDir_;
+    std::vector<float> segLen2_;
     float limitGrip_ = -1;
     std::size_t segment_ = 0;
     float target_ = 0;
