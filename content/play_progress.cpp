@@ -36,8 +36,8 @@ void LevelProgress::update() {
         float at = 0;
         for (std::size_t i = 0; i + 1 < l->line.size(); ++i) {
             startOf_.push_back(at);
-            length_.push_back(glm::length(l->line[i + 1] - l->line[i]));
-            at += glm::distance(l->line[i], l->line[i + 1]);
+            length_.push_back(glm::distance(l->line[i], l->line[i + 1]));
+            at += length_.back();
         }
     }
     const eng::Vec3 p = car->transform().position();

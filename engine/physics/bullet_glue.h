@@ -37,7 +37,7 @@ struct Rigidbody::State {
     std::vector<Collider*> colliders;         // compound children, in child order
     Vec3 force{0}, accel{0}, impulse{0}, dvel{0};
     Vec3 torque{0}, angAccel{0}, angImpulse{0}, dang{0};
-    bool pushed = false;  // one of the sums above was added to since the last step
+    bool pushed = false;                // one of the sums above was added to since the last step
     Vec3 pendingVel{0}, pendingAng{0};  // set while out of the world
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};

@@ -946,6 +946,15 @@ void gather(btBroadphaseInterface& broadphase, PhysicsWorld::Nearby& near, std::
     broadphase.aabbTest(toBt(near.lo), toBt(near.hi), collect);
 }
 
+/// `q`'s ray through `near`: the static solids gathered around it, the bodies that reach into its
+/// box, the moving statics. One way for every caller, so a ray answers the same wherever it comes
+/// from.
+void castNear(PhysicsWorld::Impl& w, PhysicsWorld::Nearby& near, std::uint64_t staticsRevision,
+              std::uint64_t step, std::uint64_t revision, RayQuery& q) {
+    gather(w.broadphase, near, staticsRevision, q.m_rayFromWorld, q.m_rayToWorld);
+    rayTestAmong(near.solids, bodiesNear(near, w.bodies.items, step, revision), w.moving, q);
+}
+
 }  // namespace
 
 namespace {
@@ -993,8 +1002,7 @@ bool PhysicsWorld::raycastNear(Nearby& near, const Vec3& origin, const Vec3& dir
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     RayQuery q(from, to, group::kBody | group::kStatic);
     if (ignore) q.skip = ignore->physicsState().body.get();
-    gather(impl_->broadphase, near, staticsRevision_, from, to);
-    rayTestAmong(near.solids, bodiesNear(near, impl_->bodies.items, steps_, revision_), impl_->moving, q);
+    castNear(*impl_, near, staticsRevision_, steps_, revision_, q);
     if (!q.finish()) return false;
     fillHit(q, maxDistance, hit);
     return true;
@@ -1009,10 +1017,7 @@ std::unique_ptr<btVehicleRaycaster> PhysicsWorld::vehicleRaycaster(const Rigidbo
         void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
             RayQuery q(from, to, group::kBody | group::kStatic);
             q.skip = chassis->btBody();
-            gather(world->impl_->broadphase, near, world->staticsRevision_, from, to);
-            rayTestAmong(near.solids,
-                         bodiesNear(near, world->impl_->bodies.items, world->steps_, world->revision_),
-                         world->impl_->moving, q);
+            castNear(*world->impl_, near, world->staticsRevision_, world->steps_, world->revision_, q);
             if (!q.finish()) return nullptr;
             auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(q.m_collisionObject));
             if (!body || !body->hasContactResponse()) return nullptr;

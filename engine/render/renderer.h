@@ -44,7 +44,7 @@ public:
     void prepare(Engine& e, int width, int height);
     /// What the last frame drew.
     const FrameData& lastFrame() const { return frame_; }
-    /// The sun's view-projection for a box of `halfWidth` m around `around` (snapped, see draw),
+    /// The sun's view-projection for a box of `halfWidth` m around `around` (snapped, see prepare),
     /// drawn into a map of `texels` per side.
     static Mat4 sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels);
 

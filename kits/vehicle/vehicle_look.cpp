@@ -37,8 +37,8 @@ void VehicleLook::lateUpdate() {
     // Rolling: the distance covered over the wheel's radius; in the air the wheels keep turning.
     if (t.wheelRadius > 0) spin_ = std::fmod(spin_ + ms / t.wheelRadius * eng::kRad2Deg * dt, 360.0f);
     // Steering: the input's share of the lock the vehicle has at this speed, eased at its steer speed.
-    float share = std::clamp(std::abs(kmh) / std::max(t.topSpeed, 1.0f), 0.0f, 1.0f);
-    float want = v->lastInput().steer * t.maxSteerAngle * (1 - share * (1 - t.highSpeedSteer));
+    float speedShare = std::clamp(std::abs(kmh) / std::max(t.topSpeed, 1.0f), 0.0f, 1.0f);
+    float want = v->lastInput().steer * t.maxSteerAngle * (1 - speedShare * (1 - t.highSpeedSteer));
     float k = 1 - std::exp(-t.steerSpeed * 4 * dt);
     steer_ += (want - steer_) * k;
     // All four roll alike and the front two steer alike: each turn is worked out once.
@@ -65,7 +65,6 @@ void VehicleLook::lateUpdate() {
     // The engine follows the speed and the load the driver asks for.
     if (eng::AudioSource* s = engineSound.get()) {
         float load = std::clamp(std::abs(v->lastInput().throttle), 0.0f, 1.0f);
-        float speedShare = std::clamp(std::abs(kmh) / std::max(t.topSpeed, 1.0f), 0.0f, 1.0f);
         s->pitch = idlePitch + (topPitch - idlePitch) * speedShare + loadPitch * load;
         s->volume = v->activeControl ? std::clamp(idleVolume + loadVolume * load, 0.0f, 1.0f) : 0.0f;
     }
