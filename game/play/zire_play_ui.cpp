@@ -211,11 +211,12 @@ void ZirePlayUI::doubleCoinsWatched() {
     }
     coinsDoubled = true;
     const int total = game::saturatingAdd(s.getInt(keys::cashin), reward);
-    // One write group: "cashget" only drives this run's counter (every run zeroes it), so the one
-    // lasting write is the cash, and a kill leaves the reward paid once or twice, never half.
-    // TODO(store): wrap both in eng::Settings::Transaction once it lands.
-    s.setInt(keys::cashget, game::saturatingAdd(reward, reward));
-    s.setInt(keys::cashin, total);
+    {
+        // The cash and the doubled reward (the counter's target) reach the store together.
+        eng::Settings::Transaction paid(s);
+        s.setInt(keys::cashget, game::saturatingAdd(reward, reward));
+        s.setInt(keys::cashin, total);
+    }
     // The complete panel's counter is still ticking: it counts on up to the doubled reward.
     cash->text = game::cashLabel(total);
     DoubleCoinsBtn->setActive(false);
