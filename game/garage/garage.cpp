@@ -71,8 +71,12 @@ void ZirePlayUI::buyCars() {
     int n = ModleNum;
     auto p = carPrice(n);
     if (p && s.getInt(keys::cashin) >= p->price) {
-        s.setInt(keys::cashin, s.getInt(keys::cashin) - p->price);
-        s.setInt(carKey(n), 1);
+        {
+            // Paid and owned together: a kill between the two must not take the cash and give no car.
+            eng::Settings::Transaction bought(s);
+            s.setInt(keys::cashin, s.getInt(keys::cashin) - p->price);
+            s.setInt(carKey(n), 1);
+        }
         cash->text = game::cashLabel(s.getInt(keys::cashin));
         buybtn->setActive(false);
         PurchasedText->setActive(true);
