@@ -59,12 +59,12 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     // The run's coins and its clock on one plate at the top, told apart from the cash at the top
     // right by their captions; the speed in the middle below, between the steering and the pedals
     // (and above where a banner goes). Plates, not bare captions: the 3D view may be any colour.
-    auto& run = ui::panel(e, controls, "RunBar", ui::top({0, 40}, {450, 56}));
+    auto& run = ui::panel(e, controls, "RunBar", ui::top({0, 40}, {480, 56}));
     ui::image(e, run, "CoinIcon", "coin", {{0, 0.5f}, {28, 0}, {36, 36}}, ui::colors::gold);
-    ui::text(e, run, "CoinsLabel", "COINS", {{0, 0.5f}, {92, 0}, {80, 40}}, 20, ui::colors::dim);
-    u.coins = ui::text(e, run, "Coins", "0", {{0, 0.5f}, {182, 0}, {90, 48}}, 30, ui::colors::gold);
-    ui::text(e, run, "TimeLabel", "TIME", {{0, 0.5f}, {268, 0}, {64, 40}}, 20, ui::colors::dim);
-    auto& time = ui::text(e, run, "Time", "0:00.0", {{0, 0.5f}, {370, 0}, {130, 48}}, 30);
+    ui::text(e, run, "CoinsLabel", "COINS", {{0, 0.5f}, {100, 0}, {96, 40}}, 24, ui::colors::dim);
+    u.coins = ui::text(e, run, "Coins", "0", {{0, 0.5f}, {196, 0}, {90, 48}}, 30, ui::colors::gold);
+    ui::text(e, run, "TimeLabel", "TIME", {{0, 0.5f}, {286, 0}, {80, 40}}, 24, ui::colors::dim);
+    auto& time = ui::text(e, run, "Time", "0:00.0", {{0, 0.5f}, {397, 0}, {134, 48}}, 30);
     auto& meter = ui::panel(e, controls, "Speedometer", ui::bottom({0, 120}, {230, 96}));
     auto& speed = ui::text(e, meter, "Speed", "0", {{0.5f, 0.5f}, {-40, 0}, {130, 84}}, 64);
     speed.align = eng::Text::Align::Right;

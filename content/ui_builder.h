@@ -41,7 +41,7 @@ inline constexpr eng::Color danger{1.0f, 0.45f, 0.42f, 1};
 inline constexpr eng::Color text{1, 1, 1, 1};
 inline constexpr eng::Color gold{1.0f, 0.85f, 0.2f, 1};
 inline constexpr eng::Color dim{0.7f, 0.72f, 0.78f, 1};
-inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};  ///< text on light fields
+inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};       ///< text on light fields
 inline constexpr eng::Color outline{0.03f, 0.04f, 0.08f, 1};  ///< around captions over the 3D view
 }  // namespace colors
 

@@ -134,6 +134,8 @@ ButtonParts buttonParts(const Button& b, const ScreenRect& r, float s, float tex
             out.lock = {r.x + (r.w - side) / 2, r.y + r.h * 0.1f, side, side};
             out.label.y = out.lock.y + side + r.h * 0.03f;
             out.label.h = r.h * 0.25f;
+            // Asked for at the size of that line, so the caption is not squeezed down to it.
+            out.labelSize = std::min(out.labelSize, out.label.h * 0.8f * textScale);
         } else {
             // A wide button: the padlock at the right end, the caption in what is left.
             float side = std::min(r.h * 0.5f, r.w * 0.4f);
@@ -192,8 +194,8 @@ TextPlace placeText(const std::string& text, const ScreenRect& r, float size, in
     return out;
 }
 
-float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col,
-               int align, float grow, ImU32 outline) {
+float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col, int align,
+               float grow, ImU32 outline) {
     TextPlace p = placeText(text, r, size, align, grow);
     if (text.empty() || p.size <= 0.5f) return p.bounds.x;
     ImFont* font = gameFont ? gameFont : ImGui::GetFont();

@@ -62,7 +62,7 @@ TextPlace placeText(const std::string& text, const ScreenRect& r, float size, in
 float roomToGrow(float textScale);
 /// Draws `text` where placeText puts it, ringed with `outline` when that has alpha; returns the
 /// right edge of the text (for a caret).
-float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col,
-               int align, float grow = 1, ImU32 outline = 0);
+float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col, int align,
+               float grow = 1, ImU32 outline = 0);
 
 }  // namespace eng::render

@@ -30,12 +30,12 @@ Color face(WidgetStyle s) {
 Color buttonFace(WidgetStyle style, bool interactable) {
     Color c = face(style);
     if (interactable) return c;
-    float l = (c.r + c.g + c.b) / 3 * 0.55f;
+    float l = (c.r + c.g + c.b) / 3 * 0.45f;
     return {l, l, l, c.a};
 }
 
 Color buttonInk(WidgetStyle style, bool interactable) {
-    if (!interactable) return {215 / 255.0f, 215 / 255.0f, 215 / 255.0f, 200 / 255.0f};
+    if (!interactable) return {0.86f, 0.86f, 0.86f, 1};
     // The bright orange keeps its look with dark letters; white on it reads at only 2:1.
     if (style == WidgetStyle::Primary) return {0.07f, 0.08f, 0.14f, 1};
     return {1, 1, 1, 1};

@@ -115,7 +115,8 @@ struct Contrast : ::testing::Test {
             auto* b = g.getComponent<eng::Button>();
             if (!b || b->label.empty()) continue;
             bool textChild = false;
-            for (eng::Transform* c : g.transform().children()) textChild |= c->gameObject().getComponent<eng::Text>() != nullptr;
+            for (eng::Transform* c : g.transform().children())
+                textChild |= c->gameObject().getComponent<eng::Text>() != nullptr;
             if (textChild) continue;
             ++captions;
             // Both looks: buttons are locked and opened while the game runs.
