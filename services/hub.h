@@ -26,6 +26,8 @@ public:
     }
     /// Per frame on the main thread, with real seconds since the last call (videos play on).
     virtual void update(double /*realDt*/) {}
+    /// A rewarded video covers the game now: what waits on the player waits for it.
+    virtual bool videoShowing() const { return false; }
     std::function<void()> onRewardedComplete;
     const std::vector<std::string>& calls() const { return calls_; }
 

@@ -16,7 +16,9 @@ struct FakeAnalytics : services::Analytics {
 };
 
 struct FakeAds : services::Advertising {
-    void doRewarded(int) override {}
+    bool showing = false;  ///< a requested video is on the screen until a test says it ended
+    bool videoShowing() const override { return showing; }
+    void doRewarded(int) override { showing = true; }
     void doBanner(int) override {}
     void doHideBanner() override {}
     void doRateUs() override {}
