@@ -85,7 +85,9 @@ void ZireHCI::start() {
     openLevels(levelnum2, stuntsimg, s.getInt(keys::compare2));
     openLevels(levelnum3, deadlyimg, s.getInt(keys::compare3));
 
-    if (PlayFlags::isnextClick) {
+    const bool toLevels = PlayFlags::isnextClick || PlayFlags::levelChoice;
+    PlayFlags::levelChoice = false;  // once: Home from the next run opens the main panel again
+    if (toLevels) {
         MainPanel->setActive(false);
         switch (s.getInt(keys::mode)) {
             case 0:

@@ -69,6 +69,7 @@ void ZirePlayUI::describe(eng::Describer& d) {
     d.handler("OnCompleteRestart", [this] { OnCompleteRestart(); });
     d.handler("OnNext", [this] { OnNext(); });
     d.handler("OnHome", [this] { OnHome(); });
+    d.handler("garageBack", [this] { garageBack(); });
     d.handler("toglee", [this] { toglee(); });
     d.handler("doubleupCoin", [this] { doubleupCoin(); });
     d.handler("cashupdate", [this] { cashupdate(); });

@@ -94,6 +94,8 @@ public:
     void textoff();
     void ModleSelctionBtn();
     void cameraReverse();
+    /// The garage's Back: the menu on the level choice of the stored mode.
+    void garageBack();
 
     /// The car in play: CarModle2[ModleNum] in modes 1 and 2, CarModle[ModleNum] otherwise.
     eng::GameObject& currentCar();

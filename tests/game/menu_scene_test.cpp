@@ -205,6 +205,16 @@ TEST_F(Menu, NextFromAFinishedLevelOpensTheStoredModesLevelPanel) {
     open();
     EXPECT_TRUE(hci().MainPanel->activeSelf());
     EXPECT_FALSE(hci().Ramptrack->activeSelf());
+
+    // The garage's Back opens the level choice once; the next visit starts on the main panel.
+    PlayFlags::levelChoice = true;
+    s().setInt(keys::mode, 1);
+    open();
+    EXPECT_TRUE(hci().Impossibletrack->activeSelf());
+    EXPECT_FALSE(hci().MainPanel->activeSelf());
+    EXPECT_FALSE(PlayFlags::levelChoice);
+    open();
+    EXPECT_TRUE(hci().MainPanel->activeSelf());
 }
 
 TEST_F(Menu, PanelsBackAndQuit) {
