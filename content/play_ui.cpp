@@ -114,6 +114,8 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     ui::text(e, missing, "Title", "LEVEL NOT AVAILABLE", {{0.5f, 0}, {0, 70}, {520, 60}}, 38,
              ui::colors::gold);
     ui::text(e, missing, "Why", "This level could not be loaded.", {{0.5f, 0}, {0, 140}, {520, 40}}, 24);
+    ui::text(e, missing, "Select", "There is no track to drive, so SELECT is off.",
+             {{0.5f, 0}, {0, 180}, {520, 36}}, 22);
     ui::button(e, missing, "Home", "HOME", {{0.5f, 1}, {0, -60}, {240, 70}}, WidgetStyle::Primary,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     if (auto* notice = e.findComponent<content::LevelMissingNotice>(true)) notice->panel = missing;
