@@ -18,8 +18,9 @@ void ZirePlayUI::CarCheck() {
     buybtn->setActive(!owned);
     Selectbtn->setActive(owned);
     LockImage->setActive(!owned);
-    if (!owned)
-        if (auto p = carPrice(n)) CashRequired->text = p->label;
+    // The label always belongs to the model shown: an owned one, or one not for sale, shows none.
+    auto p = owned ? std::nullopt : carPrice(n);
+    CashRequired->text = p ? p->label : "";
 }
 
 void ZirePlayUI::NextModleBtn() {
@@ -111,6 +112,12 @@ void ZirePlayUI::ModleSelctionBtn() {
     } else {
         BikeSwitch::inst->CurrentBikeActive(ModleNum);
     }
+}
+
+// Back to the level panel of the stored mode, as a finished level's Next leaves it.
+void ZirePlayUI::garageBack() {
+    PlayFlags::levelChoice = true;
+    engine().loadScene("User");
 }
 
 void ZirePlayUI::cameraReverse() {

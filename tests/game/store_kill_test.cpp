@@ -15,6 +15,7 @@
 
 #include "content/play_run_clock.h"
 #include "game/garage/car_prices.h"
+#include "game/hooks/rewarded_call_back.h"
 #include "game/play/best_time.h"
 #include "game/play/zire_parkingbar_scrip.h"
 #include "play_fixture.h"
@@ -139,6 +140,23 @@ TEST_F(KillAtEveryWrite, FinishPaysUnlocksAndKeepsTheBestTimeTogetherOrNotAtAll)
             ZireParkingbarScrip::inst->completecond();
             for (int i = 0; i < 900 && e.settings().getInt(keys::cashget) == 0; ++i) frames(1);
         });
+}
+
+TEST_F(KillAtEveryWrite, DoubleCoinsPayTheCashAndTheCountTogetherOrNotAtAll) {
+    everyWritePoint(
+        [](eng::Settings& st) {
+            st.setInt(keys::mode, 0);
+            st.setInt(keys::level_number, 2);
+            st.setInt(keys::cashin, 1000);
+        },
+        {{keys::cashin, 1502, 2004}, {keys::cashget, 502, 1004}}, "", 0,
+        [&] {
+            open();
+            ZireParkingbarScrip::inst->completecond();
+            for (int i = 0; i < 900 && e.settings().getInt(keys::cashget) == 0; ++i) frames(1);
+            ui().doubleupCoin();
+        },
+        [&] { hooks::rewardedCallBack(e)(); });
 }
 
 }  // namespace
