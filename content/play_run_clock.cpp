@@ -9,6 +9,7 @@
 #include "game/play/best_time.h"
 #include "game/play/zire_parkingbar_scrip.h"
 #include "game/play/zire_play_ui.h"
+#include "game/replay/run_tape.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 namespace content {
@@ -52,7 +53,11 @@ void RunClock::finish() {
     const LevelInfo* level = progress->level();
     auto& s = engine().settings();
     auto before = ::play::readBestTime(s, level->mode, level->index);
-    newBest = ::play::offerBestTime(s, level->mode, level->index, seconds);
+    auto keep = [&] { newBest = ::play::offerBestTime(s, level->mode, level->index, seconds); };
+    if (RunTape* tape = RunTape::inst.get())
+        tape->finished(seconds, keep);
+    else
+        keep();
     if (timeText) {
         std::string t = "TIME " + ::play::formatSeconds(seconds);
         if (before && !newBest) t += "   BEST " + ::play::formatSeconds(*before);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/lib/context.h"
+#include "app/lib/replay.h"
 #include "app/lib/temp_dir.h"
 #include "content/levels.h"
 #include "content/play_autopilot.h"
@@ -50,6 +51,10 @@ int table(Context& c) {
 }  // namespace
 
 int runAutoplay(const Options& given) {
+    if (!given.record.empty() && given.autoplay->all) {
+        std::fprintf(stderr, "skyway: --record takes one level, not all\n");
+        return 2;
+    }
     Options o = given;
     std::optional<TempDir> temp;
     if (!o.dataDir) {
@@ -68,6 +73,7 @@ int runAutoplay(const Options& given) {
     run.car = o.car;
     content::AutoplayResult r = content::autoplay(ctx->engine, run);
     std::fprintf(r.finished ? stdout : stderr, "%s\n", r.line(run).c_str());
+    if (!o.record.empty() && !writeRecord(o.record)) return 2;
     return r.finished ? 0 : 1;
 }
 

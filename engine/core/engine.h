@@ -30,6 +30,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/run_tap.h"
 
 namespace eng {
 
@@ -124,6 +125,9 @@ public:
     /// Frames of `dt` until `seconds` of real time have passed.
     void advance(double seconds, double dt = 1.0 / 60.0);
     std::function<void()> drawHook;  ///< windowed build draws the scene here
+    /// The replay recorder or player listening to this run; null for none.
+    void setRunTap(RunTap* t) { tap_ = t; }
+    RunTap* runTap() const { return tap_; }
 
     // Shared services -----------------------------------------------------------------------------
     Time& time() { return time_; }
@@ -245,6 +249,7 @@ private:
     bool quit_ = false;
     bool focused_ = true;
     double fixedAccumulator_ = 0;
+    RunTap* tap_ = nullptr;
     std::uint64_t sceneLoads_ = 0;
 };
 

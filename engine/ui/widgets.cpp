@@ -38,6 +38,7 @@ void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
 
 bool Button::click() {
     if (!clickable()) return false;
+    if (RunTap* tap = engine().runTap()) tap->clicked(*this);
     // A handler may hide or rebuild the panel holding this button; run from a copy.
     auto handlers = onClick;
     for (auto& h : handlers) engine().guard(this, h.name.empty() ? "onClick" : h.name.c_str(), h.fn);
