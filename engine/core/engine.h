@@ -128,6 +128,9 @@ public:
     /// The replay recorder or player listening to this run; null for none.
     void setRunTap(RunTap* t) { tap_ = t; }
     RunTap* runTap() const { return tap_; }
+    /// Scaled time gathered towards the next physics step; a replay starts from the recorded one.
+    double fixedCarry() const { return fixedAccumulator_; }
+    void setFixedCarry(double s) { fixedAccumulator_ = s; }
 
     // Shared services -----------------------------------------------------------------------------
     Time& time() { return time_; }

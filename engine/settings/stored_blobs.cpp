@@ -62,7 +62,10 @@ bool StoredBlobs::put(std::string_view name, const std::vector<std::uint8_t>& by
                              "ON CONFLICT(name) DO UPDATE SET data = excluded.data");
         if (!up.s) return fail("prepare");
         sqlite3_bind_text64(up.s, 1, name.data(), name.size(), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_blob64(up.s, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
+        if (bytes.empty())
+            sqlite3_bind_zeroblob(up.s, 2, 0);  // a null pointer would bind NULL, not an empty blob
+        else
+            sqlite3_bind_blob64(up.s, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
         if (sqlite3_step(up.s) != SQLITE_DONE) return fail("write");
     }
     if (alongside) alongside();

@@ -206,7 +206,7 @@ void readSteps(Reader& r, std::vector<Controls>& steps, std::uint64_t limit) {
 }
 
 // Poses: the first as it is, then the position by second differences (the car's speed changes
-// slowly), the angles by first differences.
+// slowly), the rotation by first differences.
 void writePoses(Writer& w, const std::vector<Pose>& poses) {
     w.varint(poses.size());
     Pose prev, prev2;
@@ -217,7 +217,7 @@ void writePoses(Writer& w, const std::vector<Pose>& poses) {
             w.signedInt(p.*m - guess);
         };
         pos(&Pose::x), pos(&Pose::y), pos(&Pose::z);
-        for (auto m : {&Pose::pitch, &Pose::yaw, &Pose::roll})
+        for (auto m : {&Pose::qw, &Pose::qx, &Pose::qy, &Pose::qz})
             w.signedInt(static_cast<std::int64_t>(p.*m) - prev.*m);
         prev2 = prev;
         prev = p;
@@ -225,7 +225,7 @@ void writePoses(Writer& w, const std::vector<Pose>& poses) {
 }
 
 void readPoses(Reader& r, std::vector<Pose>& poses) {
-    std::size_t n = r.count("poses", 6);
+    std::size_t n = r.count("poses", 7);
     poses.reserve(n);
     Pose prev, prev2;
     for (std::size_t i = 0; i < n && r.ok(); ++i) {
@@ -239,7 +239,7 @@ void readPoses(Reader& r, std::vector<Pose>& poses) {
             std::int64_t guess = i == 0 ? 0 : i == 1 ? prev.*m : 2LL * (prev.*m) - prev2.*m;
             put(p.*m, guess + r.signedInt());
         }
-        for (auto m : {&Pose::pitch, &Pose::yaw, &Pose::roll}) put(p.*m, prev.*m + r.signedInt());
+        for (auto m : {&Pose::qw, &Pose::qx, &Pose::qy, &Pose::qz}) put(p.*m, prev.*m + r.signedInt());
         if (!fits) return r.fail("a pose out of range");
         poses.push_back(p);
         prev2 = prev;
@@ -249,17 +249,23 @@ void readPoses(Reader& r, std::vector<Pose>& poses) {
 
 }  // namespace
 
-Pose Pose::of(eng::Vec3 p, eng::Vec3 e) {
-    auto q = [](float v, float unit) {
-        double u = std::round(static_cast<double>(v) / unit);
-        return static_cast<std::int32_t>(std::isfinite(u) ? std::clamp(u, -2e9, 2e9) : 0);
+Pose Pose::of(eng::Vec3 p, eng::Quat r) {
+    auto q = [](float v, float scale) {
+        float u = std::round(v * scale);
+        return static_cast<std::int32_t>(u == u ? std::clamp(u, -2e9f, 2e9f) : 0);
     };
-    return {q(p.x, kPoseMetres),  q(p.y, kPoseMetres),  q(p.z, kPoseMetres),
-            q(e.x, kPoseDegrees), q(e.y, kPoseDegrees), q(e.z, kPoseDegrees)};
+    constexpr float m = 1 / kPoseMetres, t = kPoseTurnSteps;
+    return {q(p.x, m), q(p.y, m), q(p.z, m), q(r.w, t), q(r.x, t), q(r.y, t), q(r.z, t)};
 }
 
 eng::Vec3 Pose::position() const { return eng::Vec3(x, y, z) * kPoseMetres; }
-eng::Vec3 Pose::euler() const { return eng::Vec3(pitch, yaw, roll) * kPoseDegrees; }
+
+eng::Quat Pose::rotation() const {
+    eng::Quat r(static_cast<float>(qw), static_cast<float>(qx), static_cast<float>(qy),
+                static_cast<float>(qz));
+    float n = glm::length(r);
+    return n > 0 ? r / n : eng::Quat(1, 0, 0, 0);
+}
 
 double RunRecord::drivingSeconds() const {
     return poses.empty() ? 0 : static_cast<double>(poses.size() - 1) * kPoseSteps * 0.02;
@@ -284,6 +290,7 @@ std::vector<std::uint8_t> encode(const RunRecord& r) {
     w.varint(static_cast<std::uint64_t>(r.car));
     w.varint(static_cast<std::uint64_t>(r.garageCar));
     w.varint(r.seed);
+    w.raw(r.carry);
     writeFrames(w, r.frames);
     writeSteps(w, r.steps);
     w.varint(r.events.size());
@@ -319,6 +326,8 @@ std::variant<RunRecord, std::string> decode(const std::uint8_t* data, std::size_
     r.car = in.within("the car", 0, kMaxCar);
     r.garageCar = in.within("the garage's car", 0, kMaxCar);
     r.seed = static_cast<std::uint32_t>(in.varint());
+    r.carry = in.raw<double>();
+    if (in.ok() && !(r.carry > -1 && r.carry < 1)) in.fail("the step carry out of range");
     readFrames(in, r.frames);
     // At most 17 physics steps fit in one frame (a third of a second, capped).
     readSteps(in, r.steps, static_cast<std::uint64_t>(r.frames.size()) * 17);
@@ -340,7 +349,7 @@ std::variant<RunRecord, std::string> decode(const std::uint8_t* data, std::size_
     if (in.ok() && first > r.steps.size()) in.fail("the first pose after the last step");
     r.firstPose = static_cast<std::uint32_t>(first);
     readPoses(in, r.poses);
-    if (in.ok() && r.firstPose + (r.poses.empty() ? 0 : (r.poses.size() - 1) * kPoseSteps) > r.steps.size())
+    if (in.ok() && r.firstPose + (r.poses.empty() ? 0 : (r.poses.size() - 1) * kPoseSteps) >= r.steps.size())
         in.fail("poses after the last step");
     r.seconds = in.finite("the run's time");
     r.coins = in.within("the coins", 0, 1 << 30);

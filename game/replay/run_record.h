@@ -21,8 +21,8 @@ namespace replay {
 inline constexpr std::size_t kMaxBytes = 1u << 20;
 /// A pose every this many physics steps (0.02 s each): 25 Hz.
 inline constexpr int kPoseSteps = 2;
-/// Pose units: position in mm, Euler angles in hundredths of a degree.
-inline constexpr float kPoseMetres = 0.001f, kPoseDegrees = 0.01f;
+/// Pose units: position in mm, rotation as a unit quaternion in steps of 1/kPoseTurnSteps.
+inline constexpr float kPoseMetres = 0.001f, kPoseTurnSteps = 16384;
 
 /// What the car read in one physics step.
 struct Controls {
@@ -33,14 +33,14 @@ struct Controls {
     bool operator==(const Controls&) const = default;
 };
 
-/// The car's pose, quantised (kPoseMetres, kPoseDegrees).
+/// The car's pose, quantised (kPoseMetres, kPoseTurnSteps). Taking one costs no trigonometry.
 struct Pose {
     std::int32_t x = 0, y = 0, z = 0;
-    std::int32_t pitch = 0, yaw = 0, roll = 0;
+    std::int32_t qw = 0, qx = 0, qy = 0, qz = 0;
     bool operator==(const Pose&) const = default;
-    static Pose of(eng::Vec3 position, eng::Vec3 eulerDegrees);
+    static Pose of(eng::Vec3 position, eng::Quat rotation);
     eng::Vec3 position() const;
-    eng::Vec3 euler() const;
+    eng::Quat rotation() const;  ///< normalised
 };
 
 /// Something that happened between two frames: it comes before frame `frame` (0-based).
@@ -60,6 +60,7 @@ struct RunRecord {
     int car = 0;        ///< the model driven
     int garageCar = 0;  ///< the model the garage opened on ("MNum" when the scene was built)
     std::uint32_t seed = 0;
+    double carry = 0;             ///< s of scaled time towards the next physics step at the start
     std::vector<double> frames;   ///< real step of each frame, s
     std::vector<Controls> steps;  ///< every physics step from the scene's start
     std::vector<Event> events;    ///< in frame order

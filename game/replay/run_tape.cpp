@@ -18,9 +18,8 @@ const char* const kThrottle = "Vertical";
 // Two hours of physics steps: a longer run is not kept (its file would pass the size limit).
 constexpr std::size_t kLongestRun = 2 * 3600 * 50;
 
-std::int16_t stickUnits(float v) {
-    return static_cast<std::int16_t>(std::lround(kits::DriveInput::stick(v) * kits::DriveInput::kStickSteps));
-}
+// What the car read is already in whole steps.
+std::int16_t stickUnits(float v) { return static_cast<std::int16_t>(v * kits::DriveInput::kStickSteps); }
 }  // namespace
 
 void RunTape::describe(eng::Describer& d) {
@@ -36,7 +35,9 @@ void RunTape::awake() {
     auto& s = engine().settings();
     if (playing_) {
         rec_.seed = playing_->seed;
+        engine().setFixedCarry(playing_->carry);
     } else {
+        rec_.carry = engine().fixedCarry();
         rec_.build = std::string(replay::buildStamp());
         rec_.mode = s.getInt(keys::mode);
         rec_.level = s.getInt(keys::level_number);
@@ -148,10 +149,10 @@ void RunTape::fixedStepDone() {
     if (driving_ && car_) {
         const eng::Transform& t = car_->transform();
         if (!playing_ && (step_ - rec_.firstPose) % replay::kPoseSteps == 0) {
-            rec_.poses.push_back(replay::Pose::of(t.position(), t.eulerAngles()));
+            rec_.poses.push_back(replay::Pose::of(t.position(), t.rotation()));
         } else if (playing_ && !partedAt) {
             if (auto want = playing_->poseAt(step_);
-                want && !(*want == replay::Pose::of(t.position(), t.eulerAngles())))
+                want && !(*want == replay::Pose::of(t.position(), t.rotation())))
                 partedAt = step_;
         }
     }
