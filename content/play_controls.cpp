@@ -94,7 +94,13 @@ void LevelMissingNotice::start() {
     auto& s = engine().settings();
     engine().log().info("level not available: mode " + std::to_string(s.getInt(keys::mode)) + " level " +
                         std::to_string(s.getInt(keys::level_number)));
-    panel->setActive(true);
+    // With no track under it, Select would start a run in an empty world.
+    if (auto* select = progress->play->Selectbtn->getComponent<eng::Button>()) select->interactable = false;
+    // One past a mode's last level is a finished mode, not a broken level.
+    if (progress->play->modeFinished())
+        progress->play->showModeComplete();
+    else
+        panel->setActive(true);
 }
 
 void PauseKeys::describe(eng::Describer& d) { d.field("play", play); }

@@ -1,6 +1,7 @@
 #include "content/play_run_clock.h"
 
 #include <cmath>
+#include <memory>
 
 #include "content/levels.h"
 #include "content/play_progress.h"
@@ -9,6 +10,7 @@
 #include "game/play/best_time.h"
 #include "game/play/zire_parkingbar_scrip.h"
 #include "game/play/zire_play_ui.h"
+#include "game/replay/best_run.h"
 #include "game/replay/run_tape.h"
 #include "kits/vehicle/vehicle_controller.h"
 
@@ -53,11 +55,18 @@ void RunClock::finish() {
     const LevelInfo* level = progress->level();
     auto& s = engine().settings();
     auto before = ::play::readBestTime(s, level->mode, level->index);
-    auto keep = [&] { newBest = ::play::offerBestTime(s, level->mode, level->index, seconds); };
-    if (RunTape* tape = RunTape::inst.get())
-        tape->finished(seconds, keep);
-    else
-        keep();
+    newBest = ::play::beatsBestTime(s, level->mode, level->index, seconds);
+    // The run as recorded, to keep as the level's best run when it is the fastest kept.
+    std::shared_ptr<const replay::RunRecord> run;
+    if (RunTape* tape = RunTape::inst.get()) run = tape->finished(seconds);
+    // Stored with the reward, in its transaction; the controller that started the finish pays it.
+    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f && (newBest || run)) {
+        f->finishWrites = [mode = level->mode, index = level->index, t = seconds, best = newBest, run,
+                           &log = engine().log()](eng::Settings& st) {
+            if (best) ::play::offerBestTime(st, mode, index, t);
+            if (run) replay::offerBestRun(st, log, *run);
+        };
+    }
     if (timeText) {
         std::string t = "TIME " + ::play::formatSeconds(seconds);
         if (before && !newBest) t += "   BEST " + ::play::formatSeconds(*before);

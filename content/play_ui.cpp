@@ -1,5 +1,5 @@
-// The play scene's screens: the garage, the driving screen with the car kit's controls and the
-// settings drawer and the pause panel.
+// The play scene's driving screen with the car kit's controls and the settings drawer, and the
+// pause panel.
 #include "content/play_controls.h"
 #include "content/play_parts.h"
 #include "content/ui_builder.h"
@@ -26,45 +26,6 @@ eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name
 }
 
 }  // namespace
-
-void buildGarage(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
-    // The cash label belongs to both screens.
-    auto& bar = ui::panel(e, canvas, "CashBar", {{1, 0}, {-130, 40}, {240, 56}});
-    ui::image(e, bar, "CoinIcon", "coin", {{0, 0.5f}, {28, 0}, {40, 40}}, ui::colors::gold);
-    u.cash = ui::text(e, bar, "Cash", " 0", {{0.5f, 0.5f}, {20, 0}, {180, 50}}, 30, ui::colors::gold);
-
-    auto& panel = ui::panel(e, canvas, "CarSelectionPanel", {{0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 0, 0});
-    u.CarSelectionPanel = panel;
-    ui::text(e, panel, "Title", "GARAGE", {{0.5f, 0}, {0, 50}, {400, 60}}, 44);
-    ui::button(e, panel, "Previous", "<", {{0, 0.5f}, {90, 0}, {100, 100}}, WidgetStyle::Primary,
-               "ZirePlayUI.PreviousModleBtn", [&u] { u.PreviousModleBtn(); });
-    ui::button(e, panel, "Next", ">", {{1, 0.5f}, {-90, 0}, {100, 100}}, WidgetStyle::Primary,
-               "ZirePlayUI.NextModleBtn", [&u] { u.NextModleBtn(); });
-    auto& lock = ui::image(e, panel, "LockImage", "lock", {{0.5f, 0.5f}, {0, -40}, {90, 90}});
-    lock.gameObject().setActive(false);
-    u.LockImage = lock.gameObject();
-    u.CashRequired =
-        ui::text(e, panel, "CashRequired", "", {{0.5f, 1}, {0, -150}, {300, 50}}, 34, ui::colors::gold);
-    auto& buy = ui::button(e, panel, "Buy", "BUY", {{0.5f, 1}, {0, -80}, {260, 80}}, WidgetStyle::Primary,
-                           "ZirePlayUI.buyCars", [&u] { u.buyCars(); });
-    buy.gameObject().setActive(false);
-    u.buybtn = buy.gameObject();
-    auto& select =
-        ui::button(e, panel, "Select", "SELECT", {{0.5f, 1}, {0, -80}, {260, 80}}, WidgetStyle::Primary,
-                   "ZirePlayUI.ModleSelctionBtn", [&u] { u.ModleSelctionBtn(); });
-    select.addListener("ZirePlayUI.startgpsound", [&u] { u.startgpsound(); });
-    u.Selectbtn = select.gameObject();
-    // The garage's notices sit on a dark plate under the title: over the car they were lost in its
-    // paint (red on a red car).
-    auto notice = [&](const char* name, const char* caption, eng::Color color) {
-        auto& plate = ui::panel(e, panel, name, {{0.5f, 0}, {0, 125}, {460, 64}}, ui::colors::panel);
-        ui::text(e, plate, "Text", caption, {{0.5f, 0.5f}, {0, 0}, {-24, -8}}, 36, color);
-        plate.setActive(false);
-        return &plate;
-    };
-    u.PurchasedText = notice("PurchasedText", "Car unlocked!", ui::colors::gold);
-    u.LowCashText = notice("LowCashText", "Not enough cash", ui::colors::danger);
-}
 
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng::GameObject& playCamera) {
     // The car kit's canvas: hidden until the controller's object is active, then shown by it.
@@ -153,6 +114,8 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     ui::text(e, missing, "Title", "LEVEL NOT AVAILABLE", {{0.5f, 0}, {0, 70}, {520, 60}}, 38,
              ui::colors::gold);
     ui::text(e, missing, "Why", "This level could not be loaded.", {{0.5f, 0}, {0, 140}, {520, 40}}, 24);
+    ui::text(e, missing, "Select", "There is no track to drive, so SELECT is off.",
+             {{0.5f, 0}, {0, 180}, {520, 36}}, 22);
     ui::button(e, missing, "Home", "HOME", {{0.5f, 1}, {0, -60}, {240, 70}}, WidgetStyle::Primary,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     if (auto* notice = e.findComponent<content::LevelMissingNotice>(true)) notice->panel = missing;

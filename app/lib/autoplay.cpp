@@ -7,6 +7,7 @@
 #include "app/lib/temp_dir.h"
 #include "content/levels.h"
 #include "content/play_autopilot.h"
+#include "game/keys.h"
 #include "game/track/player_car.h"
 
 namespace app {
@@ -73,6 +74,9 @@ int runAutoplay(const Options& given) {
     run.car = o.car;
     content::AutoplayResult r = content::autoplay(ctx->engine, run);
     std::fprintf(r.finished ? stdout : stderr, "%s\n", r.line(run).c_str());
+    // On to the reward, which stores the best time and the best run (at most 10 s of game time).
+    for (int i = 0; r.finished && i < 100 && ctx->settings->getInt(keys::cashget) == 0; ++i)
+        ctx->engine.tick(0.1);
     if (!o.record.empty() && !writeRecord(o.record)) return 2;
     return r.finished ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 // the settings' keys are never read or written here. For data too large for a key (a recorded run).
 // The table is made on the first write. Main thread only, like the settings.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,25 +10,21 @@
 
 namespace eng {
 
-class Log;
 class Settings;
 
 class StoredBlobs {
 public:
     /// `table` names the table: a fixed name from code (letters, digits, '_'), never outside input.
-    StoredBlobs(Settings& s, Log& log, std::string table);
+    StoredBlobs(Settings& s, std::string table);
 
     /// The bytes stored under `name`, or none (never written, no table yet, or the file unreadable).
     std::optional<std::vector<std::uint8_t>> get(std::string_view name) const;
-    /// Stores `bytes` under `name`. `alongside` runs inside the same SQLite transaction, so settings it
-    /// writes reach the file together with the bytes. False, with a warning in the log, when the
-    /// write failed: then nothing of it is in the file.
-    bool put(std::string_view name, const std::vector<std::uint8_t>& bytes,
-             const std::function<void()>& alongside = {});
+    /// Stores `bytes` under `name`, as a write alongside the settings (Settings::writeAlongside): in
+    /// the open transaction scope's SQLite transaction, or at once. A failure is the settings' own.
+    void put(std::string_view name, std::vector<std::uint8_t> bytes);
 
 private:
     Settings& s_;
-    Log& log_;
     std::string table_;
 };
 

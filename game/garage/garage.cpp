@@ -18,8 +18,9 @@ void ZirePlayUI::CarCheck() {
     buybtn->setActive(!owned);
     Selectbtn->setActive(owned);
     LockImage->setActive(!owned);
-    if (!owned)
-        if (auto p = carPrice(n)) CashRequired->text = p->label;
+    // The label always belongs to the model shown: an owned one, or one not for sale, shows none.
+    auto p = owned ? std::nullopt : carPrice(n);
+    CashRequired->text = p ? p->label : "";
 }
 
 void ZirePlayUI::NextModleBtn() {
@@ -71,8 +72,12 @@ void ZirePlayUI::buyCars() {
     int n = ModleNum;
     auto p = carPrice(n);
     if (p && s.getInt(keys::cashin) >= p->price) {
-        s.setInt(keys::cashin, s.getInt(keys::cashin) - p->price);
-        s.setInt(carKey(n), 1);
+        {
+            // Paid and owned together: a kill between the two must not take the cash and give no car.
+            eng::Settings::Transaction bought(s);
+            s.setInt(keys::cashin, s.getInt(keys::cashin) - p->price);
+            s.setInt(carKey(n), 1);
+        }
         cash->text = game::cashLabel(s.getInt(keys::cashin));
         buybtn->setActive(false);
         PurchasedText->setActive(true);
@@ -107,6 +112,12 @@ void ZirePlayUI::ModleSelctionBtn() {
     } else {
         BikeSwitch::inst->CurrentBikeActive(ModleNum);
     }
+}
+
+// Back to the level panel of the stored mode, as a finished level's Next leaves it.
+void ZirePlayUI::garageBack() {
+    PlayFlags::levelChoice = true;
+    engine().loadScene("User");
 }
 
 void ZirePlayUI::cameraReverse() {

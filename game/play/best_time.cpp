@@ -29,10 +29,14 @@ std::optional<float> readBestTime(const eng::Settings& s, int mode, int level) {
     return std::nullopt;
 }
 
-bool offerBestTime(eng::Settings& s, int mode, int level, float seconds) {
+bool beatsBestTime(const eng::Settings& s, int mode, int level, float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0 || seconds > kLongest) return false;
     auto best = readBestTime(s, mode, level);
-    if (best && *best <= seconds) return false;
+    return !best || *best > seconds;
+}
+
+bool offerBestTime(eng::Settings& s, int mode, int level, float seconds) {
+    if (!beatsBestTime(s, mode, level, seconds)) return false;
     s.setFloat(bestTimeKey(mode, level), seconds);
     return true;
 }

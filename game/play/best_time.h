@@ -15,6 +15,9 @@ std::string bestTimeKey(int mode, int level);
 /// The stored best, or none when the key is missing or holds no sensible time.
 std::optional<float> readBestTime(const eng::Settings& s, int mode, int level);
 
+/// True when `seconds` is a sensible time that beats the stored best (or there is none).
+bool beatsBestTime(const eng::Settings& s, int mode, int level, float seconds);
+
 /// Stores `seconds` when it beats the stored best (or there is none); true when it did.
 bool offerBestTime(eng::Settings& s, int mode, int level, float seconds);
 

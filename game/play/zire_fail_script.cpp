@@ -131,7 +131,11 @@ void ZireFailScript::revivefunctionality(int i) {
     }
     engine().log().info("reviewd");
     if (i == 0) engine().setTimeScale(1);
-    s.setInt(keys::cashin, cash - price);
+    {
+        // A payment is one group of writes, like every payment of the game.
+        eng::Settings::Transaction paid(s);
+        s.setInt(keys::cashin, cash - price);
+    }
     if (i == 0) {
         // The cheap revive is offered once a run; the dearer one takes its place.
         ui.revie1->setActive(false);

@@ -9,7 +9,7 @@ namespace replay {
 std::string bestRunName(int mode, int level) { return std::to_string(mode) + "_" + std::to_string(level); }
 
 std::optional<RunRecord> readBestRun(eng::Settings& s, eng::Log& log, int mode, int level) {
-    auto bytes = eng::StoredBlobs(s, log, kBestRunsTable).get(bestRunName(mode, level));
+    auto bytes = eng::StoredBlobs(s, kBestRunsTable).get(bestRunName(mode, level));
     if (!bytes) return std::nullopt;
     auto r = decode(*bytes);
     if (auto* why = std::get_if<std::string>(&r)) {
@@ -24,24 +24,15 @@ std::optional<RunRecord> readBestRun(eng::Settings& s, eng::Log& log, int mode, 
     return std::move(run);
 }
 
-bool offerBestRun(eng::Settings& s, eng::Log& log, const RunRecord& r,
-                  const std::function<void()>& alongside) {
-    auto old = readBestRun(s, log, r.mode, r.level);
-    std::vector<std::uint8_t> bytes;
-    if (!old || r.seconds < old->seconds) bytes = encode(r);
-    if (bytes.empty() || bytes.size() > kMaxBytes) {
-        if (bytes.size() > kMaxBytes)
-            log.warn("run too long to keep (" + std::to_string(bytes.size()) + " bytes)");
-        if (alongside) alongside();
+bool offerBestRun(eng::Settings& s, eng::Log& log, const RunRecord& r) {
+    if (auto old = readBestRun(s, log, r.mode, r.level); old && old->seconds <= r.seconds) return false;
+    std::vector<std::uint8_t> bytes = encode(r);
+    if (bytes.size() > kMaxBytes) {
+        log.warn("run too long to keep (" + std::to_string(bytes.size()) + " bytes)");
         return false;
     }
-    bool ran = false;
-    bool kept = eng::StoredBlobs(s, log, kBestRunsTable).put(bestRunName(r.mode, r.level), bytes, [&] {
-        ran = true;
-        if (alongside) alongside();
-    });
-    if (!ran && alongside) alongside();  // the row could not be written: the time still counts
-    return kept;
+    eng::StoredBlobs(s, kBestRunsTable).put(bestRunName(r.mode, r.level), std::move(bytes));
+    return true;
 }
 
 }  // namespace replay

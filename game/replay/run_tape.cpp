@@ -173,7 +173,7 @@ void RunTape::focusChanged(bool focused) {
 
 // The finish -----------------------------------------------------------------------------------------
 
-void RunTape::finished(float seconds, const std::function<void()>& bestTime) {
+std::shared_ptr<const replay::RunRecord> RunTape::finished(float seconds) {
     const bool keep = !done_ && !playing_;
     done_ = true;
     lift();
@@ -185,9 +185,5 @@ void RunTape::finished(float seconds, const std::function<void()>& bestTime) {
         rec_.endPosition = car_->transform().position();
         rec_.endRotation = car_->transform().rotation();
     }
-    if (!keep) {
-        if (bestTime && !playing_) bestTime();
-        return;
-    }
-    replay::offerBestRun(engine().settings(), engine().log(), rec_, bestTime);
+    return keep ? std::make_shared<const replay::RunRecord>(rec_) : nullptr;
 }

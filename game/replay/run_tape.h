@@ -3,14 +3,14 @@
 // scene's first frame: each frame's real step, what the car read in each physics step, the clicks,
 // the rewarded videos watched and the focus changes between frames, and the car's pose at 25 Hz from
 // the start of driving. The seed of the scene's random draws is its own, drawn when the scene is
-// built, so a run does not depend on what came before it. At the finish the run is offered as the
-// level's best run, in one transaction with the best time.
+// built, so a run does not depend on what came before it.
 //
 // With `playing` set before the scene loads it plays that record instead: it seeds the draws as
 // recorded, sets the car's inputs of each physics step before the step runs, and compares each pose
 // with the recorded one (`partedAt`). The frames and the events are fed by the player (content).
+// The finish stores the best run with the reward (RunClock, ZireParkingbarScrip::finishWrites).
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 
 #include "engine/core/describe.h"
@@ -46,9 +46,9 @@ public:
     void focusChanged(bool focused) override;
 
     /// The run reached the finish after `seconds`: the record's result and end pose are filled in.
-    /// Recording, it is offered as the level's best run with `bestTime` (the best time's write) in the
-    /// same transaction; playing, nothing is stored and `bestTime` does not run.
-    void finished(float seconds, const std::function<void()>& bestTime);
+    /// Recording, the record to offer as the level's best run; none while playing or for a run too
+    /// long to keep.
+    std::shared_ptr<const replay::RunRecord> finished(float seconds);
 
     const replay::RunRecord& record() const { return rec_; }
     bool recording() const { return !playing_; }

@@ -16,7 +16,9 @@ struct FakeAnalytics : services::Analytics {
 };
 
 struct FakeAds : services::Advertising {
-    void doRewarded(int) override {}
+    int placement = -1;
+    int rewardedPlacement() const override { return placement; }
+    void doRewarded(int p) override { placement = p; }
     void doBanner(int) override {}
     void doHideBanner() override {}
     void doRateUs() override {}

@@ -427,7 +427,15 @@ TEST_F(Fail, AMissingPanelStopsOnlyItsHandler) {
 
 // A level with no layout (its file refused) still ends a fall in the catch-all volume.
 TEST_F(Fail, AFallWithNoLevelLaidOutEndsInTheCatchAllVolume) {
-    enter(1, 15);
+    // The garage's Select is off with no track; the handler itself still hands over the car.
+    s().setInt(keys::mode, 1);
+    s().setInt(keys::level_number, 15);
+    open();
+    EXPECT_FALSE(click("PlayCanvas/CarSelectionPanel/Select"));
+    ui().ModleSelctionBtn();
+    frames(30);
+    car = e.findWithTag("Player");
+    ASSERT_NE(car, nullptr);
     EXPECT_EQ(e.find("FailureVolume"), nullptr);
     e.advance(30);
     EXPECT_TRUE(logged("player die"));

@@ -333,7 +333,7 @@ TEST_F(Play, BrokenLevelFileIsLeftOutAndTheOtherLevelsStillPlay) {
     // A short notice with Home, instead of an empty world to fall through.
     EXPECT_TRUE(obj("PlayCanvas/LevelMissing").activeSelf());
     EXPECT_TRUE(logged("level not available: mode 0 level 1"));
-    EXPECT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    EXPECT_FALSE(click("PlayCanvas/CarSelectionPanel/Select")) << "no run starts in an empty world";
     EXPECT_TRUE(click("PlayCanvas/LevelMissing/Home"));
     frames(1);
     EXPECT_EQ(menuLoads, 1);

@@ -96,6 +96,8 @@ struct Replay : Play {
         content::AutoplayResult r = content::autoplay(e, run);
         EXPECT_TRUE(r.finished) << r.line(run);
         if (out) *out = r;
+        // The best run is stored with the reward, a few seconds after the finish.
+        for (int i = 0; i < 600 && s().getInt(keys::cashget) == 0; ++i) frames(1);
         EXPECT_TRUE(RunTape::inst && RunTape::inst->done());
         return RunTape::inst ? RunTape::inst->record() : replay::RunRecord{};
     }
@@ -152,13 +154,12 @@ TEST_F(Replay, TheBestRunIsKeptBesideTheSettingsAndReplacedOnlyByAFasterOne) {
     // A slower run (a faster one stored) leaves the row.
     replay::RunRecord faster = first;
     faster.seconds = first.seconds - 10;
-    ASSERT_TRUE(replay::offerBestRun(s(), e.log(), faster, {}));
+    ASSERT_TRUE(replay::offerBestRun(s(), e.log(), faster));
     drive(0, 1);
     EXPECT_EQ(replay::readBestRun(s(), e.log(), 0, 1)->seconds, faster.seconds);
 
     // A row that cannot be read is no best run, and the next finish takes its place.
-    eng::StoredBlobs(s(), e.log(), replay::kBestRunsTable)
-        .put(replay::bestRunName(0, 1), {'S', 'K', 'Y', 'R', 1});
+    eng::StoredBlobs(s(), replay::kBestRunsTable).put(replay::bestRunName(0, 1), {'S', 'K', 'Y', 'R', 1});
     EXPECT_FALSE(replay::readBestRun(s(), e.log(), 0, 1));
     const replay::RunRecord again = drive(0, 1);
     EXPECT_EQ(replay::readBestRun(s(), e.log(), 0, 1), again);
