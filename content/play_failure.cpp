@@ -39,12 +39,13 @@ void LiftedPoint::describe(eng::Describer& d) {
     d.field("lift", lift);
 }
 
-// Checkpoints move the target during the physics steps; revives come between frames.
+// Checkpoints move the target during the physics steps; revives come between frames. Turned as a
+// revive turns the car, so the reset point never tips back what the revive has levelled.
 void LiftedPoint::lateUpdate() {
     const eng::Transform& t = target->transform();
     if (t.worldStamp() == seen_) return;
     transform().setPosition(t.position() + eng::Vec3(0, lift, 0));
-    transform().setRotation(t.rotation());
+    transform().setEulerAngles(ZireFailScript::landingAngles(t.rotation()));
     seen_ = t.worldStamp();
 }
 
@@ -106,6 +107,11 @@ void revivePanel(eng::Engine& e, ZirePlayUI& u, ZireFailScript& f, eng::GameObje
                "ZireFailScript.revivefunctionality1", [&f] { f.revivefunctionality1(); });
     ui::text(e, panel, "Hint", "Back to your last checkpoint", {{0.5f, 1}, {0, -55}, {520, 40}}, 28,
              ui::colors::dim);
+    // The garage's words for a price that cannot be paid, between the ring and the buttons.
+    auto& lowCash = ui::text(e, panel, "LowCashText", "Not enough cash", {{0.5f, 0}, {0, 340}, {520, 40}}, 32,
+                             ui::colors::danger);
+    lowCash.gameObject().setActive(false);
+    f.lowCashText = lowCash.gameObject();
 }
 
 eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
