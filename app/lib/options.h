@@ -29,7 +29,8 @@ struct Options {
         int level = 0;  ///< 0-based; the command line counts from 1
     };
     std::optional<Autoplay> autoplay;
-    int car = 0;  ///< --car N: the car model the autopilot drives
+    int car = 0;          ///< --car N: the car model the autopilot drives
+    bool novice = false;  ///< --driver novice: a new player's full throttle instead of the autopilot
 };
 
 /// Parsed options, or the message that says what is wrong.
