@@ -1,5 +1,6 @@
-// Stored settings: one committed write (budget: median under 1 ms) and 10,000 reads, on a real file
-// in a temp folder, filled with the keys a played-through game has.
+// Stored settings: one committed write and one transaction of 8 keys (budget: median under 1 ms each),
+// a scope that writes nothing (what a frame without a purchase or finish pays: no disk work), and
+// 10,000 reads, on a real file in a temp folder, filled with the keys a played-through game has.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -64,6 +65,34 @@ void BM_SettingsWrite(benchmark::State& state) {
     if (!store().log.lines().empty()) state.SkipWithError(store().log.lines().back().c_str());
 }
 BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A finish: reward, unlock, progress and best time, and a purchase's two keys, 8 keys in one group.
+void BM_SettingsTransaction8Keys(benchmark::State& state) {
+    eng::Settings& s = *store().settings;
+    std::int32_t n = 0;
+    for (auto _ : state) {
+        eng::Settings::Transaction t(s);
+        ++n;
+        for (const char* k :
+             {"cashin", "cashget", "level_number", "level_number_ab", "compare", "car3", "coins"})
+            s.setInt(k, n);
+        s.setFloat("best_time_0_0", static_cast<float>(n));
+    }
+    if (!store().log.lines().empty()) state.SkipWithError(store().log.lines().back().c_str());
+}
+BENCHMARK(BM_SettingsTransaction8Keys)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_SettingsEmptyScope(benchmark::State& state) {
+    eng::Settings& s = *store().settings;
+    for (auto _ : state) {
+        eng::Settings::Transaction t(s);
+        benchmark::DoNotOptimize(s.getInt("cashin"));
+    }
+}
+BENCHMARK(BM_SettingsEmptyScope)->Unit(benchmark::kNanosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_Settings10kReads(benchmark::State& state) {
     const Store& st = store();

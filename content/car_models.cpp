@@ -1,5 +1,6 @@
 #include "content/car_models.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "content/level_json.h"
@@ -15,6 +16,11 @@ std::filesystem::path assetsDir() {
 
 std::filesystem::path carModelsPath() { return assetsDir() / "cars.json"; }
 
+CarBars barsFromTuning(const kits::VehicleTuning& t) {
+    auto share = [](float v, float full) { return std::clamp(v / full, 0.0f, 1.0f); };
+    return {share(t.topSpeed, 220), share(t.grip, 4), share(t.engineForce / t.mass, 8)};
+}
+
 // Stand-ins when the data file is broken: every model drivable, handling rising with the index like
 // the shipped file.
 static std::vector<CarModel> builtInModels() {
@@ -29,6 +35,7 @@ static std::vector<CarModel> builtInModels() {
         m.tuning.engineForce = 5500 + 5500 * t;
         m.tuning.topSpeed = 120 + 80 * t;
         m.tuning.grip = 2.2f + 1.3f * t;
+        m.bars = barsFromTuning(m.tuning);
         out.push_back(std::move(m));
     }
     return out;
@@ -56,6 +63,12 @@ static CarModel readModel(const Node& n, int expectIndex) {
     auto tuning = kits::VehicleTuning::fromJson(t.json(), why);
     if (!tuning) t.fail("", why);
     m.tuning = *tuning;
+    m.bars = barsFromTuning(m.tuning);
+    if (n.has("bars")) {
+        Node b = n.object("bars");
+        m.bars = {b.number("speed", m.bars.speed, 0, 1), b.number("grip", m.bars.grip, 0, 1),
+                  b.number("boost", m.bars.boost, 0, 1)};
+    }
     return m;
 }
 

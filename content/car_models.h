@@ -24,12 +24,23 @@ struct CarLook {
     bool spoiler = false;
 };
 
+/// What the garage's three bars show, each 0..1: "bars": {"speed": .., "grip": .., "boost": ..}.
+struct CarBars {
+    float speed = 0;  ///< top speed
+    float grip = 0;   ///< tyre grip
+    float boost = 0;  ///< engine pull for the car's weight
+};
+
 struct CarModel {
     int index = 0;
     std::string name = "Rookie";
     CarLook look;
     kits::VehicleTuning tuning;  ///< handling; better with the price
+    CarBars bars;                ///< from the file, or barsFromTuning(tuning) where it leaves them out
 };
+
+/// The bars a tuning earns: top speed over 220 km/h, grip over 4, engine force per kg over 8.
+CarBars barsFromTuning(const kits::VehicleTuning& t);
 
 /// Where the game's car data lives.
 std::filesystem::path carModelsPath();

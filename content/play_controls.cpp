@@ -4,6 +4,7 @@
 #include "content/play_progress.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
+#include "game/play/zire_fail_script.h"
 #include "game/play/zire_play_ui.h"
 #include "kits/vehicle/car_controller.h"
 
@@ -94,7 +95,13 @@ void LevelMissingNotice::start() {
     auto& s = engine().settings();
     engine().log().info("level not available: mode " + std::to_string(s.getInt(keys::mode)) + " level " +
                         std::to_string(s.getInt(keys::level_number)));
-    panel->setActive(true);
+    // With no track under it, Select would start a run in an empty world.
+    if (auto* select = progress->play->Selectbtn->getComponent<eng::Button>()) select->interactable = false;
+    // One past a mode's last level is a finished mode, not a broken level.
+    if (progress->play->modeFinished())
+        progress->play->showModeComplete();
+    else
+        panel->setActive(true);
 }
 
 void PauseKeys::describe(eng::Describer& d) { d.field("play", play); }
@@ -104,17 +111,23 @@ bool PauseKeys::paused() const { return play->PausePanel->activeSelf(); }
 // Driving: the on-screen controls are up (the garage, a finish or a failure hides them).
 bool PauseKeys::driving() const { return play->carControlsPanel->activeInHierarchy(); }
 
+// The revive offer can be paused too: its countdown waits for a player called away.
+bool PauseKeys::offer() const {
+    const ZireFailScript* failure = ZireFailScript::inst.get();
+    return failure && failure->offerUp();
+}
+
 void PauseKeys::update() {
     auto& in = engine().input();
     if (!in.keyDown(eng::Key::Escape) && !in.keyDown(eng::Key::P)) return;
     if (paused())
         play->OnResume();
-    else if (driving())
+    else if (driving() || offer())
         play->OnPause();
 }
 
 void PauseKeys::onApplicationFocus(bool focused) {
-    if (!focused && !paused() && driving()) play->OnPause();
+    if (!focused && !paused() && (driving() || offer())) play->OnPause();
 }
 
 }  // namespace content

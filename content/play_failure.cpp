@@ -39,12 +39,13 @@ void LiftedPoint::describe(eng::Describer& d) {
     d.field("lift", lift);
 }
 
-// Checkpoints move the target during the physics steps; revives come between frames.
+// Checkpoints move the target during the physics steps; revives come between frames. Turned as a
+// revive turns the car, so the reset point never tips back what the revive has levelled.
 void LiftedPoint::lateUpdate() {
     const eng::Transform& t = target->transform();
     if (t.worldStamp() == seen_) return;
     transform().setPosition(t.position() + eng::Vec3(0, lift, 0));
-    transform().setRotation(t.rotation());
+    transform().setEulerAngles(ZireFailScript::landingAngles(t.rotation()));
     seen_ = t.worldStamp();
 }
 
@@ -106,11 +107,17 @@ void revivePanel(eng::Engine& e, ZirePlayUI& u, ZireFailScript& f, eng::GameObje
                "ZireFailScript.revivefunctionality1", [&f] { f.revivefunctionality1(); });
     ui::text(e, panel, "Hint", "Back to your last checkpoint", {{0.5f, 1}, {0, -55}, {520, 40}}, 28,
              ui::colors::dim);
+    // The garage's words for a price that cannot be paid, between the ring and the buttons.
+    auto& lowCash = ui::text(e, panel, "LowCashText", "Not enough cash", {{0.5f, 0}, {0, 340}, {520, 40}}, 32,
+                             ui::colors::danger);
+    lowCash.gameObject().setActive(false);
+    f.lowCashText = lowCash.gameObject();
 }
 
 eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     auto& panel =
         ui::panel(e, canvas, "FailPanel", {{0.5f, 0.5f}, {0, 0}, {560, 380}}, ui::colors::panel, false);
+    ui::jingle(panel, "fail", 1.4f);
     ui::text(e, panel, "Title", "LEVEL FAILED", {{0.5f, 0}, {0, 70}, {500, 70}}, 52, ui::colors::danger);
     ui::button(e, panel, "Restart", "RESTART", {{0.5f, 0}, {0, 180}, {320, 84}}, WidgetStyle::Primary,
                "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });
@@ -122,7 +129,8 @@ eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canva
 // On the driving screen: a bar that empties with each hurdle hit, redder as it goes.
 eng::Slider& healthBar(eng::Engine& e, ZirePlayUI& u) {
     auto& controls = *u.carControlsPanel;
-    ui::text(e, controls, "HealthLabel", "HEALTH", {{0.5f, 0}, {-190, 95}, {120, 30}}, 24);
+    auto& plate = ui::panel(e, controls, "HealthPlate", {{0.5f, 0}, {-190, 95}, {130, 34}});
+    ui::text(e, plate, "HealthLabel", "HEALTH", ui::fill(), 22);
     auto& look =
         ui::image(e, controls, "Health", "", {{0.5f, 0}, {20, 95}, {280, 24}}, {0.2f, 0.85f, 0.3f, 1});
     look.fill = eng::Image::Fill::Horizontal;
@@ -167,6 +175,7 @@ void buildFailure(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, float 
     // The notice stays up above the failure panel that follows it.
     auto& notice = ui::text(e, canvas, "SpikeNotice", "SPIKED!", {{0.5f, 0}, {0, 100}, {700, 120}}, 96,
                             ui::colors::danger);
+    notice.outline = ui::colors::outline;
     notice.gameObject().setActive(false);
     revivePanel(e, u, f, canvas);
     auto& failed = failPanel(e, u, canvas);

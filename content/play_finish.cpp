@@ -2,12 +2,16 @@
 // its buttons, the win sound, the coin pickup effect, and a finish-zone controller on every level.
 #include "content/play_finish.h"
 
+#include <algorithm>
+
 #include "content/play_run_clock.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/collider.h"
+#include "engine/settings/settings.h"
 #include "game/hooks/ad_buttons.h"
+#include "game/keys.h"
 #include "game/play/completion_panel.h"
 #include "game/play/zire_parkingbar_scrip.h"
 #include "game/play/zire_play_ui.h"
@@ -24,6 +28,15 @@ void GatePaint::update() {
     if (anim && anim->getBool("Paint")) {
         if (auto* r = banner->getComponent<eng::MeshRenderer>()) r->color = {0.2f, 0.9f, 0.35f, 1};
     }
+}
+
+void InteractableWhenPaid::describe(eng::Describer& d) { d.field("buttons", buttons); }
+
+// After the routines of the frame, so the buttons work in the frame the reward was paid.
+void InteractableWhenPaid::lateUpdate() {
+    if (paid_ || engine().settings().getInt(keys::cashget) <= 0) return;
+    paid_ = true;
+    for (auto& b : buttons) b->interactable = true;
 }
 
 void ShowWhenFilling::describe(eng::Describer& d) {
@@ -79,6 +92,7 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     auto& done =
         ui::panel(e, canvas, "CompletePanel", {{0.5f, 0.5f}, {0, 0}, {640, 500}}, ui::colors::panel, false);
     f.complete = &done;
+    ui::jingle(done, "finish", 0.9f);
     ui::text(e, done, "Title", "LEVEL COMPLETE", {{0.5f, 0}, {0, 50}, {560, 60}}, 44, ui::colors::gold);
     ui::text(e, done, "RewardLabel", "REWARD", {{0.5f, 0}, {0, 108}, {300, 36}}, 24, ui::colors::dim);
     ui::image(e, done, "CashIcon", "coin", {{0.5f, 0}, {-95, 155}, {46, 46}}, ui::colors::gold);
@@ -96,12 +110,14 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
         mark.gameObject().setActive(false);
         clock->newBestMark = mark.gameObject();
     }
-    ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 335}, {260, 64}}, WidgetStyle::Primary,
-               "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });
-    ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {195, -55}, {170, 64}}, WidgetStyle::Primary,
-               "ZirePlayUI.OnNext", [&u] { u.OnNext(); });
-    ui::button(e, done, "Restart", "RESTART", {{0.5f, 1}, {0, -55}, {170, 64}}, WidgetStyle::Normal,
-               "ZirePlayUI.OnCompleteRestart", [&u] { u.OnCompleteRestart(); });
+    auto& twice = ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 335}, {260, 64}},
+                             WidgetStyle::Primary, "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });
+    u.DoubleCoinsBtn = twice.gameObject();
+    auto& next = ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {195, -55}, {170, 64}}, WidgetStyle::Primary,
+                            "ZirePlayUI.OnNext", [&u] { u.OnNext(); });
+    auto& again =
+        ui::button(e, done, "Restart", "RESTART", {{0.5f, 1}, {0, -55}, {170, 64}}, WidgetStyle::Normal,
+                   "ZirePlayUI.OnCompleteRestart", [&u] { u.OnCompleteRestart(); });
     auto& home = ui::button(e, done, "Home", "HOME", {{0.5f, 1}, {-195, -55}, {170, 64}}, WidgetStyle::Normal,
                             "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     // Leaving for the menus puts up the selection screens' banner.
@@ -128,6 +144,14 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     banner.addComponent<services::AdPlacement>().placement = kCompleteBanner;
     banner.setActive(false);
     adsCall.addComponent<completecash>().adsobj = banner;
+    // The panel comes a second before the reward is paid: leaving then would skip the reward and,
+    // for Next and Restart, lay out the level before the finish recorded it. The buttons wait for
+    // the payment.
+    auto& wait = done.addComponent<InteractableWhenPaid>();
+    for (eng::Button* b : {&twice, &next, &again, &home}) {
+        b->interactable = false;
+        wait.buttons.emplace_back(*b);
+    }
 
     auto& win = e.create("WinSound", &canvas);
     auto& src = win.addComponent<eng::AudioSource>();
@@ -137,6 +161,32 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     win.setActive(false);
     f.winsound = &win;
     return f;
+}
+
+/// Shown by Next after a mode's last level: the mode, its best time per level, Home, and the next
+/// mode when it is open.
+void buildModeComplete(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
+    auto& panel = ui::panel(e, canvas, "ModeCompletePanel", {{0.5f, 0.5f}, {0, 0}, {700, 560}},
+                            ui::colors::panel, false);
+    u.ModeCompletePanel = panel;
+    auto& c = panel.addComponent<ModeComplete>();
+    ui::text(e, panel, "Title", "MODE COMPLETE", {{0.5f, 0}, {0, 50}, {600, 60}}, 44, ui::colors::gold);
+    c.ModeName = ui::text(e, panel, "ModeName", "", {{0.5f, 0}, {0, 105}, {600, 40}}, 30);
+    ui::text(e, panel, "BestLabel", "BEST TIMES", {{0.5f, 0}, {0, 150}, {600, 34}}, 22, ui::colors::dim);
+    // One row per level, in two columns, for the mode with the most levels.
+    const int rows = static_cast<int>(std::max({u.levels.size(), u.levels2.size(), u.levels3.size()}));
+    const int half = (rows + 1) / 2;
+    for (int i = 0; i < rows; ++i) {
+        const float x = i < half ? -160.0f : 160.0f;
+        const float y = 195.0f + 46.0f * static_cast<float>(i % half);
+        c.BestTimes.emplace_back(
+            ui::text(e, panel, "Best" + std::to_string(i + 1), "", {{0.5f, 0}, {x, y}, {300, 40}}, 26));
+    }
+    ui::button(e, panel, "Home", "HOME", {{0.5f, 1}, {-150, -55}, {240, 64}}, WidgetStyle::Normal,
+               "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
+    auto& nextMode = ui::button(e, panel, "NextMode", "NEXT MODE", {{0.5f, 1}, {150, -55}, {240, 64}},
+                                WidgetStyle::Primary, "ModeComplete.OnNextMode", [&c] { c.OnNextMode(); });
+    c.NextModeBtn = nextMode.gameObject();
 }
 
 /// The coin pickup effect: a gold burst that ends itself.
@@ -189,6 +239,7 @@ void wireZone(eng::Engine& e, eng::GameObject& zone, ZirePlayUI& u, const Finish
 
 void buildFinish(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     FinishScreen f = buildPanels(e, u, canvas);
+    buildModeComplete(e, u, canvas);
     eng::GameObject& pickup = pickupTemplate(e);
     for (const auto* list : {&u.levels, &u.levels2, &u.levels3})
         for (const auto& level : *list) {

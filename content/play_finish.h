@@ -1,6 +1,8 @@
 #pragma once
 // The finish: the points and complete panels, the win sound, the coin pickup effect, and the
 // finish-zone controller on every level's finish zone, wired to them.
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/ui/widgets.h"
 
@@ -38,6 +40,19 @@ public:
 
 private:
     bool done_ = false;
+};
+
+/// On the complete panel: makes `buttons` interactable once the run's reward is paid ("cashget"
+/// above 0; every run starts it at 0).
+class InteractableWhenPaid : public eng::Behaviour<InteractableWhenPaid> {
+public:
+    static constexpr const char* kName = "InteractableWhenPaid";
+    std::vector<eng::Ref<eng::Button>> buttons;
+    void describe(eng::Describer& d) override;
+    void lateUpdate() override;
+
+private:
+    bool paid_ = false;
 };
 
 namespace play {

@@ -52,7 +52,13 @@ void RunClock::finish() {
     const LevelInfo* level = progress->level();
     auto& s = engine().settings();
     auto before = ::play::readBestTime(s, level->mode, level->index);
-    newBest = ::play::offerBestTime(s, level->mode, level->index, seconds);
+    newBest = ::play::beatsBestTime(s, level->mode, level->index, seconds);
+    // Stored with the reward, in its transaction; the controller that started the finish pays it.
+    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f && newBest) {
+        f->finishWrites = [mode = level->mode, index = level->index, t = seconds](eng::Settings& st) {
+            ::play::offerBestTime(st, mode, index, t);
+        };
+    }
     if (timeText) {
         std::string t = "TIME " + ::play::formatSeconds(seconds);
         if (before && !newBest) t += "   BEST " + ::play::formatSeconds(*before);

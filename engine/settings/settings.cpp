@@ -2,14 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace eng {
@@ -65,12 +68,14 @@ std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 struct Failure {
     std::string reason;
     bool fileAtFault = true;
+    bool busy = false;  ///< another process holds the file: worth waiting for
 };
 
 Failure failureOf(sqlite3* db, int rc) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int primary = rc & 0xff;
-    return {msg, primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT};
+    return {msg, primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT,
+            primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
 }
 
 bool outOfSpaceOrIo(int rc) {
@@ -331,8 +336,11 @@ struct Connected {
 };
 
 // Opens the store at `path`, moving a file that is not a store aside (always with a line) and making a
-// fresh one in its place. Failures that are not the file's fault leave it as it is.
-Connected connect(const fs::path& path, int busyMs, Log& log) {
+// fresh one in its place. Failures that are not the file's fault leave it as it is. A busy file is
+// tried again until `wait` has passed: SQLite's busy handler covers most waits, but some paths (a log
+// being recovered by another process) answer busy at once.
+Connected connect(const fs::path& path, std::chrono::milliseconds wait, Log& log) {
+    using Clock = std::chrono::steady_clock;
     Connected c;
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
@@ -340,15 +348,23 @@ Connected connect(const fs::path& path, int busyMs, Log& log) {
         c.reason = "cannot create the folder " + quoted(path.parent_path()) + ": " + ec.message();
         return c;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto deadline = Clock::now() + wait;
+    bool movedAside = false;
+    for (;;) {
         c.values.clear();
-        std::optional<Failure> f = openStore(path, busyMs, c.db, c.values);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        std::optional<Failure> f =
+            openStore(path, static_cast<int>(std::max<std::int64_t>(left.count(), 0)), c.db, c.values);
         if (!f) return c;
+        if (f->busy && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
         if (!f->fileAtFault) {
             c.reason = f->reason;
             return c;
         }
-        if (attempt > 0) {
+        if (movedAside) {
             c.reason = "a fresh store cannot be made either: " + f->reason;
             return c;
         }
@@ -361,8 +377,8 @@ Connected connect(const fs::path& path, int busyMs, Log& log) {
         }
         log.warn("settings: " + quoted(path) + " is not a usable settings store (" + f->reason +
                  "); moved it to " + quoted(*aside) + " and started a fresh one");
+        movedAside = true;
     }
-    return c;  // not reached: the second attempt returns
 }
 
 sqlite3* memoryStore() {
@@ -384,10 +400,9 @@ Settings::Settings(sqlite3* db, sqlite3* store, fs::path file, Log& log)
 }
 
 Settings::~Settings() {
-    // Whatever could not be written during the run gets a last try, the file too when it could not be
-    // opened at all.
+    // Whatever could not be written during the run gets a last try; a file that could not be used at
+    // start stays untouched.
     if (!unsaved_.empty()) {
-        if (!store_) attach();
         if (store_) flushUnsaved();
         if (!unsaved_.empty()) {
             log_.warn("settings: " + std::to_string(unsaved_.size()) +
@@ -436,19 +451,17 @@ Settings::~Settings() {
     }
 }
 
-std::unique_ptr<Settings> Settings::open(const fs::path& path, Log& log) {
+std::unique_ptr<Settings> Settings::open(const fs::path& path, Log& log, std::chrono::milliseconds wait) {
     if (path == kMemory) {
         sqlite3* db = memoryStore();
         return std::unique_ptr<Settings>(new Settings(db, db, kMemory, log));
     }
-    // Another copy of the game may hold the file for a moment; wait a little rather than give up.
-    Connected c = connect(path, 200, log);
+    Connected c = connect(path, wait, log);
     if (!c.db) {
-        log.warn("settings: cannot open " + quoted(path) + " now (" + c.reason +
-                 "); the file is left as it is, settings are kept in memory and it is tried again with the "
-                 "next change");
+        log.warn("settings: cannot use " + quoted(path) + " (" + c.reason +
+                 "); the file is left as it is: this run plays from memory and writes nothing to it");
         auto s = std::unique_ptr<Settings>(new Settings(memoryStore(), nullptr, path, log));
-        s->failing_ = true;
+        s->unavailable_ = c.reason;
         return s;
     }
     auto s = std::unique_ptr<Settings>(new Settings(c.db, c.db, path, log));
@@ -460,22 +473,6 @@ bool Settings::prepare() {
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     return sqlite3_prepare_v3(store_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
-}
-
-bool Settings::attach() {
-    // A retry during play must not stall a frame behind another copy of the game: no waiting.
-    Connected c = connect(file_, 0, log_);
-    if (!c.db) return false;
-    // Keys changed in this run win; every other key now reads what the file holds.
-    for (auto& [key, e] : c.values) {
-        if (!unsaved_.contains(key)) values_.insert_or_assign(key, std::move(e));
-    }
-    store_ = c.db;
-    path_ = file_;
-    spaceShort_ = false;
-    writes_ = 0;
-    prepare();
-    return true;
 }
 
 std::int32_t Settings::getInt(std::string_view key) const {
@@ -516,16 +513,52 @@ const Settings::Entry* Settings::find(std::string_view key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+Settings::Transaction::Transaction(Settings& s)
+    : s_(s), mark_(s.undo_.size()), exceptions_(std::uncaught_exceptions()) {
+    ++s_.depth_;
+}
+
+Settings::Transaction::~Transaction() {
+    --s_.depth_;
+    if (std::uncaught_exceptions() > exceptions_) s_.rollBack(mark_);
+    if (s_.depth_ > 0) return;
+    const bool wrote = !s_.undo_.empty();
+    s_.undo_.clear();
+    if (wrote) s_.save();
+}
+
+void Settings::rollBack(std::size_t mark) {
+    while (undo_.size() > mark) {
+        Undo& u = undo_.back();
+        if (u.before) {
+            values_.insert_or_assign(u.key, std::move(*u.before));
+        } else {
+            values_.erase(u.key);
+        }
+        if (!u.wasUnsaved) unsaved_.erase(u.key);
+        undo_.pop_back();
+    }
+}
+
 void Settings::put(Entry e) {
     std::string key = e.key;
+    if (depth_ > 0) {
+        const auto it = values_.find(key);
+        undo_.push_back({key, it == values_.end() ? std::nullopt : std::optional<Entry>(it->second),
+                         unsaved_.contains(key)});
+    }
     values_.insert_or_assign(key, std::move(e));
     unsaved_.insert(std::move(key));
-    if (!store_ && !attach()) return;  // still no file: said once when the store opened
+    if (depth_ == 0) save();
+}
+
+void Settings::save() {
+    if (!store_) return;  // the file could not be used at start: said once then
     checkRemoved();
     watchSpace();
     const bool saved = flushUnsaved();
     if (!saved) {
-        noteFailure(sqlite3_errmsg(store_));
+        noteFailure(lastError_);
     } else if (failing_) {
         failing_ = false;
         log_.info("settings: writing " + quoted(path_) + " works again; every setting is saved");
@@ -548,18 +581,41 @@ void Settings::watchSpace() {
 }
 
 bool Settings::flushUnsaved() {
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        int rc = persist(values_.find(*it)->second);
-        if (outOfSpaceOrIo(rc)) {
-            // A log that cannot grow is the usual cause on a nearly full disk: copying the log into
-            // the file lets it start over from nothing.
-            exec(store_, "PRAGMA wal_checkpoint(TRUNCATE)");
-            rc = persist(values_.find(*it)->second);
-        }
-        if (rc != SQLITE_DONE) return false;
-        it = unsaved_.erase(it);
+    if (unsaved_.empty()) return true;
+    int rc = writeUnsaved();
+    if (outOfSpaceOrIo(rc)) {
+        // A log that cannot grow is the usual cause on a nearly full disk: copying the log into the
+        // file lets it start over from nothing.
+        exec(store_, "PRAGMA wal_checkpoint(TRUNCATE)");
+        rc = writeUnsaved();
     }
+    if (rc != SQLITE_OK) return false;
+    unsaved_.clear();
     return true;
+}
+
+// Every unsaved key in one transaction, so keys written together (or left over from a failed group)
+// never reach the file one without the other. A single key needs no BEGIN: SQLite commits it alone.
+int Settings::writeUnsaved() {
+    const bool group = unsaved_.size() > 1;
+    auto failed = [&](int rc) {
+        lastError_ = sqlite3_errmsg(store_);
+        if (group) exec(store_, "ROLLBACK");
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    };
+    if (group) {
+        if (const int rc = sqlite3_exec(store_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            return failed(rc);
+    }
+    for (const auto& key : unsaved_) {
+        if (const int rc = persist(values_.find(key)->second); rc != SQLITE_DONE) return failed(rc);
+    }
+    if (group) {
+        if (const int rc = sqlite3_exec(store_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return failed(rc);
+    }
+    return SQLITE_OK;
 }
 
 int Settings::persist(const Entry& e) {

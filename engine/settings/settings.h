@@ -2,15 +2,19 @@
 // The stored settings: typed keys (32-bit int, 32-bit float, text) in one SQLite file, WAL journal.
 //
 // Reads come from an in-memory copy of every key, loaded when the store opens, so a read costs a map
-// lookup and never touches the disk. Every write updates that copy and is committed to the file at once.
-// A write that fails (disk full, I/O error) is logged once and stays readable for the rest of the run;
-// it is written again with the next write that succeeds, and tried once more when the store closes.
+// lookup and never touches the disk. Every write updates that copy and is committed to the file at once,
+// unless a `Settings::Transaction` is open: then the writes of the scope reach the file together, as one
+// SQLite transaction, when it ends. A write that fails (disk full, I/O error) is logged once and stays
+// readable for the rest of the run; it is written again with the next write that succeeds (the keys of
+// one group always together), and tried once more when the store closes.
 // Main thread only.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,15 +45,41 @@ public:
     /// from ours.
     static constexpr std::int32_t kApplicationId = 0x536B7957;
 
+    /// Writes that belong together (a purchase's cash and car, a finish's reward and unlock). While a
+    /// scope is open, writes update the values at once (reads inside the scope see them) and reach the
+    /// file together, in one SQLite transaction, when the outermost scope ends: a kill leaves all of
+    /// them or none. A scope inside another joins it. A scope left by an exception puts back every
+    /// value it changed and saves none of them, so a handler stopped half-way stores nothing. A scope
+    /// that wrote nothing does no disk work.
+    ///
+    ///     { eng::Settings::Transaction t(s); s.setInt("cashin", c - price); s.setInt("car3", 1); }
+    class Transaction {
+    public:
+        explicit Transaction(Settings& s);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Settings& s_;
+        std::size_t mark_;
+        int exceptions_;
+    };
+
+    /// How long `open` waits for a file that another process holds before it gives up on it.
+    static constexpr std::chrono::milliseconds kStartWait{3000};
+
     /// Opens or creates the store at `path` (":memory:" for a throwaway in-memory store). A file that
     /// is not a usable store (not SQLite, damaged, another program's tables, a newer format) is renamed
     /// aside to "<name>.broken-<n>" with its -wal and -shm files (never deleted) and a fresh store is
-    /// created, with one warning naming both files. Creates missing parent folders. Never fails: when
-    /// the file cannot be opened for any other reason (full disk, read-only folder, I/O error, held
-    /// by another copy of the game) it is left untouched, the store reads defaults and keeps this
-    /// run's changes in memory, says so once, and tries the file again with each change.
-    /// `log` must outlive the store.
-    static std::unique_ptr<Settings> open(const std::filesystem::path& path, Log& log);
+    /// created, with one warning naming both files. Creates missing parent folders. A file held by
+    /// another process is waited for, up to `wait`. Never fails: when the file still cannot be used
+    /// (busy, full disk, read-only folder, I/O error) it is left untouched for the whole run: the
+    /// store starts from defaults, keeps this run's changes in memory only, says so once in the log
+    /// and through `unavailable()`. Writing this run's values (defaults the player never chose) over
+    /// the stored ones would lose real progress. `log` must outlive the store.
+    static std::unique_ptr<Settings> open(const std::filesystem::path& path, Log& log,
+                                          std::chrono::milliseconds wait = kStartWait);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -69,13 +99,24 @@ public:
     sqlite3* db() const { return db_; }
     /// The file in use; ":memory:" while the store lives in memory.
     const std::filesystem::path& path() const { return path_; }
+    /// Why the file could not be used at start, for a notice to the player; empty when it is in use
+    /// (or when a memory store was asked for).
+    const std::string& unavailable() const { return unavailable_; }
 
 private:
+    struct Undo {
+        std::string key;
+        std::optional<Entry> before;  ///< none: the key did not exist
+        bool wasUnsaved = false;
+    };
+
     Settings(sqlite3* db, sqlite3* store, std::filesystem::path file, Log& log);
     bool prepare();
-    bool attach();
     void put(Entry e);
+    void save();
+    void rollBack(std::size_t mark);
     bool flushUnsaved();
+    int writeUnsaved();           ///< SQLITE_OK, or the failing result code (lastError_ says why)
     int persist(const Entry& e);  ///< SQLite's result code
     void noteFailure(std::string_view reason);
     void checkRemoved();
@@ -89,9 +130,13 @@ private:
     Log& log_;
     std::map<std::string, Entry, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  ///< keys whose last write did not reach the file
-    bool failing_ = false;                        ///< a write failure was logged and not yet resolved
-    bool removed_ = false;                        ///< the file was deleted under us; rewrite it on close
-    bool spaceShort_ = false;                     ///< little free disk space: the log is copied sooner
+    std::vector<Undo> undo_;                      ///< what the open transaction changed, in order
+    int depth_ = 0;                               ///< open transaction scopes
+    std::string lastError_;
+    std::string unavailable_;
+    bool failing_ = false;     ///< a write failure was logged and not yet resolved
+    bool removed_ = false;     ///< the file was deleted under us; rewrite it on close
+    bool spaceShort_ = false;  ///< little free disk space: the log is copied sooner
     std::uint64_t writes_ = 0;
 };
 

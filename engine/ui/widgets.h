@@ -39,8 +39,9 @@ class Canvas : public Behaviour<Canvas> {
 public:
     static constexpr const char* kName = "Canvas";
     static constexpr float kRefWidth = 1280, kRefHeight = 720;
+    static constexpr float kLargeTextScale = 1.25f;  ///< the players' large text setting
     int sortOrder = 0;
-    float textScale = 1;  ///< every caption under it drawn this much larger (large text: 1.25)
+    float textScale = 1;  ///< every caption under it drawn this much larger (1 or kLargeTextScale)
     /// Screen px per reference px on a w × h screen.
     static float scaleFor(float w, float h);
     /// The canvas in reference px on a w × h screen: 1280 x 720 or more.
@@ -55,6 +56,9 @@ public:
     std::string text;
     float fontSize = 28;  ///< reference px
     Color color{1, 1, 1, 1};
+    /// Drawn around every letter when it has alpha, so a caption over the 3D view reads on any
+    /// background behind it.
+    Color outline{0, 0, 0, 0};
     enum class Align { Left, Center, Right } align = Align::Center;
     void describe(Describer& d) override {
         d.field("text", text);
@@ -93,11 +97,15 @@ public:
     std::vector<Handler> onClick;
     /// Also called when the button is released (a held on-screen pedal); may be empty.
     std::function<void(bool)> onHold;
+    /// Called instead of the handlers when a shown button that is not interactable is clicked, so
+    /// a locked one can say why; may be empty.
+    std::function<void()> onRefused;
 
     void addListener(std::string name, std::function<void()> fn) {
         onClick.push_back({std::move(name), std::move(fn)});
     }
-    /// Runs the handlers when the button is active in the hierarchy, enabled and interactable.
+    /// Runs the handlers when the button is active in the hierarchy, enabled and interactable;
+    /// runs onRefused when it is active and enabled but not interactable.
     bool click();
     bool clickable() const { return isActiveAndEnabled() && interactable; }
     void describe(Describer& d) override {

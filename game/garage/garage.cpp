@@ -4,6 +4,7 @@
 #include "game/cash_label.h"
 #include "game/garage/car_prices.h"
 #include "game/keys.h"
+#include "game/menu/ui_sounds.h"
 #include "game/play/list_entry.h"
 #include "game/play/zire_play_ui.h"
 #include "kits/vehicle/car_controller.h"
@@ -18,8 +19,9 @@ void ZirePlayUI::CarCheck() {
     buybtn->setActive(!owned);
     Selectbtn->setActive(owned);
     LockImage->setActive(!owned);
-    if (!owned)
-        if (auto p = carPrice(n)) CashRequired->text = p->label;
+    // The label always belongs to the model shown: an owned one, or one not for sale, shows none.
+    auto p = owned ? std::nullopt : carPrice(n);
+    CashRequired->text = p ? p->label : "";
 }
 
 void ZirePlayUI::NextModleBtn() {
@@ -71,16 +73,23 @@ void ZirePlayUI::buyCars() {
     int n = ModleNum;
     auto p = carPrice(n);
     if (p && s.getInt(keys::cashin) >= p->price) {
-        s.setInt(keys::cashin, s.getInt(keys::cashin) - p->price);
-        s.setInt(carKey(n), 1);
+        {
+            // Paid and owned together: a kill between the two must not take the cash and give no car.
+            eng::Settings::Transaction bought(s);
+            s.setInt(keys::cashin, s.getInt(keys::cashin) - p->price);
+            s.setInt(carKey(n), 1);
+        }
         cash->text = game::cashLabel(s.getInt(keys::cashin));
         buybtn->setActive(false);
         PurchasedText->setActive(true);
+        UiSounds::cue(UiSounds::Cue::Purchase);
+        UiSounds::cue(UiSounds::Cue::Coin);
         invoke("textoff", p->boughtMessageSeconds, [this] { textoff(); });
         CarCheck();
         return;
     }
     LowCashText->setActive(true);
+    UiSounds::cue(UiSounds::Cue::Locked);
     invoke("textoff", 1.0f, [this] { textoff(); });
     CarCheck();
 }
@@ -107,6 +116,12 @@ void ZirePlayUI::ModleSelctionBtn() {
     } else {
         BikeSwitch::inst->CurrentBikeActive(ModleNum);
     }
+}
+
+// Back to the level panel of the stored mode, as a finished level's Next leaves it.
+void ZirePlayUI::garageBack() {
+    PlayFlags::levelChoice = true;
+    engine().loadScene("User");
 }
 
 void ZirePlayUI::cameraReverse() {

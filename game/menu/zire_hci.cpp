@@ -1,10 +1,12 @@
 #include "game/menu/zire_hci.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/settings/settings.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
+#include "game/menu/mode_unlock.h"
 #include "game/play/play_flags.h"
 #include "services/hub.h"
 #include "services/store/store_addresses.h"
@@ -59,11 +61,11 @@ void ZireHCI::awake() {
     engine().log().info("level_1___" + std::to_string(s.getInt(keys::compare2)));
     inst = this;
     // Impossible opens after five Duda Dera levels, Deadly after five Impossible ones.
-    if (s.getInt(keys::compare) > 4) {
+    if (menu::modeOpen(s, 1)) {
         modeimpossible->interactable = true;
         textimpossible->setActive(false);
     }
-    if (s.getInt(keys::compare2) > 4) {
+    if (menu::modeOpen(s, 2)) {
         modedeadly->interactable = true;
         textdeadly->setActive(false);
     }
@@ -85,7 +87,9 @@ void ZireHCI::start() {
     openLevels(levelnum2, stuntsimg, s.getInt(keys::compare2));
     openLevels(levelnum3, deadlyimg, s.getInt(keys::compare3));
 
-    if (PlayFlags::isnextClick) {
+    const bool toLevels = PlayFlags::isnextClick || PlayFlags::levelChoice;
+    PlayFlags::levelChoice = false;  // once: Home from the next run opens the main panel again
+    if (toLevels) {
         MainPanel->setActive(false);
         switch (s.getInt(keys::mode)) {
             case 0:
@@ -205,7 +209,9 @@ eng::Routine ZireHCI::Onload() {
 
 void ZireHCI::openLevels(std::vector<eng::Ref<eng::Button>>& buttons,
                          std::vector<eng::Ref<eng::GameObject>>& locks, int progress) {
-    // After the last level is finished the progress is one past the last button.
+    // After the last level is finished the progress is one past the last button. A value below 0
+    // was never written by a finish: it opens level 1 like a fresh store, never locks it.
+    progress = std::max(progress, 0);
     for (int i = 0; i <= progress; ++i) {
         auto n = static_cast<std::size_t>(i);
         if (n >= buttons.size() && n >= locks.size()) break;

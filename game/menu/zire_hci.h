@@ -72,7 +72,7 @@ public:
     bool loading() const { return isloading; }
 
 private:
-    /// Opens buttons 0..progress and hides their locks; never past the last entry.
+    /// Opens buttons 0..progress (0 for a value below 0) and hides their locks; never past the last entry.
     static void openLevels(std::vector<eng::Ref<eng::Button>>& buttons,
                            std::vector<eng::Ref<eng::GameObject>>& locks, int progress);
     void openStorePage(const char* key, const char* fallback);

@@ -7,6 +7,8 @@ struct PlayFlags {
     // Set by the play scene's "next level" button: the menu opens the level
     // panel of the stored mode straight away.
     static inline bool isnextClick = false;
+    // Set by the garage's Back: the menu opens the level panel of the stored mode once.
+    static inline bool levelChoice = false;
     static inline bool tfunction = false;
     static inline bool doublecoinbool = false;
 };

@@ -1,6 +1,7 @@
 #include "game/play/zire_parkingbar_scrip.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
@@ -135,6 +136,9 @@ eng::Routine ZireParkingbarScrip::completed() {
     auto& s = engine().settings();
     auto& log = engine().log();
     const int L = s.getInt(keys::level_number);
+    // The reward, the unlock and the best time reach the file together: a kill between them would
+    // leave a paid level still locked, paid again on the next try.
+    eng::Settings::Transaction finish(s);
     if (!win) {
         win = true;
         invokeRepeating("coinsani", 0.05f, 0.05f, [this] { coinsani(); });
@@ -157,6 +161,7 @@ eng::Routine ZireParkingbarScrip::completed() {
             s.setInt(key, next);
     }
     unlockL = false;
+    if (finishWrites) std::exchange(finishWrites, nullptr)(s);
 
     // The id of the level just finished, from the level number now stored.
     const int mode = s.getInt(keys::mode);

@@ -3,6 +3,8 @@
 // zone (or the trigger handler meeting an alternative finish) starts the finish sequence: the
 // controls go, three bonus bars fill one after another, the complete panel comes, the reward is
 // paid once, the next level is recorded as open and the cash is counted up on the panel.
+#include <functional>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
@@ -35,6 +37,9 @@ public:
     int coinstxt = 0;
     /// The finish sequence has started in this run (through this zone or an alternative finish).
     bool started = false;
+    /// Further writes of this run's finish (the run's best time), made with the reward in one
+    /// settings transaction so that a kill keeps all of them or none; run once, then dropped.
+    std::function<void(eng::Settings&)> finishWrites;
 
     void describe(eng::Describer& d) override;
 

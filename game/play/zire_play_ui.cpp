@@ -5,8 +5,12 @@
 #include "game/cash_label.h"
 #include "game/checked.h"
 #include "game/hooks/analytics_calls.h"
+#include "game/hooks/rewarded_call_back.h"
 #include "game/keys.h"
 #include "game/play/list_entry.h"
+#include "game/play/zire_fail_script.h"
+#include "game/play/zire_parkingbar_scrip.h"
+#include "game/track/nos.h"
 #include "services/hub.h"
 
 void ZirePlayUI::describe(eng::Describer& d) {
@@ -61,6 +65,10 @@ void ZirePlayUI::describe(eng::Describer& d) {
     d.field("revie2", revie2);
     d.field("revievetxt", revievetxt);
     d.field("ModleNum", ModleNum);
+    d.field("playedLevel", playedLevel);
+    d.field("ModeCompletePanel", ModeCompletePanel);
+    d.field("DoubleCoinsBtn", DoubleCoinsBtn);
+    d.field("coinsDoubled", coinsDoubled);
 
     d.handler("OnPause", [this] { OnPause(); });
     d.handler("OnResume", [this] { OnResume(); });
@@ -68,6 +76,7 @@ void ZirePlayUI::describe(eng::Describer& d) {
     d.handler("OnCompleteRestart", [this] { OnCompleteRestart(); });
     d.handler("OnNext", [this] { OnNext(); });
     d.handler("OnHome", [this] { OnHome(); });
+    d.handler("garageBack", [this] { garageBack(); });
     d.handler("toglee", [this] { toglee(); });
     d.handler("doubleupCoin", [this] { doubleupCoin(); });
     d.handler("cashupdate", [this] { cashupdate(); });
@@ -94,6 +103,8 @@ void ZirePlayUI::awake() {
     if (env_numb) engine().settings().setInt(keys::mode, env_numb1);
     inst = this;
     doublecoinbool = false;
+    // A boost still running when the last run was left (Restart or Next mid-boost) ends with it.
+    nos::NOS = false;
 }
 
 void ZirePlayUI::onEnable() { carCanvas->setActive(true); }
@@ -110,6 +121,7 @@ void ZirePlayUI::start() {
     }
     play::entry(CarModle, ModleNum, "CarModle").setActive(true);
     cash->text = game::cashLabel(s.getInt(keys::cashin));
+    playedLevel = s.getInt(keys::level_number);
     switch (s.getInt(keys::mode)) {
         case 0:
             MegaRampsLvls();
@@ -125,26 +137,48 @@ void ZirePlayUI::start() {
     }
 }
 
+// One panel at a time: a failed run has nothing left to pause, and an open offer steps aside for
+// the pause panel (its countdown waits) until the player resumes.
 void ZirePlayUI::OnPause() {
+    ZireFailScript* failure = ZireFailScript::inst.get();
+    if (failure && (failure->stage() == ZireFailScript::Stage::Failing ||
+                    failure->stage() == ZireFailScript::Stage::Failed || failure->FailPanel->activeSelf()))
+        return;
     carControlsPanel->setActive(false);
     PausePanel->setActive(true);
+    if (failure) failure->coverOffer(true);
     engine().audio().setListenerVolume(0);
     // Not 0: scaled waits still move, a thousand times slower.
     engine().setTimeScale(0.001f);
 }
 
 void ZirePlayUI::OnResume() {
-    carControlsPanel->setActive(true);
     PausePanel->setActive(false);
     engine().setTimeScale(1);
+    if (ZireFailScript* failure = ZireFailScript::inst.get(); failure && failure->offerUp()) {
+        // Back to the offer, which keeps the driving controls away and the sound off.
+        failure->coverOffer(false);
+        return;
+    }
+    carControlsPanel->setActive(true);
     engine().audio().setListenerVolume(1);
 }
 
 void ZirePlayUI::OnRestart() { restartWith(0); }
-void ZirePlayUI::OnCompleteRestart() { restartWith(-1); }
+
+// The finish has already stored the next level; Restart on the complete panel means this one again.
+void ZirePlayUI::OnCompleteRestart() {
+    engine().settings().setInt(keys::level_number, playedLevel);
+    restartWith(-1);
+}
 
 void ZirePlayUI::OnNext() {
     isnextClick = true;
+    // After a mode's last level there is nothing to reload onto: the mode complete panel instead.
+    if (modeFinished()) {
+        showModeComplete();
+        return;
+    }
     restartWith(0);
 }
 
@@ -173,14 +207,37 @@ void ZirePlayUI::toglee() {
         tfunction = false;
         uianim->setBool("Open", false);
     } else {
+        // The drawer stays shut while the revive offer or the failure panel has the screen.
+        if (ZireFailScript* failure = ZireFailScript::inst.get(); failure && failure->holdsScreen()) return;
         uianim->setBool("Open", true);
         tfunction = true;
     }
 }
 
 void ZirePlayUI::doubleupCoin() {
-    if (auto* ads = services::hub().ads) ads->showRewardedVideo(6);
+    if (auto* ads = services::hub().ads) ads->showRewardedVideo(hooks::kDoubleCoinsPlacement);
     doublecoinbool = true;
+}
+
+void ZirePlayUI::doubleCoinsWatched() {
+    auto& s = engine().settings();
+    const int reward = s.getInt(keys::cashget);
+    // Only a video asked for by this run, after its reward was paid, and only once.
+    if (!doublecoinbool || coinsDoubled || reward <= 0) {
+        engine().log().info("double coins: nothing to double in this run");
+        return;
+    }
+    coinsDoubled = true;
+    const int total = game::saturatingAdd(s.getInt(keys::cashin), reward);
+    {
+        // The cash and the doubled reward (the counter's target) reach the store together.
+        eng::Settings::Transaction paid(s);
+        s.setInt(keys::cashget, game::saturatingAdd(reward, reward));
+        s.setInt(keys::cashin, total);
+    }
+    // The complete panel's counter is still ticking: it counts on up to the doubled reward.
+    cash->text = game::cashLabel(total);
+    DoubleCoinsBtn->setActive(false);
 }
 
 void ZirePlayUI::cashupdate() {
@@ -200,6 +257,33 @@ void ZirePlayUI::cointextupdate() {
     std::string v = std::to_string(engine().settings().getInt(keys::coins));
     coins->text = v;
     coinsfinal->text = v;
+}
+
+const ZirePlayUI::ObjList* ZirePlayUI::modeLevels(int mode) const {
+    switch (mode) {
+        case 0:
+            return &levels;
+        case 1:
+            return &levels2;
+        case 2:
+            return &levels3;
+        default:
+            return nullptr;
+    }
+}
+
+bool ZirePlayUI::modeFinished() {
+    auto& s = engine().settings();
+    const ObjList* list = modeLevels(s.getInt(keys::mode));
+    // A finish stores one past the level it finished; a level further on is no finish's doing.
+    return list && !list->empty() && s.getInt(keys::level_number) == static_cast<int>(list->size());
+}
+
+void ZirePlayUI::showModeComplete() {
+    if (ZireParkingbarScrip* finish = ZireParkingbarScrip::inst.get())
+        finish->CompletePanel->setActive(false);
+    carControlsPanel->setActive(false);
+    ModeCompletePanel->setActive(true);
 }
 
 eng::GameObject& ZirePlayUI::currentCar() {

@@ -49,6 +49,11 @@ public:
     eng::Ref<eng::Text> CashRequired;
     ObjRef PurchasedText, LowCashText, helicopter;
 
+    // The end of a mode: shown by Next after the mode's last level, in place of a reload onto a
+    // level that does not exist (scene-set).
+    ObjRef ModeCompletePanel;
+    ObjRef DoubleCoinsBtn;  ///< the complete panel's 2x button, gone once the reward was doubled
+
     // Used by the failure controller and the checkpoints through the slots.
     ObjRef position;  ///< revive point
     bool rslider = false;
@@ -57,7 +62,8 @@ public:
     eng::Ref<eng::Text> revievetxt;
 
     // State.
-    int ModleNum = 0;  ///< model shown in the garage and driven in the level
+    int ModleNum = 0;     ///< model shown in the garage and driven in the level
+    int playedLevel = 0;  ///< the level this run laid out, which the complete panel's Restart replays
 
     void describe(eng::Describer& d) override;
 
@@ -79,6 +85,14 @@ public:
     void startgpsound();
     void cointextupdate();
     void Reset();
+    /// A double-coins video was watched to the end: pays the run's reward once more, once per run.
+    void doubleCoinsWatched();
+
+    /// True when the stored level is one past the last track of the stored mode (its last level was
+    /// finished); false for an unknown mode or a mode with no tracks.
+    bool modeFinished();
+    /// The mode complete panel in place of the complete panel.
+    void showModeComplete();
 
     // Layouts.
     void MegaRampsLvls();
@@ -94,12 +108,16 @@ public:
     void textoff();
     void ModleSelctionBtn();
     void cameraReverse();
+    /// The garage's Back: the menu on the level choice of the stored mode.
+    void garageBack();
 
     /// The car in play: CarModle2[ModleNum] in modes 1 and 2, CarModle[ModleNum] otherwise.
     eng::GameObject& currentCar();
 
 private:
     void restartWith(int analyticsOffset);
+    const ObjList* modeLevels(int mode) const;
+    bool coinsDoubled = false;
     eng::Routine gpsoundRoutine();
     eng::Routine NextCar();
     eng::Routine PreviousCar();

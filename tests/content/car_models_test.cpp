@@ -31,6 +31,27 @@ TEST(CarModels, ShippedFileHasEveryModelAndHandlingRisesWithTheIndex) {
     }
 }
 
+// The shipped bars are what the tuning earns; a file that leaves them out gets the same.
+TEST(CarModels, BarsComeFromTheFileOrFromTheTuning) {
+    eng::Log log;
+    auto shipped = content::loadCarModels(content::carModelsPath(), log);
+    fs::path file = fs::temp_directory_path() / ("sky_bars_" + std::to_string(::getpid()) + ".json");
+    nlohmann::json j = content::readJsonFile(content::carModelsPath());
+    for (auto& m : j["models"]) m.erase("bars");
+    std::ofstream(file) << j.dump();
+    auto derived = content::loadCarModels(file, log);
+    fs::remove(file);
+    EXPECT_TRUE(log.lines().empty());
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(shipped[i].bars.speed, derived[i].bars.speed, 0.006f);
+        EXPECT_NEAR(shipped[i].bars.grip, derived[i].bars.grip, 0.006f);
+        EXPECT_NEAR(shipped[i].bars.boost, derived[i].bars.boost, 0.006f);
+        EXPECT_GT(derived[i].bars.speed, 0.3f);
+        EXPECT_LE(derived[i].bars.boost, 1.0f);
+    }
+}
+
 TEST(CarModels, BrokenFileIsRefusedWithPathFieldAndReason) {
     fs::path file = fs::temp_directory_path() / ("sky_cars_" + std::to_string(::getpid()) + ".json");
     nlohmann::json good = content::readJsonFile(content::carModelsPath());
@@ -53,6 +74,8 @@ TEST(CarModels, BrokenFileIsRefusedWithPathFieldAndReason) {
          "models[1].name: must be at most 64 bytes long"},
         {"a size past a float", [](nlohmann::json& j) { j["models"][3]["look"]["length"] = 1e39; },
          "models[3].look.length: must be from 2.5 to 7"},
+        {"a bar past full", [](nlohmann::json& j) { j["models"][5]["bars"]["grip"] = 1.5; },
+         "models[5].bars.grip: must be from 0 to 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // free, a folder where no file can be made, I/O errors, files that refuse to open. It passes every
 // call on to the system's own layer and changes only what a fault asks for, so a store under test
 // meets exactly the result codes a real disk would give it, on any machine, without root.
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct Faults {
     bool ioError = false;         ///< every read, write and sync fails
     bool noCreate = false;        ///< a file that does not exist cannot be made (a read-only folder)
     bool refuseOpen = false;      ///< no file opens at all (no permission)
+    /// The process is killed (SIGKILL) as it starts its n-th write, sync or truncate of a file,
+    /// counted from when this is set (1-based); 0: never. For a test's child process.
+    int killAtWrite = 0;
+    int writesSeen = 0;
 };
 
 inline Faults& faults() {
@@ -38,6 +43,12 @@ inline sqlite3_vfs*& realVfs() {
 
 inline sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
+// Every call that changes a file on disk is a point where a kill may land.
+inline void writePoint() {
+    Faults& x = faults();
+    if (x.killAtWrite > 0 && ++x.writesSeen >= x.killAtWrite) raise(SIGKILL);
+}
+
 inline int xClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
 
 inline int xRead(sqlite3_file* f, void* buf, int amt, sqlite3_int64 off) {
@@ -46,6 +57,7 @@ inline int xRead(sqlite3_file* f, void* buf, int amt, sqlite3_int64 off) {
 }
 
 inline int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off) {
+    writePoint();
     Faults& x = faults();
     if (x.ioError) return SQLITE_IOERR_WRITE;
     if (x.freeBytes >= 0) {
@@ -59,6 +71,7 @@ inline int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off) 
 }
 
 inline int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    writePoint();
     sqlite3_int64 before = 0;
     real(f)->pMethods->xFileSize(real(f), &before);
     const int rc = real(f)->pMethods->xTruncate(real(f), size);
@@ -67,6 +80,7 @@ inline int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 
 inline int xSync(sqlite3_file* f, int flags) {
+    writePoint();
     if (faults().ioError) return SQLITE_IOERR_FSYNC;
     return real(f)->pMethods->xSync(real(f), flags);
 }

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,9 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/engine/fault_vfs.h"
@@ -318,7 +321,7 @@ TEST_F(SettingsTest, MovedAsideTakesAFreeNameAndItsLogAlong) {
     EXPECT_EQ(s->getInt("mode"), 2);
 }
 
-// A store held by another running copy of the game is not broken: leave it alone.
+// A store held by another running copy of the game is not broken: leave it alone for the whole run.
 TEST_F(SettingsTest, LockedStoreIsLeftAloneAndThisRunKeepsSettingsInMemory) {
     open()->setInt("cashin", 9);
     sqlite3* other = nullptr;
@@ -327,8 +330,9 @@ TEST_F(SettingsTest, LockedStoreIsLeftAloneAndThisRunKeepsSettingsInMemory) {
         sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
         SQLITE_OK);
     {
-        auto s = open();
+        auto s = Settings::open(file, log, std::chrono::milliseconds(300));
         EXPECT_EQ(s->path(), ":memory:");
+        EXPECT_NE(s->unavailable(), "");
         s->setInt("mode", 1);
         EXPECT_EQ(s->getInt("mode"), 1);
     }
@@ -341,6 +345,31 @@ TEST_F(SettingsTest, LockedStoreIsLeftAloneAndThisRunKeepsSettingsInMemory) {
     EXPECT_NE(log.lines().back().find("1 changed settings could not be saved"), std::string::npos)
         << log.lines().back();
     EXPECT_EQ(open()->getInt("cashin"), 9);
+    EXPECT_EQ(open()->getInt("mode"), 0) << "the run that could not use the file wrote to it later";
+}
+
+// Another process holds the file for 0.6 s as the game starts: the game waits and plays on the file.
+TEST_F(SettingsTest, StoreBusyForAMomentAtStartIsWaitedFor) {
+    open()->setInt("cashin", 12345);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    auto s = open();
+    holder.join();
+    EXPECT_EQ(s->path(), file);
+    EXPECT_EQ(s->unavailable(), "");
+    EXPECT_EQ(s->getInt("cashin"), 12345);
+    s->setInt("cashin", 12845);
+    s.reset();
+    EXPECT_EQ(open()->getInt("cashin"), 12845);
+    EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
 }
 
 TEST_F(SettingsTest, WriteRightBeforeSigkillIsKept) {
@@ -390,6 +419,84 @@ TEST_F(SettingsTest, FailedWritesStayReadableAndAreSavedOnceWritingWorksAgain) {
     EXPECT_EQ(s->getString("other"), big);
 }
 
+// Counts the rows of `keys` that another connection finds in the file.
+int rowsInFile(const fs::path& file, std::initializer_list<const char*> keys) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
+    int n = 0;
+    for (const char* k : keys) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM settings WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, k, -1, SQLITE_STATIC);
+        n += sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+// Reads inside a scope see its writes; the file gets none of them until the outermost scope ends,
+// then all of them; an inner scope joins the outer one.
+TEST_F(SettingsTest, TransactionReachesTheFileWholeWhenTheOutermostScopeEnds) {
+    auto s = open();
+    s->setInt("First", 1);
+    {
+        Settings::Transaction outer(*s);
+        s->setInt("cashin", 700);
+        {
+            Settings::Transaction inner(*s);
+            s->setInt("car3", 1);
+            s->setFloat("best_time_0_0", 41.5f);
+        }
+        EXPECT_EQ(s->getInt("cashin"), 700);
+        EXPECT_EQ(s->getInt("car3"), 1);
+        EXPECT_EQ(rowsInFile(file, {"cashin", "car3", "best_time_0_0"}), 0);
+        s->setInt("cashin", s->getInt("cashin") - 300);
+    }
+    EXPECT_EQ(rowsInFile(file, {"cashin", "car3", "best_time_0_0"}), 3);
+    s.reset();
+    s = open();
+    EXPECT_EQ(s->getInt("cashin"), 400);
+    EXPECT_EQ(s->getFloat("best_time_0_0"), 41.5f);
+    EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+}
+
+// A handler stopped half-way (a missing scene reference throws) must not keep half a purchase: the
+// scope puts back what it changed, in memory too. An inner scope that throws, caught inside the
+// outer one, undoes only its own writes.
+TEST_F(SettingsTest, ScopeLeftByAnExceptionPutsItsValuesBack) {
+    auto s = open();
+    s->setInt("cashin", 9000);
+    try {
+        Settings::Transaction t(*s);
+        s->setInt("cashin", 0);
+        s->setInt("car5", 1);
+        s->setInt("cashin", 1);
+        throw std::runtime_error("missing reference");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(s->getInt("cashin"), 9000);
+    EXPECT_EQ(s->find("car5"), nullptr);
+    {
+        Settings::Transaction outer(*s);
+        s->setInt("MNum", 2);
+        try {
+            Settings::Transaction inner(*s);
+            s->setInt("MNum", 7);
+            s->setInt("car6", 1);
+            throw std::runtime_error("missing reference");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(s->getInt("MNum"), 2);
+    }
+    s.reset();
+    s = open();
+    EXPECT_EQ(s->getInt("cashin"), 9000);
+    EXPECT_EQ(s->getInt("MNum"), 2);
+    EXPECT_EQ(s->find("car5"), nullptr);
+    EXPECT_EQ(s->find("car6"), nullptr);
+}
+
 TEST_F(SettingsTest, FileRemovedWhileRunningIsWrittenAgainOnClose) {
     {
         auto s = open();
@@ -431,9 +538,10 @@ struct OpenFault {
 
 class FaultAtOpen : public FaultyDiskTest, public testing::WithParamInterface<OpenFault> {};
 
-// The file is never the culprit here: it stays as it is, the run goes on from memory with one line,
-// and the first change after the fault clears reaches the file, with the file's own values back.
-TEST_P(FaultAtOpen, LeavesTheFileAloneAndSavesOnceTheFileOpens) {
+// The file is never the culprit here: it stays as it is for the whole run, even once the fault
+// clears (a full disk that frees up), and the run goes on from memory with one line. The run's values
+// started from defaults: written over the file they would lose the player's real progress.
+TEST_P(FaultAtOpen, LeavesTheFileAloneForTheWholeRun) {
     {
         auto s = open();
         s->setInt("cashin", 4242);
@@ -442,29 +550,34 @@ TEST_P(FaultAtOpen, LeavesTheFileAloneAndSavesOnceTheFileOpens) {
     const std::string before = readBytes(file);
     GetParam().arm(faults());
     {
-        auto s = open();
+        auto s = Settings::open(file, log, std::chrono::milliseconds(100));
         EXPECT_EQ(s->path(), ":memory:");
+        EXPECT_NE(s->unavailable(), "");
         ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
         EXPECT_NE(log.lines()[0].find('"' + file.string() + '"'), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find("left as it is"), std::string::npos) << log.lines()[0];
         s->setInt("mode", 1);
         s->setInt("cashin", 7);
         EXPECT_EQ(s->getInt("mode"), 1);
+        EXPECT_EQ(s->getInt("MNum"), 0);
         EXPECT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
-        EXPECT_TRUE(readBytes(file) == before);
 
         faults() = {};
-        s->setInt("level_number", 2);
-        EXPECT_EQ(s->path(), file);
-        EXPECT_EQ(s->getInt("MNum"), 3);    // the file's value, now that it opened
-        EXPECT_EQ(s->getInt("cashin"), 7);  // this run's change wins
-        EXPECT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
+        {
+            Settings::Transaction t(*s);
+            s->setInt("level_number", 2);
+            s->setInt("cashin", 500);
+        }
+        EXPECT_EQ(s->path(), ":memory:");
+        EXPECT_EQ(s->getInt("cashin"), 500);
+        EXPECT_TRUE(readBytes(file) == before);
     }
+    EXPECT_TRUE(readBytes(file) == before);
     auto s = open();
-    EXPECT_EQ(s->getInt("cashin"), 7);
+    EXPECT_EQ(s->getInt("cashin"), 4242);
     EXPECT_EQ(s->getInt("MNum"), 3);
-    EXPECT_EQ(s->getInt("mode"), 1);
-    EXPECT_EQ(s->getInt("level_number"), 2);
+    EXPECT_EQ(s->getInt("mode"), 0);
+    EXPECT_EQ(s->getInt("level_number"), 0);
     EXPECT_FALSE(fs::exists(aside(1)));
 }
 
@@ -475,20 +588,6 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenFault{"IoError", [](testing_vfs::Faults& f) { f.ioError = true; }},
                     OpenFault{"CannotOpen", [](testing_vfs::Faults& f) { f.refuseOpen = true; }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Changes made while the file could not be opened still land when the game closes.
-TEST_F(FaultyDiskTest, ChangesMadeWhileTheFileWouldNotOpenAreSavedAtExit) {
-    open()->setInt("cashin", 4242);
-    faults().refuseOpen = true;
-    {
-        auto s = open();
-        s->setInt("mode", 2);
-        faults() = {};
-    }
-    auto s = open();
-    EXPECT_EQ(s->getInt("cashin"), 4242);
-    EXPECT_EQ(s->getInt("mode"), 2);
-}
 
 // A real disk of 1 MB (a tmpfs, where this machine lets the test mount one): the log must start over
 // long before it fills the disk, or every write after the first few hundred fails.
@@ -537,6 +636,29 @@ TEST_F(FaultyDiskTest, WritesThatFailWithAnIoErrorAreSavedAtExit) {
     EXPECT_EQ(s->getString("username"), "Zoë");
     EXPECT_EQ(s->getInt("coins"), 5);
     EXPECT_FALSE(fs::exists(aside(1)));
+}
+
+// The disk fails while a group commits, then works again: the file holds none of the group meanwhile,
+// and the next write that works saves the whole group with it.
+TEST_F(FaultyDiskTest, GroupThatFailsIsSavedWholeByTheNextWriteThatWorks) {
+    auto s = open();
+    s->setInt("cashin", 25000);
+    faults().ioError = true;
+    {
+        Settings::Transaction t(*s);
+        s->setInt("cashin", 0);
+        s->setInt("car14", 1);
+    }
+    EXPECT_EQ(s->getInt("car14"), 1);
+    EXPECT_EQ(countContaining(log.lines(), "could not write"), 1);
+    faults() = {};
+    EXPECT_EQ(rowsInFile(file, {"car14"}), 0);
+    s->setInt("coins", 5);
+    EXPECT_EQ(rowsInFile(file, {"car14", "coins"}), 2);
+    s.reset();
+    s = open();
+    EXPECT_EQ(s->getInt("cashin"), 0);
+    EXPECT_EQ(s->getInt("car14"), 1);
 }
 
 // A store whose header was damaged after the game was killed: its last writes exist only in the log

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, Novice,
                          caseName);
 
 // The run's time is the level's best the first time and shows on the completion panel with
-// "NEW BEST"; the same time again beats nothing and shows the best beside it.
+// "NEW BEST", and is stored with the reward; the same time again beats nothing and shows the best
+// beside it.
 TEST_F(Play, AFinishedRunOffersItsTimeAsTheLevelsBest) {
     content::AutoplayRun run{1, 0, 0};
     content::AutoplayResult first = content::autoplay(e, run);
@@ -77,6 +78,8 @@ TEST_F(Play, AFinishedRunOffersItsTimeAsTheLevelsBest) {
     ASSERT_NE(clock, nullptr);
     EXPECT_TRUE(clock->newBest);
     EXPECT_TRUE(clock->newBestMark->activeSelf());
+    EXPECT_FALSE(play::readBestTime(s(), 1, 0)) << "stored with the reward, not at the finish contact";
+    for (int i = 0; i < 600 && s().getInt(keys::cashget) == 0; ++i) frames(1);  // the reward
     EXPECT_EQ(play::readBestTime(s(), 1, 0), static_cast<float>(first.seconds));
     EXPECT_EQ(clock->timeText->text, "TIME " + play::formatSeconds(clock->seconds));
 

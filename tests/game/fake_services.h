@@ -16,7 +16,14 @@ struct FakeAnalytics : services::Analytics {
 };
 
 struct FakeAds : services::Advertising {
-    void doRewarded(int) override {}
+    int placement = -1;
+    bool showing = false;  ///< a requested video is on the screen until a test says it ended
+    int rewardedPlacement() const override { return placement; }
+    bool videoShowing() const override { return showing; }
+    void doRewarded(int p) override {
+        placement = p;
+        showing = true;
+    }
     void doBanner(int) override {}
     void doHideBanner() override {}
     void doRateUs() override {}

@@ -1,5 +1,7 @@
 // The garage on the real play scene: prices, buying, messages, browsing with its waits, choosing.
+#include "content/car_models.h"
 #include "game/garage/car_prices.h"
+#include "game/garage/garage_card.h"
 #include "game/keys.h"
 #include "kits/vehicle/car_controller.h"
 #include "kits/vehicle/follow_camera.h"
@@ -83,7 +85,7 @@ TEST_F(Play, ModelTwentySixHasAKeyButNoPriceAndCannotBeBought) {
     ui().ModleNum = 26;
     s().setInt(keys::cashin, 1000000);
     ui().CarCheck();
-    EXPECT_EQ(ui().CashRequired->text, "50000");  // left as it was
+    EXPECT_EQ(ui().CashRequired->text, "");  // not for sale: no price, not the last model's
     EXPECT_TRUE(ui().buybtn->activeSelf());
     ui().buyCars();
     EXPECT_TRUE(ui().LowCashText->activeSelf());
@@ -125,6 +127,64 @@ TEST_F(Play, BrowsingWrapsAtBothEndsAtOnceAndStepsAfterAWait) {
     EXPECT_EQ(ui().ModleNum, 0);
     EXPECT_EQ(shown(ui().CarModle), 0);
     EXPECT_EQ(s().getInt(keys::MNum), 0);
+}
+
+// The label belongs to the model shown: the free car after the dearest shows none, and so does a
+// car just bought, under SELECT.
+TEST_F(Play, PriceLabelFollowsTheShownCar) {
+    s().setInt(keys::cashin, 3000);
+    open();
+    ui().PreviousModleBtn();  // wraps to the dearest at once
+    EXPECT_EQ(ui().CashRequired->text, "50000");
+    ui().NextModleBtn();  // back to the free car at once
+    EXPECT_EQ(ui().CashRequired->text, "");
+    ui().NextModleBtn();
+    frames(2);
+    EXPECT_EQ(ui().CashRequired->text, "3000");
+    ui().buyCars();
+    EXPECT_TRUE(ui().Selectbtn->activeSelf());
+    EXPECT_EQ(ui().CashRequired->text, "");
+}
+
+// Name and bars come from the car data and follow browsing, also through its one-frame wait.
+TEST_F(Play, CarCardShowsTheNameAndBarsOfTheShownModel) {
+    s().setInt(keys::MNum, 24);
+    open();
+    frames(1);
+    auto& card = *obj("PlayCanvas/CarSelectionPanel/CarCard").getComponent<garage::GarageCard>();
+    const auto& models = content::carModels(e.log());
+    auto expectModel = [&](int m) {
+        SCOPED_TRACE(m);
+        const auto& want = models[static_cast<std::size_t>(m)];
+        EXPECT_EQ(card.name->text, want.name);
+        EXPECT_FLOAT_EQ(card.speed->fillAmount(), want.bars.speed);
+        EXPECT_FLOAT_EQ(card.grip->fillAmount(), want.bars.grip);
+        EXPECT_FLOAT_EQ(card.boost->fillAmount(), want.bars.boost);
+    };
+    expectModel(24);
+    ui().NextModleBtn();
+    frames(2);
+    expectModel(25);
+    ui().NextModleBtn();  // wraps
+    frames(1);
+    expectModel(0);
+    EXPECT_EQ(card.name->text, "Rookie");
+    // A dearer car reads better on every bar.
+    EXPECT_LT(models[0].bars.speed, models[25].bars.speed);
+    EXPECT_LT(models[0].bars.grip, models[25].bars.grip);
+    EXPECT_LT(models[0].bars.boost, models[25].bars.boost);
+}
+
+TEST_F(Play, GarageBackGoesToTheLevelChoiceWithoutChoosing) {
+    s().setInt(keys::MNum, 3);
+    open();
+    EXPECT_TRUE(click("PlayCanvas/CarSelectionPanel/Back"));
+    frames(1);
+    EXPECT_EQ(menuLoads, 1);
+    EXPECT_TRUE(PlayFlags::levelChoice);
+    EXPECT_FALSE(PlayFlags::isnextClick);
+    EXPECT_EQ(s().getInt(keys::MNum), 3);  // nothing chosen
+    PlayFlags::levelChoice = false;
 }
 
 // Two presses within one wait must not run off the end of the list.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 
 #include "engine/graphics/graphics.h"
 #include "game/keys.h"
@@ -47,7 +48,11 @@ TEST_F(Menu, StoredProgressOpensLevelsAndModes) {
         {10, 10, 2, 10, 10, 3, true, true},
         {0, 5, 0, 1, 6, 1, false, true},  // Deadly follows Impossible progress only
         {99, 0, 0, 10, 1, 1, true, false},
-        {-3, 0, 1, 0, 1, 2, false, false},
+        // A value below 0 never came from a finish: level 1 of the mode stays playable.
+        {-3, 0, 1, 1, 1, 2, false, false},
+        {-1, -1, -1, 1, 1, 1, false, false},
+        {INT32_MIN, INT32_MIN, INT32_MIN, 1, 1, 1, false, false},
+        {INT32_MAX, INT32_MIN, INT32_MAX, 10, 1, 10, true, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.compare << "/" << r.compare2 << "/" << r.compare3);
@@ -205,6 +210,16 @@ TEST_F(Menu, NextFromAFinishedLevelOpensTheStoredModesLevelPanel) {
     open();
     EXPECT_TRUE(hci().MainPanel->activeSelf());
     EXPECT_FALSE(hci().Ramptrack->activeSelf());
+
+    // The garage's Back opens the level choice once; the next visit starts on the main panel.
+    PlayFlags::levelChoice = true;
+    s().setInt(keys::mode, 1);
+    open();
+    EXPECT_TRUE(hci().Impossibletrack->activeSelf());
+    EXPECT_FALSE(hci().MainPanel->activeSelf());
+    EXPECT_FALSE(PlayFlags::levelChoice);
+    open();
+    EXPECT_TRUE(hci().MainPanel->activeSelf());
 }
 
 TEST_F(Menu, PanelsBackAndQuit) {

@@ -5,6 +5,8 @@
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
 #include "game/keys.h"
+#include "game/track/nos.h"
+#include "kits/vehicle/follow_camera.h"
 #include "play_fixture.h"
 
 namespace {
@@ -34,6 +36,13 @@ TEST_F(Play, StartRunsAudibleWithTheStoredModelAndCashAndOpensOnTheGarage) {
 }
 
 // A stored model that is not in the scene would leave nothing to drive.
+// Restart or Next during a nitro boost: the new run starts with no boost running.
+TEST_F(Play, ARunStartsWithNoBoost) {
+    nos::NOS = true;
+    open();
+    EXPECT_FALSE(nos::NOS);
+}
+
 TEST_F(Play, StoredModelOutsideTheListShowsModelZeroAndSaysSo) {
     for (int bad : {26, -1, 1000}) {
         SCOPED_TRACE(bad);
@@ -217,7 +226,9 @@ TEST_F(Play, LargeTextSwitchIsStoredAndResizesEveryCaptionAtOnce) {
     EXPECT_EQ(s().getInt(keys::largetext), 1);
     EXPECT_FLOAT_EQ(canvas.textScale, 1.25f);
     EXPECT_EQ(button.label, "LARGE TEXT: ON");
-    EXPECT_TRUE(ui().uianim->getBool("Open")) << "the drawer stays open to show the change";
+    EXPECT_FALSE(ui().uianim->getBool("Open")) << "closes as every option of the drawer does";
+    EXPECT_FALSE(ZirePlayUI::tfunction);
+    EXPECT_EQ(button.style, eng::WidgetStyle::Primary) << "shown as chosen while on";
     // The next scene is built at the stored size; the switch turns it back.
     e.loadSceneNow("PlayMenu");
     EXPECT_FLOAT_EQ(obj("PlayCanvas").getComponent<eng::Canvas>()->textScale, 1.25f);
@@ -333,7 +344,7 @@ TEST_F(Play, BrokenLevelFileIsLeftOutAndTheOtherLevelsStillPlay) {
     // A short notice with Home, instead of an empty world to fall through.
     EXPECT_TRUE(obj("PlayCanvas/LevelMissing").activeSelf());
     EXPECT_TRUE(logged("level not available: mode 0 level 1"));
-    EXPECT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    EXPECT_FALSE(click("PlayCanvas/CarSelectionPanel/Select")) << "no run starts in an empty world";
     EXPECT_TRUE(click("PlayCanvas/LevelMissing/Home"));
     frames(1);
     EXPECT_EQ(menuLoads, 1);
