@@ -117,6 +117,7 @@ void revivePanel(eng::Engine& e, ZirePlayUI& u, ZireFailScript& f, eng::GameObje
 eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     auto& panel =
         ui::panel(e, canvas, "FailPanel", {{0.5f, 0.5f}, {0, 0}, {560, 380}}, ui::colors::panel, false);
+    ui::jingle(panel, "fail", 1.4f);
     ui::text(e, panel, "Title", "LEVEL FAILED", {{0.5f, 0}, {0, 70}, {500, 70}}, 52, ui::colors::danger);
     ui::button(e, panel, "Restart", "RESTART", {{0.5f, 0}, {0, 180}, {320, 84}}, WidgetStyle::Primary,
                "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });

@@ -91,6 +91,7 @@ void buildPlayScene(eng::Engine& engine) {
     gp.setActive(false);
     ui.gpsound = gp;
 
+    ui::sounds(engine);
     auto& canvas = ui::canvas(engine, "PlayCanvas");
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);

@@ -24,6 +24,7 @@ void buildUserScene(eng::Engine& engine) {
     auto& hci = menu.addComponent<ZireHCI>();
     auto& av = menu.addComponent<avatar>();
 
+    ui::sounds(engine);
     auto& canvas = ui::canvas(engine, "Canvas");
     user::buildMenuPanels(engine, canvas, hci, av);
     user::buildAvatarPanel(engine, canvas, hci, av);
