@@ -1,5 +1,6 @@
 // The menu scene "User": a showroom under an orbiting camera behind the menu's panels.
 #include "content/scenes.h"
+#include "content/store_notice.h"
 #include "content/user_parts.h"
 #include "engine/graphics/graphics.h"
 #include "game/camera/camorbit.h"
@@ -32,6 +33,7 @@ void buildUserScene(eng::Engine& engine) {
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();
     fps.setActive(sceneOptions().showFps);
+    buildStoreNotice(engine);
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "game/play/list_entry.h"
 #include "game/play/zire_fail_script.h"
 #include "game/play/zire_parkingbar_scrip.h"
+#include "game/track/nos.h"
 #include "services/hub.h"
 
 void ZirePlayUI::describe(eng::Describer& d) {
@@ -102,6 +103,8 @@ void ZirePlayUI::awake() {
     if (env_numb) engine().settings().setInt(keys::mode, env_numb1);
     inst = this;
     doublecoinbool = false;
+    // A boost still running when the last run was left (Restart or Next mid-boost) ends with it.
+    nos::NOS = false;
 }
 
 void ZirePlayUI::onEnable() { carCanvas->setActive(true); }
