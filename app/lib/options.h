@@ -37,7 +37,8 @@ struct Options {
         int level = 0;  ///< 0-based
     };
     std::optional<Replay> replay;
-    std::string record;  ///< --record FILE: the autopilot's run is written there as a replay file
+    std::string record;      ///< --record FILE: the autopilot's run is written there as a replay file
+    bool posesOnly = false;  ///< --poses-only: --record keeps only the poses (a par ghost)
 };
 
 /// Parsed options, or the message that says what is wrong.
