@@ -39,6 +39,7 @@ struct Options {
     std::optional<Replay> replay;
     std::string record;      ///< --record FILE: the autopilot's run is written there as a replay file
     bool posesOnly = false;  ///< --poses-only: --record keeps only the poses (a par ghost)
+    bool novice = false;     ///< --driver novice: a new player's full throttle instead of the autopilot
 };
 
 /// Parsed options, or the message that says what is wrong.
