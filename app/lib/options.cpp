@@ -37,6 +37,8 @@ std::string helpText() {
            "                        finish (MODE 0/duda, 1/impossible, 2/deadly; LEVEL from 1); prints\n"
            "                        the result, exit 0 finished, 1 not. --autoplay all: every level\n"
            "  --car N               the car model the autopilot drives (0..25, default 0)\n"
+           "  --driver NAME         who drives in --autoplay: autopilot (default) or novice (full\n"
+           "                        throttle, late and unsteady steering; --seed N repeats a run)\n"
            "  --record FILE         with --autoplay: write the run as a replay file\n"
            "  --replay MODE LEVEL   play back the level's best run kept in --data-dir (or FILE, a\n"
            "  --replay FILE         replay file) headless; prints what --autoplay prints, exit 1\n"
@@ -117,6 +119,9 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
         } else if (a == "--car") {
             if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25)
                 return "--car needs a model from 0 to 25";
+        } else if (a == "--driver") {
+            if (!value(v) || (v != "novice" && v != "autopilot")) return "--driver needs novice or autopilot";
+            o.novice = v == "novice";
         } else if (a == "--window") {
             bool given = value(v);
             auto x = given ? v.find('x') : std::string::npos;

@@ -37,7 +37,8 @@ struct Options {
         int level = 0;  ///< 0-based
     };
     std::optional<Replay> replay;
-    std::string record;  ///< --record FILE: the autopilot's run is written there as a replay file
+    std::string record;   ///< --record FILE: the autopilot's run is written there as a replay file
+    bool novice = false;  ///< --driver novice: a new player's full throttle instead of the autopilot
 };
 
 /// Parsed options, or the message that says what is wrong.

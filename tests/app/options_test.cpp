@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,32 @@ TEST(Options, WindowSizeFromOnePixelUpAndMalformedSizesRefused) {
             if (r.arg) {
                 EXPECT_NE(msg.find(std::string("'") + r.arg + "'"), std::string::npos) << msg;
             }
+        }
+    }
+}
+
+TEST(Options, DriverIsTheAutopilotUnlessANoviceIsAsked) {
+    struct Row {
+        std::vector<const char*> args;
+        int novice;  ///< -1: refused
+    } rows[] = {
+        {{"--autoplay", "duda", "1"}, 0},
+        {{"--autoplay", "duda", "1", "--driver", "novice"}, 1},
+        {{"--autoplay", "duda", "1", "--driver", "autopilot"}, 0},
+        {{"--autoplay", "duda", "1", "--driver", "expert"}, -1},
+        {{"--autoplay", "duda", "1", "--driver"}, -1},
+    };
+    for (const Row& r : rows) {
+        std::vector<const char*> argv = {"skyway"};
+        argv.insert(argv.end(), r.args.begin(), r.args.end());
+        auto got = app::parseOptions(static_cast<int>(argv.size()), argv.data());
+        SCOPED_TRACE(r.args.back());
+        if (r.novice < 0) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(got));
+            EXPECT_EQ(std::get<std::string>(got), "--driver needs novice or autopilot");
+        } else {
+            ASSERT_TRUE(std::holds_alternative<app::Options>(got));
+            EXPECT_EQ(std::get<app::Options>(got).novice, r.novice == 1);
         }
     }
 }
