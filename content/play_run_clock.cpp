@@ -35,6 +35,7 @@ void RunClock::describe(eng::Describer& d) {
     d.field("seconds", seconds);
     d.field("finished", finished);
     d.field("newBest", newBest);
+    d.field("medal", medal);
 }
 
 void RunClock::update() {
