@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "content/play_autopilot.h"
+#include "content/play_progress.h"
 #include "content/play_replay.h"
 #include "content/play_run_clock.h"
 #include "engine/settings/stored_blobs.h"
@@ -118,6 +119,37 @@ TEST_F(Replay, ADrivenRunPlaysBackToTheSameTimeAndEndPose) {
     EXPECT_EQ(p.run.coins, drove.coins);
     EXPECT_LE(p.endError, 1e-6f);
     EXPECT_EQ(p.line(rec), drove.line({0, 0, 0}));
+}
+
+// As in the window: every frame a different step of whole microseconds, a pause and a resume by
+// their buttons on the way, the window's focus lost and back.
+TEST_F(Replay, ARunOfUnevenFramesWithAPausePlaysBackExactly) {
+    s().setInt(keys::mode, 2);
+    s().setInt(keys::level_number, 0);
+    open();
+    ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    content::PlayAutopilot::engaged = true;
+    auto* clock = e.findComponent<content::RunClock>();
+    for (int i = 0; i < 60 * 200 && !clock->finished; ++i) {
+        bool clicked = true;
+        if (i == 600) clicked = click("PlayCanvas/CarCanvas/CarControlsPanel/Pause");
+        if (i == 700) clicked = click("PlayCanvas/PausePanel/Resume");
+        if (i == 900) e.setFocused(false);
+        if (i == 903) e.setFocused(true);
+        if (i == 904 && ui().PausePanel->activeSelf()) clicked = click("PlayCanvas/PausePanel/Resume");
+        ASSERT_TRUE(clicked) << "frame " << i;
+        e.tick((16000 + (i * 7919) % 1500) / 1e6);
+    }
+    content::PlayAutopilot::engaged = false;
+    ASSERT_TRUE(clock->finished);
+    const replay::RunRecord rec = RunTape::inst->record();
+    EXPECT_GE(rec.events.size(), 4u) << "Select, pause, resume, focus";
+    content::PlaybackResult p = content::playBack(e, rec);
+    ASSERT_TRUE(p.exact()) << p.line(rec);
+    EXPECT_EQ(static_cast<float>(p.run.seconds), rec.seconds);
+    EXPECT_LE(p.endError, 1e-6f);
+    const double kb = replay::encode(rec).size() / 1024.0;
+    EXPECT_LE(kb / (rec.drivingSeconds() / 60), 30) << kb << " KB for " << rec.drivingSeconds() << " s";
 }
 
 TEST_F(Replay, AnEditedRunPartsWhereItsPosesLeaveTheRecordedOnes) {
