@@ -66,9 +66,9 @@ void buildGhost(eng::Engine& e, ZirePlayUI& u, RunTape& tape) {
     ghost.body = body;
     body.setActive(false);
 
-    // The split, under the run's bar at the top of the driving screen.
+    // The split, under the run's bar, the health bar and the checkpoint's notice.
     eng::GameObject& controls = *u.carControlsPanel;
-    auto& split = ui::text(e, controls, "GhostSplit", "", ui::top({0, 110}, {260, 60}), 44);
+    auto& split = ui::text(e, controls, "GhostSplit", "", ui::top({0, 205}, {260, 60}), 44);
     split.outline = {0, 0, 0, 1};  // drawn over the 3D view: read on its outline
     split.gameObject().setActive(false);
     ghost.split = split;

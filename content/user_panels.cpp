@@ -3,6 +3,7 @@
 
 #include "content/user_parts.h"
 #include "engine/settings/settings.h"
+#include "engine/ui/widget_colors.h"
 #include "game/keys.h"
 #include "game/menu/locked_notice.h"
 #include "game/play/best_time.h"
@@ -40,16 +41,21 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
         // The painter draws the padlock of a locked button; this veil is the lock mark the menu lifts.
         auto& lock = ui::image(e, b.gameObject(), "Lock", "", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
         locks.emplace_back(lock.gameObject());
-        // A finished level carries its best time under its number.
-        if (auto best = play::readBestTime(e.settings(), mode, i))
-            ui::text(e, b.gameObject(), "Best", play::formatSeconds(*best),
-                     Place{{0.5f, 1}, {0, -18}, {116, 28}}, 20, ui::colors::gold);
-        // And the best medal it won, above the number.
+        // A finished level carries its best time under its number and its best medal above it.
         static const eng::Color shades[] = {ui::colors::text, ui::colors::bronze, ui::colors::silver,
                                             ui::colors::gold};
-        if (play::Medal m = play::readMedal(e.settings(), mode, i); m != play::Medal::None)
+        auto best = play::readBestTime(e.settings(), mode, i);
+        const play::Medal m = play::readMedal(e.settings(), mode, i);
+        if (best)
+            ui::text(e, b.gameObject(), "Best", play::formatSeconds(*best),
+                     Place{{0.5f, 1}, {0, -18}, {116, 28}}, 20, ui::colors::gold);
+        if (m != play::Medal::None)
             ui::text(e, b.gameObject(), "Medal", play::medalName(m), Place{{0.5f, 0}, {0, 18}, {116, 26}}, 18,
                      shades[static_cast<int>(m)]);
+        // A button with captions of its own draws no label: its number becomes one of them.
+        if (best || m != play::Medal::None)
+            ui::text(e, b.gameObject(), "Number", std::to_string(i + 1),
+                     Place{{0.5f, 0.5f}, {0, 0}, {116, 60}}, 50, eng::buttonInk(WidgetStyle::Normal, true));
     }
     ui::button(e, panel, "Back", "Back", Place{{0, 1}, {110, -50}, {170, 60}}, WidgetStyle::Flat,
                "ZireHCI.LevelBackbtn", [&hci] { hci.LevelBackbtn(); });

@@ -80,6 +80,11 @@ TEST_F(Menu, ALevelButtonShowsItsBestMedal) {
     EXPECT_EQ(medal("Canvas/Ramptrack/Levels/Level1"), "none");
     EXPECT_EQ(medal("Canvas/Ramptrack/Levels/Level2"), "SILVER");
     EXPECT_EQ(medal("Canvas/deadlylvlpanel/Levels/Level1"), "GOLD");
+    // With captions of its own the button draws no label: its number is one of them.
+    auto* number = obj("Canvas/Ramptrack/Levels/Level2").findChild("Number");
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->getComponent<eng::Text>()->text, "2");
+    EXPECT_EQ(obj("Canvas/Ramptrack/Levels/Level1").findChild("Number"), nullptr);
 }
 
 }  // namespace
