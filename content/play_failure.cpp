@@ -122,7 +122,8 @@ eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canva
 // On the driving screen: a bar that empties with each hurdle hit, redder as it goes.
 eng::Slider& healthBar(eng::Engine& e, ZirePlayUI& u) {
     auto& controls = *u.carControlsPanel;
-    ui::text(e, controls, "HealthLabel", "HEALTH", {{0.5f, 0}, {-190, 95}, {120, 30}}, 24);
+    auto& plate = ui::panel(e, controls, "HealthPlate", {{0.5f, 0}, {-190, 95}, {130, 34}});
+    ui::text(e, plate, "HealthLabel", "HEALTH", ui::fill(), 22);
     auto& look =
         ui::image(e, controls, "Health", "", {{0.5f, 0}, {20, 95}, {280, 24}}, {0.2f, 0.85f, 0.3f, 1});
     look.fill = eng::Image::Fill::Horizontal;
@@ -167,6 +168,7 @@ void buildFailure(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, float 
     // The notice stays up above the failure panel that follows it.
     auto& notice = ui::text(e, canvas, "SpikeNotice", "SPIKED!", {{0.5f, 0}, {0, 100}, {700, 120}}, 96,
                             ui::colors::danger);
+    notice.outline = ui::colors::outline;
     notice.gameObject().setActive(false);
     revivePanel(e, u, f, canvas);
     auto& failed = failPanel(e, u, canvas);

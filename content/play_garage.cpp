@@ -39,13 +39,15 @@ void carCard(eng::Engine& e, ZirePlayUI& u, eng::GameObject& panel) {
 
 void buildGarage(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     // The cash label belongs to both screens.
-    auto& bar = ui::panel(e, canvas, "CashBar", {{1, 0}, {-130, 40}, {240, 56}});
+    // Captioned, so that it reads apart from the run's coins on the driving screen.
+    auto& bar = ui::panel(e, canvas, "CashBar", {{1, 0}, {-160, 40}, {300, 56}});
     ui::image(e, bar, "CoinIcon", "coin", {{0, 0.5f}, {28, 0}, {40, 40}}, ui::colors::gold);
-    u.cash = ui::text(e, bar, "Cash", " 0", {{0.5f, 0.5f}, {20, 0}, {180, 50}}, 30, ui::colors::gold);
+    ui::text(e, bar, "CashLabel", "CASH", {{0, 0.5f}, {92, 0}, {80, 40}}, 24, ui::colors::dim);
+    u.cash = ui::text(e, bar, "Cash", " 0", {{0.5f, 0.5f}, {65, 0}, {150, 50}}, 30, ui::colors::gold);
 
     auto& panel = ui::panel(e, canvas, "CarSelectionPanel", {{0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 0, 0});
     u.CarSelectionPanel = panel;
-    ui::text(e, panel, "Title", "GARAGE", {{0.5f, 0}, {0, 50}, {400, 60}}, 44);
+    ui::text(e, panel, "Title", "GARAGE", {{0.5f, 0}, {0, 50}, {400, 60}}, 44).outline = ui::colors::outline;
     ui::button(e, panel, "Previous", "<", {{0, 0.5f}, {90, 0}, {100, 100}}, WidgetStyle::Primary,
                "ZirePlayUI.PreviousModleBtn", [&u] { u.PreviousModleBtn(); });
     ui::button(e, panel, "Next", ">", {{1, 0.5f}, {-90, 0}, {100, 100}}, WidgetStyle::Primary,
@@ -55,6 +57,7 @@ void buildGarage(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     u.LockImage = lock.gameObject();
     u.CashRequired =
         ui::text(e, panel, "CashRequired", "", {{0.5f, 1}, {0, -150}, {300, 50}}, 34, ui::colors::gold);
+    u.CashRequired->outline = ui::colors::outline;
     auto& buy = ui::button(e, panel, "Buy", "BUY", {{0.5f, 1}, {0, -80}, {260, 80}}, WidgetStyle::Primary,
                            "ZirePlayUI.buyCars", [&u] { u.buyCars(); });
     buy.gameObject().setActive(false);

@@ -108,8 +108,9 @@ eng::GameObject& helicopterLook(eng::Engine& e, eng::GameObject& parent, eng::Co
 void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng::GameObject& playCamera,
                      eng::GameObject& vehicles) {
     // The point-saved notice and the checkpoint sound every checkpoint shows for half a second.
-    auto& saved = ui::text(e, canvas, "PointSaved", "POINT SAVED", {{0.5f, 0}, {0, 140}, {520, 70}}, 48,
-                           ui::colors::accent);
+    // Outlined: it shows over the checkpoint's green gate, the sky or the track.
+    auto& saved = ui::text(e, canvas, "PointSaved", "POINT SAVED", {{0.5f, 0}, {0, 140}, {520, 70}}, 48);
+    saved.outline = ui::colors::outline;
     saved.gameObject().setActive(false);
     auto& sounds = e.create("TrackSounds");
     auto& cpsound = e.create("CpSound", &sounds);
@@ -120,6 +121,7 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng
     // The slow-down notice and the coin sound.
     auto& slow = ui::text(e, canvas, "SlowText", "SLOW DOWN!", {{0.5f, 0}, {0, 220}, {520, 70}}, 52,
                           ui::colors::primary);
+    slow.outline = ui::colors::outline;
     slow.gameObject().setActive(false);
     auto& coinSound = e.create("CoinSound", &sounds).addComponent<eng::AudioSource>();
     coinSound.clip = "coin";

@@ -1,7 +1,9 @@
 // The play scene's driving screen with the car kit's controls and the settings drawer, and the
 // pause panel.
 #include "content/play_controls.h"
+#include "content/play_hud.h"
 #include "content/play_parts.h"
+#include "content/play_run_clock.h"
 #include "content/ui_builder.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
@@ -54,48 +56,75 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
                "ZirePlayUI.OnPause", [&u] { u.OnPause(); });
     ui::button(e, controls, "Settings", "SET", ui::topRight({150, 118}, {80, 70}), WidgetStyle::Flat,
                "ZirePlayUI.toglee", [&u] { u.toglee(); });
-    ui::image(e, controls, "CoinIcon", "coin", {{0.5f, 0}, {-60, 45}, {40, 40}}, ui::colors::gold);
-    u.coins = ui::text(e, controls, "Coins", "0", {{0.5f, 0}, {10, 45}, {120, 50}}, 32, ui::colors::gold);
+    // The run's coins and its clock on one plate at the top, told apart from the cash at the top
+    // right by their captions; the speed in the middle below, between the steering and the pedals
+    // (and above where a banner goes). Plates, not bare captions: the 3D view may be any colour.
+    auto& run = ui::panel(e, controls, "RunBar", ui::top({0, 40}, {480, 56}));
+    ui::image(e, run, "CoinIcon", "coin", {{0, 0.5f}, {28, 0}, {36, 36}}, ui::colors::gold);
+    ui::text(e, run, "CoinsLabel", "COINS", {{0, 0.5f}, {100, 0}, {96, 40}}, 24, ui::colors::dim);
+    u.coins = ui::text(e, run, "Coins", "0", {{0, 0.5f}, {196, 0}, {90, 48}}, 30, ui::colors::gold);
+    ui::text(e, run, "TimeLabel", "TIME", {{0, 0.5f}, {286, 0}, {80, 40}}, 24, ui::colors::dim);
+    auto& time = ui::text(e, run, "Time", "0:00.0", {{0, 0.5f}, {397, 0}, {134, 48}}, 30);
+    auto& meter = ui::panel(e, controls, "Speedometer", ui::bottom({0, 120}, {230, 96}));
+    auto& speed = ui::text(e, meter, "Speed", "0", {{0.5f, 0.5f}, {-40, 0}, {130, 84}}, 64);
+    speed.align = eng::Text::Align::Right;
+    auto& unit = ui::text(e, meter, "Unit", "km/h", {{0.5f, 0.5f}, {68, 12}, {80, 40}}, 24, ui::colors::dim);
+    unit.align = eng::Text::Align::Left;
+    auto& readout = controls.addComponent<DrivingReadout>();
+    readout.play = u;
+    readout.clock = *u.gameObject().getComponent<RunClock>();
+    readout.speedText = speed;
+    readout.timeText = time;
 
     // The settings drawer slides in from the left while its Animator's "Open" is set; it hangs
     // from below the frame-rate overlay and ends above the steering controls.
-    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0}, {-420, 80 + 200}, {300, 400}});
+    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0}, {-420, 80 + 200}, {340, 400}});
     auto& anim = drawer.addComponent<eng::Animator>();
     u.uianim = anim;
-    drawer.addComponent<DrawerSlide>().anim = anim;
+    auto& slide = drawer.addComponent<DrawerSlide>();
+    slide.anim = anim;
+    slide.openX = 180;
     auto& kit = carCanvas.addComponent<kits::CarControls>();
     kit.firstControllerKey = keys::firstcontroller;
     kit.controlTypeKey = keys::controltype;
     kit.camera = *playCamera.getComponent<kits::FollowCamera>();
     kit.typePanels = {arrows, wheel};
-    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 28}, {260, 40}}, 26);
-    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-70, 80}, {120, 60}},
+    // The chosen control type and camera view are drawn in the primary style (CarControls).
+    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 28}, {300, 40}}, 26);
+    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-78, 80}, {150, 60}},
                                   WidgetStyle::Normal, "", nullptr),
-                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {70, 80}, {120, 60}},
+                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {78, 80}, {150, 60}},
                                   WidgetStyle::Normal, "", nullptr)};
-    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 140}, {260, 40}}, 26);
+    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 140}, {300, 40}}, 26);
     const char* views[] = {"CHASE", "HOOD", "SIDE"};
     for (int i = 0; i < 3; ++i)
         kit.cameraButtons.push_back(
             ui::button(e, drawer, std::string("Camera") + std::to_string(i), views[i],
-                       {{0.5f, 0}, {0, 185.0f + 55 * static_cast<float>(i)}, {200, 50}}, WidgetStyle::Normal,
+                       {{0.5f, 0}, {0, 185.0f + 55 * static_cast<float>(i)}, {220, 50}}, WidgetStyle::Normal,
                        "", nullptr));
-    // The text size stays with the drawer open, so the player sees the captions change.
-    auto& large = ui::button(e, drawer, "LargeText", "", ui::top({0, 365}, {240, 50}), WidgetStyle::Normal,
-                             "", nullptr);
-    eng::Ref<eng::Button> largeRef = large;
-    auto caption = [&e] { return std::string(ui::largeText(e) ? "LARGE TEXT: ON" : "LARGE TEXT: OFF"); };
-    large.label = caption();
-    large.addListener("ui.setLargeText", [&e, largeRef, caption] {
-        ui::setLargeText(e, !ui::largeText(e));
-        largeRef->label = caption();
-    });
-    // Choosing an option closes the drawer, so the next toggle opens it again.
+    // Choosing an option closes the drawer, so the next toggle opens it again. Large text does the
+    // same as the car kit's options: one rule for every choice in the drawer, and the player sees
+    // the driving screen's captions change at once.
     eng::Ref<eng::Animator> drawerAnim = anim;
     kit.onOptionChosen = [drawerAnim] {
         drawerAnim->setBool("Open", false);
         ZirePlayUI::tfunction = false;
     };
+    auto& large = ui::button(e, drawer, "LargeText", "", ui::top({0, 365}, {260, 50}), WidgetStyle::Normal,
+                             "", nullptr);
+    auto showLarge = [&e, chosen = kit.chosenStyle, other = kit.otherStyle](eng::Button& b) {
+        bool on = ui::largeText(e);
+        b.label = on ? "LARGE TEXT: ON" : "LARGE TEXT: OFF";
+        b.style = on ? chosen : other;
+    };
+    showLarge(large);
+    eng::Ref<eng::Button> largeRef = large;
+    eng::Ref<kits::CarControls> kitRef = kit;
+    large.addListener("ui.setLargeText", [&e, largeRef, kitRef, showLarge] {
+        ui::setLargeText(e, !ui::largeText(e));
+        showLarge(*largeRef);
+        kitRef->onOptionChosen();
+    });
 
     auto& pause =
         ui::panel(e, canvas, "PausePanel", {{0.5f, 0.5f}, {0, 0}, {520, 440}}, ui::colors::panel, false);

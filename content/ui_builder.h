@@ -31,23 +31,25 @@ inline Place bottomRight(eng::Vec2 inset, eng::Vec2 size) { return {{1, 1}, {-in
 inline Place top(eng::Vec2 inset, eng::Vec2 size) { return {{0.5f, 0}, inset, size}; }
 inline Place bottom(eng::Vec2 inset, eng::Vec2 size) { return {{0.5f, 1}, {inset.x, -inset.y}, size}; }
 
-/// The game's palette, so both scenes look alike.
+/// The game's palette, so both scenes look alike. Every caption colour reads at 4.5:1 or more on
+/// the panel colour, whatever shows through it (tests/content/contrast_test.cpp).
 namespace colors {
 inline constexpr eng::Color panel{0.05f, 0.08f, 0.16f, 0.86f};
 inline constexpr eng::Color primary{1.0f, 0.62f, 0.05f, 1};
 inline constexpr eng::Color accent{0.15f, 0.7f, 1.0f, 1};
-inline constexpr eng::Color danger{0.9f, 0.2f, 0.2f, 1};
+inline constexpr eng::Color danger{1.0f, 0.45f, 0.42f, 1};
 inline constexpr eng::Color text{1, 1, 1, 1};
 inline constexpr eng::Color gold{1.0f, 0.85f, 0.2f, 1};
-inline constexpr eng::Color dim{0.5f, 0.5f, 0.55f, 1};
-inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};  ///< text on light fields
+inline constexpr eng::Color dim{0.7f, 0.72f, 0.78f, 1};
+inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};       ///< text on light fields
+inline constexpr eng::Color outline{0.03f, 0.04f, 0.08f, 1};  ///< around captions over the 3D view
 }  // namespace colors
 
 /// A canvas drawing its captions at the stored text size.
 eng::GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder = 0);
 
 /// Captions 1.25 times larger, for players who ask for it on small phones.
-inline constexpr float kLargeText = 1.25f;
+inline constexpr float kLargeText = eng::Canvas::kLargeTextScale;
 bool largeText(eng::Engine& e);
 /// Stores the switch and resizes the captions of every canvas of the scene at once.
 void setLargeText(eng::Engine& e, bool on);

@@ -68,8 +68,8 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     // Main panel: no backdrop, so the showroom shows through.
     auto& main = ui::panel(e, canvas, "MainPanel", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kClear);
     hci.MainPanel = main;
-    ui::text(e, main, "Title", "SKYWAY STUNTS", Place{{0.5f, 0}, {0, 70}, {700, 80}}, 60,
-             ui::colors::primary);
+    ui::text(e, main, "Title", "SKYWAY STUNTS", Place{{0.5f, 0}, {0, 70}, {700, 80}}, 60, ui::colors::primary)
+        .outline = ui::colors::outline;
     profileBadge(e, main, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons, av.nameset);
     ui::button(e, *main.findChild("Profile"), "Edit", "Edit", Place{{1, 0.5f}, {-45, 0}, {70, 44}},
                WidgetStyle::Flat, "AvatarPanel.show", [&hci] { hci.avatar->setActive(true); });
@@ -105,7 +105,8 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
                             eng::Color{0.02f, 0.04f, 0.1f, 0.55f}, false);
     hci.modeSelection = modes;
     ui::text(e, modes, "Title", "Choose your tracks", Place{{0.5f, 0}, {0, 80}, {800, 70}}, 46,
-             ui::colors::gold);
+             ui::colors::gold)
+        .outline = ui::colors::outline;
     profileBadge(e, modes, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons1, av.nameset1);
     modeCard(
         e, modes, "DudaDera", "DUDA DERA", 0.2f, ui::colors::primary, "ZireHCI.Rampstracks",

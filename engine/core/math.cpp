@@ -1,6 +1,7 @@
 #include "engine/core/math.h"
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace eng {
 
@@ -52,6 +53,25 @@ Quat lookRotation(const Vec3& forward, const Vec3& up) {
     Vec3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);
     return glm::normalize(glm::quat_cast(m));
+}
+
+// glm::lookAtLH, from the direction itself: eye + forward and back loses bits far from the origin.
+Mat4 viewMatrix(const Vec3& eye, const Vec3& forward, const Vec3& up) {
+    Vec3 f = glm::normalize(forward), s = glm::normalize(glm::cross(up, f)), u = glm::cross(f, s);
+    Mat4 m(1);
+    for (int i = 0; i < 3; ++i) m[i][0] = s[i], m[i][1] = u[i], m[i][2] = f[i];
+    m[3][0] = -glm::dot(s, eye);
+    m[3][1] = -glm::dot(u, eye);
+    m[3][2] = -glm::dot(f, eye);
+    return m;
+}
+
+Mat4 perspectiveMatrix(float fovDeg, float aspect, float nearClip, float farClip) {
+    return glm::perspectiveLH_NO(fovDeg * kDeg2Rad, aspect, nearClip, farClip);
+}
+
+Mat4 orthoMatrix(float left, float right, float bottom, float top, float nearClip, float farClip) {
+    return glm::orthoLH_NO(left, right, bottom, top, nearClip, farClip);
 }
 
 Vec3 lerp(const Vec3& a, const Vec3& b, float t) {

@@ -2,6 +2,12 @@
 // Vectors and rotations: glm underneath, with the game's conventions on top. Angles the game sees
 // are degrees; Euler angles apply z, then x, then y (about the world axes), and decompose with the
 // x angle between -90 and 90, reported as 0..90 and 270..360.
+//
+// Space is left-handed: +x right, +y up, +z forward, as a driver sees it from behind the car; a
+// positive turn about +y is clockwise seen from above (+z turns toward +x). Every view, projection
+// and light matrix comes from viewMatrix / perspectiveMatrix / orthoMatrix below, so +x is drawn on
+// the screen's right. glm's plain lookAt and perspective are right-handed and mirror the picture.
+// A triangle a, b, c whose cross(b - a, c - a) points out of its shape is seen clockwise on screen.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,6 +35,13 @@ Vec3 eulerFromQuat(const Quat& q);
 Quat angleAxis(float angleDeg, const Vec3& axis);
 /// Rotation whose forward (+z) looks along `forward` with `up` kept as upright as possible.
 Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
+
+/// World to view for an eye at `eye` looking along `forward` (+z of the view) with `up` upright.
+Mat4 viewMatrix(const Vec3& eye, const Vec3& forward, const Vec3& up);
+/// View to clip: vertical field of view in degrees, depth -1 at `nearClip` to 1 at `farClip`.
+Mat4 perspectiveMatrix(float fovDeg, float aspect, float nearClip, float farClip);
+/// View to clip for a box of the view's axes (the sun's map), depth as perspectiveMatrix.
+Mat4 orthoMatrix(float left, float right, float bottom, float top, float nearClip, float farClip);
 
 /// a + (b - a) * t with t limited to 0..1.
 inline float lerp(float a, float b, float t) {

@@ -1,6 +1,5 @@
 #include "engine/render/frame_data.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <typeinfo>
 
 namespace eng::render {
@@ -53,11 +52,10 @@ void gather(Engine& e, float aspect, FrameData& f) {
     } else {
         f.hasCamera = false;
     }
-    // Our forward is +z; the view matrix looks along it with the camera's own up.
-    f.view = glm::lookAt(f.cameraPosition, f.cameraPosition + f.cameraForward, f.cameraUp);
-    f.projection =
-        glm::perspective(glm::radians(std::clamp(f.fieldOfView, 1.0f, 179.0f)), std::max(aspect, 0.01f),
-                         std::max(f.nearClip, 0.01f), std::max(f.farClip, f.nearClip + 1));
+    // Left-handed, as the world is (engine/core/math.h): the camera's right is the screen's right.
+    f.view = viewMatrix(f.cameraPosition, f.cameraForward, f.cameraUp);
+    f.projection = perspectiveMatrix(std::clamp(f.fieldOfView, 1.0f, 179.0f), std::max(aspect, 0.01f),
+                                     std::max(f.nearClip, 0.01f), std::max(f.farClip, f.nearClip + 1));
 
     bool sun = false;
     std::vector<MeshInstance> quiet[kMeshKinds];  // opaque meshes that cast no shadow, appended last

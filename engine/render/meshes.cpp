@@ -23,13 +23,14 @@ struct Builder {
     }
     /// Level 0 is the full shape, 1 and 2 its coarser forms.
     std::vector<std::uint32_t>& level(int l) { return l == 0 ? m.indices : m.coarser[l - 1]; }
-    /// Wound counter-clockwise seen from where the normals point, whatever order it is given in.
+    /// Wound so that cross(b - a, c - a) points where the normals point, whatever order it is given
+    /// in: clockwise on screen through our left-handed view.
     void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c, int lod = 0) {
         glm::vec3 n = normal(a) + normal(b) + normal(c);
         if (glm::dot(glm::cross(pos(b) - pos(a), pos(c) - pos(a)), n) < 0) std::swap(b, c);
         level(lod).insert(level(lod).end(), {a, b, c});
     }
-    /// A flat face; corners counter-clockwise seen from outside.
+    /// A flat face; its normal is cross(c1 - c0, c2 - c0) of the corners as given.
     void face(std::initializer_list<glm::vec3> corners) {
         std::vector<glm::vec3> c(corners);
         glm::vec3 n = glm::cross(c[1] - c[0], c[2] - c[0]);

@@ -385,15 +385,15 @@ bool outside(const std::array<Vec4, 6>& planes, const Vec3& c, float radius) {
 Mat4 Renderer::sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels) {
     constexpr float kAcross = 8, kAlong = 32;  // m
     Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    // The sun's view axes, as glm::lookAt makes them.
-    Vec3 side = glm::normalize(glm::cross(-toLight, up)), high = glm::cross(side, -toLight);
+    // The sun's view axes, as viewMatrix makes them.
+    Vec3 side = glm::normalize(glm::cross(up, -toLight)), high = glm::cross(-toLight, side);
     float texel = 2 * halfWidth / static_cast<float>(texels);
     float step = std::max(1.0f, std::round(kAcross / texel)) * texel;
     auto snap = [](float v, float to) { return std::round(v / to) * to; };
     Vec3 centre = side * snap(glm::dot(around, side), step) + high * snap(glm::dot(around, high), step) +
                   toLight * snap(glm::dot(around, toLight), kAlong);
-    Mat4 view = glm::lookAt(centre + toLight * 200.0f, centre, up);
-    return glm::ortho(-halfWidth, halfWidth, -halfWidth, halfWidth, 1.0f, 400.0f) * view;
+    Mat4 view = viewMatrix(centre + toLight * 200.0f, -toLight, up);
+    return orthoMatrix(-halfWidth, halfWidth, -halfWidth, halfWidth, 1.0f, 400.0f) * view;
 }
 
 void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj) {
@@ -827,6 +827,8 @@ void Renderer::draw(Engine& e, int width, int height) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    // Outward faces are seen clockwise through a left-handed view (engine/core/math.h).
+    glFrontFace(GL_CW);
     if (sunMap_) updateShadows(sunViewProj_);
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFbo_ : static_cast<GLuint>(target));
@@ -853,6 +855,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);  // GL's own, for the widgets drawn next
     glBindVertexArray(0);
     if (msaa) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);

@@ -5,28 +5,13 @@
 #include <filesystem>
 
 #include "engine/render/icons.h"
+#include "engine/ui/widget_colors.h"
 
 namespace eng::render {
 
 namespace {
 
 ImFont* gameFont = nullptr;  // large, drawn scaled down; null: ImGui's current font
-
-Color buttonColor(WidgetStyle s) {
-    switch (s) {
-        case WidgetStyle::Primary:
-            return {1.0f, 0.62f, 0.05f, 1};
-        case WidgetStyle::Danger:
-            return {0.9f, 0.22f, 0.2f, 1};
-        case WidgetStyle::Flat:
-            return {1, 1, 1, 0.12f};
-        case WidgetStyle::Icon:
-            return {0, 0, 0, 0};
-        case WidgetStyle::Normal:
-            break;
-    }
-    return {0.13f, 0.55f, 0.95f, 1};
-}
 
 Color grey(const Color& c, float k) {
     float l = (c.r + c.g + c.b) / 3 * k;
@@ -79,9 +64,7 @@ void drawImage(ImDrawList* dl, const Image& img, const ScreenRect& r, float s) {
 
 void drawButton(ImDrawList* dl, const Button& b, const ScreenRect& r, float s, float textScale,
                 bool pressed) {
-    Color c = buttonColor(b.style);
-    bool locked = !b.interactable;
-    if (locked) c = grey(c, 0.55f);
+    Color c = buttonFace(b.style, b.interactable);
     if (pressed) c = scaled(c, 0.8f);
     float round = std::min(r.h * 0.35f, 26 * s);
     if (c.a > 0) {
@@ -89,13 +72,14 @@ void drawButton(ImDrawList* dl, const Button& b, const ScreenRect& r, float s, f
         dl->AddRectFilled({r.x, r.y + drop}, {r.x + r.w, r.y + r.h + drop}, IM_COL32(0, 0, 0, 90), round);
         dl->AddRectFilled(lo(r), hi(r), toU32(c), round);
         if (c.a > 0.5f)
-            dl->AddRectFilled(lo(r), {r.x + r.w, r.y + r.h * 0.45f}, IM_COL32(255, 255, 255, 40), round,
+            dl->AddRectFilled(lo(r), {r.x + r.w, r.y + r.h * 0.45f}, toU32({1, 1, 1, kButtonSheen}), round,
                               ImDrawFlags_RoundCornersTop);
     }
-    ImU32 ink = locked ? IM_COL32(215, 215, 215, 200) : IM_COL32(255, 255, 255, 255);
     ButtonParts parts = buttonParts(b, r, s, textScale);
     if (parts.lock.w > 0) drawIcon(dl, "lock", lo(parts.lock), hi(parts.lock), {1, 1, 1, 0.9f});
-    if (parts.label.w > 0) drawText(dl, b.label, parts.label, parts.labelSize, ink, 1);
+    if (parts.label.w > 0)
+        drawText(dl, b.label, parts.label, parts.labelSize, toU32(buttonInk(b.style, b.interactable)), 1,
+                 roomToGrow(textScale));
 }
 
 void drawSlider(ImDrawList* dl, const Slider& sl, const ScreenRect& r, float s) {
@@ -113,14 +97,14 @@ void drawSlider(ImDrawList* dl, const Slider& sl, const ScreenRect& r, float s) 
 void drawInputBox(ImDrawList* dl, const InputField& f, const ScreenRect& r, float s, float textScale,
                   bool focused, double now) {
     float round = std::min(r.h * 0.3f, 14 * s);
-    dl->AddRectFilled(lo(r), hi(r), IM_COL32(250, 250, 252, 240), round);
+    dl->AddRectFilled(lo(r), hi(r), toU32(kInputFace), round);
     dl->AddRect(lo(r), hi(r), focused ? IM_COL32(255, 158, 13, 255) : IM_COL32(40, 60, 110, 200), round, 0,
                 focused ? std::max(2.0f, 3 * s) : std::max(1.0f, 1.5f * s));
     Text* shown = f.textComponent.get();
     float size = (shown ? shown->fontSize : 26) * s * textScale;
     ScreenRect inner{r.x + 8 * s, r.y, r.w - 16 * s, r.h};
     if (f.text().empty() && !f.placeholder.empty())
-        drawText(dl, f.placeholder, inner, size, IM_COL32(140, 140, 150, 255), 1);
+        drawText(dl, f.placeholder, inner, size, toU32(kPlaceholderInk), 1, roomToGrow(textScale));
     if (focused && std::fmod(now, 1.0) < 0.55) {
         float x = r.x + r.w / 2;
         if (!f.text().empty()) {
@@ -150,6 +134,8 @@ ButtonParts buttonParts(const Button& b, const ScreenRect& r, float s, float tex
             out.lock = {r.x + (r.w - side) / 2, r.y + r.h * 0.1f, side, side};
             out.label.y = out.lock.y + side + r.h * 0.03f;
             out.label.h = r.h * 0.25f;
+            // Asked for at the size of that line, so the caption is not squeezed down to it.
+            out.labelSize = std::min(out.labelSize, out.label.h * 0.8f * textScale);
         } else {
             // A wide button: the padlock at the right end, the caption in what is left.
             float side = std::min(r.h * 0.5f, r.w * 0.4f);
@@ -183,15 +169,21 @@ void UiPainter::loadFonts() {
     gameFont = io.Fonts->AddFontDefault(&cfg);
 }
 
-TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align) {
+float roomToGrow(float textScale) {
+    return textScale > 0 ? std::max(1.0f, Canvas::kLargeTextScale / textScale) : 1.0f;
+}
+
+TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align, float grow) {
     TextPlace out{{r.x, r.y, 0, 0}, size};
     if (text.empty() || size <= 0) return out;
     ImFont* font = gameFont ? gameFont : ImGui::GetFont();
     ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
-    // Too long or too tall for its widget: drawn smaller, never past the widget's edges.
+    // Too long or too tall for its widget: drawn smaller, never past the widget's edges. Fitted
+    // as if `grow` times larger, so that large text on the same widget is larger still.
+    grow = std::max(grow, 1.0f);
     float k = 1;
-    if (ts.x > r.w) k = std::min(k, std::max(r.w, 0.0f) / ts.x);
-    if (ts.y > r.h) k = std::min(k, std::max(r.h, 0.0f) / ts.y);
+    if (ts.x * grow > r.w) k = std::min(k, std::max(r.w, 0.0f) / (ts.x * grow));
+    if (ts.y * grow > r.h) k = std::min(k, std::max(r.h, 0.0f) / (ts.y * grow));
     if (k < 1) {
         out.size = size * k * 0.98f;
         ts = font->CalcTextSizeA(out.size, FLT_MAX, 0, text.c_str());
@@ -202,14 +194,22 @@ TextPlace placeText(const std::string& text, const ScreenRect& r, float size, in
     return out;
 }
 
-float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col,
-               int align) {
-    TextPlace p = placeText(text, r, size, align);
+float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col, int align,
+               float grow, ImU32 outline) {
+    TextPlace p = placeText(text, r, size, align, grow);
     if (text.empty() || p.size <= 0.5f) return p.bounds.x;
     ImFont* font = gameFont ? gameFont : ImGui::GetFont();
     float x = p.bounds.x, y = p.bounds.y;
-    dl->AddText(font, p.size, {std::round(x + p.size * 0.04f), std::round(y + p.size * 0.06f)},
-                IM_COL32(0, 0, 0, 70), text.c_str());
+    if (outline & IM_COL32_A_MASK) {
+        float d = std::max(1.0f, std::round(p.size * 0.05f));
+        const float ring[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const auto& o : ring)
+            dl->AddText(font, p.size, {std::round(x) + o[0] * d, std::round(y) + o[1] * d}, outline,
+                        text.c_str());
+    } else {
+        dl->AddText(font, p.size, {std::round(x + p.size * 0.04f), std::round(y + p.size * 0.06f)},
+                    IM_COL32(0, 0, 0, 70), text.c_str());
+    }
     dl->AddText(font, p.size, {std::round(x), std::round(y)}, col, text.c_str());
     return x + p.bounds.w;
 }
@@ -271,7 +271,8 @@ void UiPainter::drawItem(ImDrawList* dl, const UiPointers& p, const Item& it, fl
         drawText(dl, t->text, r, t->fontSize * s * it.textScale, toU32(t->color),
                  t->align == Text::Align::Left     ? 0
                  : t->align == Text::Align::Center ? 1
-                                                   : 2);
+                                                   : 2,
+                 roomToGrow(it.textScale), t->outline.a > 0 ? toU32(t->outline) : 0);
 }
 
 }  // namespace eng::render

@@ -50,14 +50,19 @@ struct ButtonParts {
 ButtonParts buttonParts(const Button& b, const ScreenRect& r, float s, float textScale);
 
 /// Where `text` is drawn inside `r` at `size` px, aligned (0 left, 1 centre, 2 right) and
-/// vertically centred: shrunk to fit inside `r` when it is too long or too tall.
+/// vertically centred: shrunk to fit inside `r` when it is too long or too tall. A caption that may
+/// also be drawn `grow` times larger on the same widget (large text) is fitted for that size, so
+/// the larger one is larger by that much, never shrunk back below it.
 struct TextPlace {
     ScreenRect bounds;
     float size;  ///< px the text is drawn at
 };
-TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align);
-/// Draws `text` where placeText puts it; returns the right edge of the text (for a caret).
-float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col,
-               int align);
+TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align, float grow = 1);
+/// The `grow` of a caption on a canvas of `textScale`: room for large text while it is off.
+float roomToGrow(float textScale);
+/// Draws `text` where placeText puts it, ringed with `outline` when that has alpha; returns the
+/// right edge of the text (for a caret).
+float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col, int align,
+               float grow = 1, ImU32 outline = 0);
 
 }  // namespace eng::render

@@ -39,8 +39,9 @@ class Canvas : public Behaviour<Canvas> {
 public:
     static constexpr const char* kName = "Canvas";
     static constexpr float kRefWidth = 1280, kRefHeight = 720;
+    static constexpr float kLargeTextScale = 1.25f;  ///< the players' large text setting
     int sortOrder = 0;
-    float textScale = 1;  ///< every caption under it drawn this much larger (large text: 1.25)
+    float textScale = 1;  ///< every caption under it drawn this much larger (1 or kLargeTextScale)
     /// Screen px per reference px on a w × h screen.
     static float scaleFor(float w, float h);
     /// The canvas in reference px on a w × h screen: 1280 x 720 or more.
@@ -55,6 +56,9 @@ public:
     std::string text;
     float fontSize = 28;  ///< reference px
     Color color{1, 1, 1, 1};
+    /// Drawn around every letter when it has alpha, so a caption over the 3D view reads on any
+    /// background behind it.
+    Color outline{0, 0, 0, 0};
     enum class Align { Left, Center, Right } align = Align::Center;
     void describe(Describer& d) override {
         d.field("text", text);

@@ -1,5 +1,6 @@
 #include "game/play/best_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,6 +45,16 @@ bool offerBestTime(eng::Settings& s, int mode, int level, float seconds) {
 std::string formatSeconds(float seconds) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f s", static_cast<double>(seconds));
+    return buf;
+}
+
+std::string formatClock(float seconds) {
+    // A hair over, so 12.3 (12.2999992 as a float) shows as 12.3.
+    double tenths = std::isfinite(seconds) && seconds > 0 ? std::floor(seconds * 10.0 + 1e-3) : 0;
+    tenths = std::min(tenths, 6e6);  // 99999 minutes: the label stays short
+    auto t = static_cast<long>(tenths);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%ld:%02ld.%ld", t / 600, t / 10 % 60, t % 10);
     return buf;
 }
 

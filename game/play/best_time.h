@@ -24,4 +24,8 @@ bool offerBestTime(eng::Settings& s, int mode, int level, float seconds);
 /// "54.3 s".
 std::string formatSeconds(float seconds);
 
+/// A running clock, minutes, seconds and tenths: "1:05.3". Tenths are cut, not rounded, so the
+/// clock never shows a time not yet reached; a negative or non-finite time shows "0:00.0".
+std::string formatClock(float seconds);
+
 }  // namespace play

@@ -62,13 +62,30 @@ void CarControls::chooseCamera(int view) {
     if (view < 0) return;
     camera->viewIndex = view;
     camera->snap();
+    markChosen();
     if (onOptionChosen) onOptionChosen();
+}
+
+// The view can change without these buttons (a vehicle switch puts the chase view back).
+void CarControls::update() {
+    if (camera && camera->viewIndex != markedView_) markChosen();
 }
 
 void CarControls::applyType(int type) {
     controlType = type;
     for (std::size_t i = 0; i < typePanels.size(); ++i)
         if (typePanels[i]) typePanels[i]->setActive(static_cast<int>(i) == type);
+    markChosen();
+}
+
+void CarControls::markChosen() {
+    auto mark = [this](std::vector<eng::Ref<eng::Button>>& buttons, int chosen) {
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]) buttons[i]->style = static_cast<int>(i) == chosen ? chosenStyle : otherStyle;
+    };
+    mark(typeButtons, controlType);
+    markedView_ = camera ? camera->viewIndex : -1;
+    mark(cameraButtons, markedView_);
 }
 
 }  // namespace kits

@@ -1,6 +1,7 @@
 #pragma once
 // The car kit's on-screen option buttons: control types and camera views. Pressing one applies it
-// and calls onOptionChosen (the scene closes its settings drawer there). Stored keys, by the names
+// and calls onOptionChosen (the scene closes its settings drawer there). The buttons of the current
+// control type and camera view are drawn in chosenStyle, the others in otherStyle. Stored keys, by the names
 // the scene passes in: firstControllerKey holds 0 until these controls first start, when they pick
 // control type 0 and write 1; controlTypeKey holds the chosen control type.
 //
@@ -30,17 +31,22 @@ public:
     std::string firstControllerKey;  ///< the scene passes keys::firstcontroller
     std::string controlTypeKey;      ///< where the chosen type is stored
     int controlType = 0;             ///< current control type, 0..kControlTypes-1
+    eng::WidgetStyle chosenStyle = eng::WidgetStyle::Primary;
+    eng::WidgetStyle otherStyle = eng::WidgetStyle::Normal;
     std::function<void()> onOptionChosen;
 
     void describe(eng::Describer& d) override;
     void start() override;
+    void update() override;
 
     void chooseControlType(int type);
     void chooseCamera(int view);
 
 private:
     void applyType(int type);
+    void markChosen();
     bool wired_ = false;
+    int markedView_ = -1;  ///< the camera view the buttons show as chosen
 };
 
 }  // namespace kits

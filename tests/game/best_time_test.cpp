@@ -40,6 +40,25 @@ TEST(BestTime, OnlyATimeAboveZeroReadsAsABest) {
     }
 }
 
+TEST(BestTime, TheRunningClockShowsMinutesSecondsAndCutTenths) {
+    struct Row {
+        float seconds;
+        const char* shows;
+    } rows[] = {
+        {0, "0:00.0"},
+        {12.3f, "0:12.3"},  // not 0:12.2 from the float just under 12.3
+        {59.96f, "0:59.9"},
+        {60, "1:00.0"},
+        {65.34f, "1:05.3"},
+        {3599.99f, "59:59.9"},
+        {6000, "100:00.0"},
+        {-4, "0:00.0"},
+        {std::numeric_limits<float>::quiet_NaN(), "0:00.0"},
+        {std::numeric_limits<float>::infinity(), "0:00.0"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(play::formatClock(r.seconds), r.shows) << r.seconds;
+}
+
 TEST(BestTime, ARunReplacesTheBestOnlyWhenFaster) {
     eng::Log log;
     auto s = eng::Settings::open(":memory:", log);

@@ -1,6 +1,8 @@
 // Driving in the real play scene: the chosen car answers the "Vertical" axis. The autopilot's run
 // through every shipped level is in autopilot_levels_test.cpp.
 #include "content/levels.h"
+#include "content/play_hud.h"
+#include "content/play_run_clock.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/keys.h"
@@ -63,6 +65,28 @@ TEST_F(Drive, HoldingVerticalDrivesTheChosenCarAlongTheTrack) {
         EXPECT_GT(progress(), 25.0f);
         EXPECT_GT(car->getComponent<kits::VehicleController>()->speed, 30.0f);
     }
+}
+
+// The speedometer and the run's clock on the driving screen follow the car and the clock; they are
+// right again the moment the controls come back after a pause.
+TEST_F(Drive, TheReadoutsShowTheCarsSpeedInKmhAndTheRunsClock) {
+    enter(0, 1);
+    auto& readout = *obj("PlayCanvas/CarCanvas/CarControlsPanel").getComponent<content::DrivingReadout>();
+    auto& clock = *obj("PlayController").getComponent<content::RunClock>();
+    auto& v = *car->getComponent<kits::VehicleController>();
+    e.input().overrideAxis("Vertical", 1.0f);
+    e.advance(3.0);
+    e.input().overrideAxis("Vertical", std::nullopt);
+    // Refreshed ten times a second of real time, so at most a tenth behind.
+    frames(7);
+    EXPECT_NEAR(std::stof(readout.speedText->text), v.speed, 6.0f);
+    EXPECT_GT(v.speed, 30.0f);
+    EXPECT_NEAR(clock.seconds, 3.1f, 0.2f);
+    ui().OnPause();
+    clock.seconds = 65.34f;
+    ui().OnResume();
+    EXPECT_EQ(readout.timeText->text, "1:05.3");
+    EXPECT_EQ(readout.speedText->text, std::to_string(std::lround(std::fabs(v.speed))));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
 #include "game/keys.h"
+#include "kits/vehicle/follow_camera.h"
 #include "play_fixture.h"
 
 namespace {
@@ -217,7 +218,9 @@ TEST_F(Play, LargeTextSwitchIsStoredAndResizesEveryCaptionAtOnce) {
     EXPECT_EQ(s().getInt(keys::largetext), 1);
     EXPECT_FLOAT_EQ(canvas.textScale, 1.25f);
     EXPECT_EQ(button.label, "LARGE TEXT: ON");
-    EXPECT_TRUE(ui().uianim->getBool("Open")) << "the drawer stays open to show the change";
+    EXPECT_FALSE(ui().uianim->getBool("Open")) << "closes as every option of the drawer does";
+    EXPECT_FALSE(ZirePlayUI::tfunction);
+    EXPECT_EQ(button.style, eng::WidgetStyle::Primary) << "shown as chosen while on";
     // The next scene is built at the stored size; the switch turns it back.
     e.loadSceneNow("PlayMenu");
     EXPECT_FLOAT_EQ(obj("PlayCanvas").getComponent<eng::Canvas>()->textScale, 1.25f);

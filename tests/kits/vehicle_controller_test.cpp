@@ -113,15 +113,29 @@ TEST_F(VehicleTest, HeldFrozenAboveTheTrackThenDroppedItLandsOnItsWheels) {
     EXPECT_GT(v.speed, 15.0f);
 }
 
+// Right turns the nose from +z toward +x: clockwise seen from above, yaw growing.
 TEST_F(VehicleTest, SteersTowardsTheStick) {
     floor();
-    auto& v = car();
-    stick(1);
-    seconds(2);
-    e.input().setKey(eng::Key::Right, true);
-    seconds(1.5);
-    EXPECT_GT(v.transform().position().x, 2.0f) << "turned right (+x)";
-    EXPECT_LT(tiltDegrees(v.transform()), 10.0f);
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "right" : "left");
+        auto& v = car(side > 0 ? "Right" : "Left", {side * 30, 1, 0});
+        stick(1);
+        seconds(2);
+        e.input().setKey(side > 0 ? eng::Key::Right : eng::Key::Left, true);
+        seconds(1.5);
+        e.input().setKey(eng::Key::Right, false);
+        e.input().setKey(eng::Key::Left, false);
+        stick(0);
+        EXPECT_GT(side * (v.transform().position().x - side * 30), 2.0f) << "moved toward its side";
+        EXPECT_GT(side * v.transform().forward().x, 0.3f) << "the nose turned toward its side";
+        float yaw = v.transform().eulerAngles().y;  // 0..360
+        if (side > 0)
+            EXPECT_TRUE(yaw > 10 && yaw < 180) << yaw;
+        else
+            EXPECT_TRUE(yaw > 180 && yaw < 350) << yaw;
+        EXPECT_LT(tiltDegrees(v.transform()), 10.0f);
+        v.gameObject().setActive(false);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Every screen of the game at four screen sizes (800x480, 1280x720, 1920x1080 and a 20:9 phone's
 // 2400x1080), drawn in a real window: what can be pressed never overlaps, nothing leaves the screen,
 // every caption fits inside its widget, and the frame-rate overlay and the banner keep clear of the
-// driving controls. Panels added to the canvases later are swept in on their own.
+// driving controls; every caption is larger with large text on and still fits. Panels added to the
+// canvases later are swept in on their own.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -103,26 +105,29 @@ struct Layout : ::testing::Test {
             EXPECT_TRUE(parked || inside(it.rect, screen))
                 << where << ": " << g.path() << " " << str(it.rect) << " leaves the screen";
             if (parked) continue;
-            if (auto* t = g.getComponent<eng::Text>(); t && !t->text.empty()) {
-                float want = t->fontSize * scale * it.textScale;
-                auto place = eng::render::placeText(t->text, it.rect, want, 1);
-                EXPECT_TRUE(inside(place.bounds, it.rect)) << where << ": text of " << g.path();
-                // Large text may shrink back, but never below half of the normal size.
-                EXPECT_GE(place.size, want / it.textScale * 0.55f)
-                    << where << ": \"" << t->text << "\" of " << g.path() << " must shrink too far to fit";
+            // Each caption at both text sizes (the rects do not change with it): inside its widget,
+            // and larger with large text on by the whole factor, never shrunk back.
+            if (auto c = captions(g, it.rect, scale)) {
+                const std::string name = "\"" + c->text + "\" of " + g.path();
+                EXPECT_TRUE(inside(c->normal.bounds, c->box))
+                    << where << ": " << name << " leaves its widget";
+                EXPECT_TRUE(inside(c->large.bounds, c->box))
+                    << where << ": " << name << " with large text leaves its widget";
+                EXPECT_GE(c->large.size, c->normal.size * (eng::Canvas::kLargeTextScale - 0.01f))
+                    << where << ": " << name << " is not larger with large text";
+                // Fitted, but not past reading: half the asked size, or for a short label on a big
+                // button (asked for by its height) 22 reference px.
+                float least =
+                    g.getComponent<eng::Text>() ? c->want * 0.55f : std::min(c->want * 0.5f, 22 * scale);
+                EXPECT_GE(c->normal.size, least) << where << ": " << name << " must shrink too far";
             }
             if (auto* b = g.getComponent<eng::Button>()) {
                 auto parts = eng::render::buttonParts(*b, it.rect, scale, it.textScale);
-                if (parts.label.w > 0) {
-                    auto place = eng::render::placeText(b->label, parts.label, parts.labelSize, 1);
-                    EXPECT_TRUE(inside(place.bounds, it.rect)) << where << ": caption of " << g.path();
-                    EXPECT_GE(place.size, parts.labelSize / it.textScale * 0.5f)
-                        << where << ": \"" << b->label << "\" of " << g.path() << " must shrink too far";
-                }
                 if (parts.lock.w > 0) {
                     EXPECT_TRUE(inside(parts.lock, it.rect)) << where << ": padlock of " << g.path();
                     if (parts.label.w > 0) {
-                        auto place = eng::render::placeText(b->label, parts.label, parts.labelSize, 1);
+                        auto place = eng::render::placeText(b->label, parts.label, parts.labelSize, 1,
+                                                            eng::render::roomToGrow(it.textScale));
                         EXPECT_FALSE(overlap(place.bounds, parts.lock))
                             << where << ": caption of " << g.path() << " runs into its padlock";
                     }
@@ -153,6 +158,31 @@ struct Layout : ::testing::Test {
                     << where << ": a banner " << str(banner) << " would cover " << it->object->path();
             }
         }
+    }
+
+    // Where the painter puts a widget's caption (its text, or its button's label) at each text size.
+    struct Caption {
+        std::string text;
+        ScreenRect box;
+        float want;  ///< px at the normal size before fitting
+        eng::render::TextPlace normal, large;
+    };
+    static std::optional<Caption> captions(const eng::GameObject& g, const ScreenRect& r, float s) {
+        const float big = eng::Canvas::kLargeTextScale;
+        using eng::render::placeText, eng::render::roomToGrow;
+        if (auto* t = g.getComponent<eng::Text>(); t && !t->text.empty()) {
+            int align = t->align == eng::Text::Align::Left ? 0 : t->align == eng::Text::Align::Center ? 1 : 2;
+            float want = t->fontSize * s;
+            return Caption{t->text, r, want, placeText(t->text, r, want, align, roomToGrow(1)),
+                           placeText(t->text, r, want * big, align, roomToGrow(big))};
+        }
+        auto* b = g.getComponent<eng::Button>();
+        if (!b) return std::nullopt;
+        auto one = eng::render::buttonParts(*b, r, s, 1), two = eng::render::buttonParts(*b, r, s, big);
+        if (one.label.w <= 0) return std::nullopt;
+        return Caption{b->label, r, one.labelSize,
+                       placeText(b->label, one.label, one.labelSize, 1, roomToGrow(1)),
+                       placeText(b->label, two.label, two.labelSize, 1, roomToGrow(big))};
     }
 
     static eng::Component* widgetOf(const eng::GameObject& g) {
@@ -274,12 +304,12 @@ TEST_F(Layout, PlayScreensAtEveryScreenSize) {
     u.toglee();
     e().find("PlayCanvas/CarCanvas/CarControlsPanel/SettingsDrawer/LargeText")
         ->getComponent<eng::Button>()
-        ->click();
-    frames(40);
-    check("driving, large text, drawer open");
-    u.toglee();
+        ->click();  // closes the drawer, as every option does
     frames(40);
     check("driving, large text");
+    u.toglee();
+    frames(40);
+    check("driving, large text, drawer open");
     // Panels that replace the driving screen (finish, failure, ...) each on their own.
     sweep("play", seen, [&u] {
         u.carControlsPanel->setActive(false);

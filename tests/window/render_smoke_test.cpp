@@ -2,71 +2,23 @@
 // the saved picture. Skips when no display can be opened.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/platform/front_end.h"
+#include "picture.h"
 #include "scene_fixture.h"
 
 namespace {
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    eng::Vec3 at(float fx, float fy) const {
-        int x = std::clamp(static_cast<int>(fx * static_cast<float>(w)), 0, w - 1);
-        int y = std::clamp(static_cast<int>(fy * static_cast<float>(h)), 0, h - 1);
-        const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    }
-    double lumaVariance() const {
-        double sum = 0, sq = 0;
-        std::size_t n = px.size() / 3;
-        for (std::size_t i = 0; i < n; ++i) {
-            double l = (px[i * 3] * 0.3 + px[i * 3 + 1] * 0.59 + px[i * 3 + 2] * 0.11) / 255.0;
-            sum += l;
-            sq += l * l;
-        }
-        return sq / n - (sum / n) * (sum / n);
-    }
-};
-
-// `samples` per pixel: 0 draws straight into the window, 4 through the multisampled buffer.
-eng::platform::FrontEnd::Config windowConfig(int samples) {
-    eng::platform::FrontEnd::Config cfg;
-    cfg.window.vsync = false;
-    cfg.audio = false;
-    cfg.renderer.multisamples = samples;
-    return cfg;
-}
-
-// The frame just drawn (not shown yet), read back through a PNG file.
-Picture snapshot(eng::platform::FrontEnd& front) {
-    auto path = std::filesystem::temp_directory_path() / ("sky_smoke_" + std::to_string(::getpid()) + ".png");
-    Picture pic;
-    std::string error;
-    EXPECT_TRUE(front.window().savePng(path.string(), &error)) << error;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &pic.w, &pic.h, &n, 3);
-    EXPECT_NE(data, nullptr);
-    if (data) pic.px.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
-    stbi_image_free(data);
-    // SKY_SMOKE_PNG=file keeps the picture for a look.
-    if (const char* keep = std::getenv("SKY_SMOKE_PNG"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove(path);
-    return pic;
-}
 
 void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
     eng::Engine e;
     auto settings = eng::Settings::open(":memory:", e.log());
     e.setSettings(settings.get());
     std::string error;
-    auto front = eng::platform::FrontEnd::open(e, windowConfig(samples), &error);
+    auto front = eng::platform::FrontEnd::open(e, skytest::windowConfig(samples), &error);
     if (!front) GTEST_SKIP() << "no window: " << error;
 
     e.registerScene("T", skytest::buildTestScene);
@@ -76,11 +28,11 @@ void drawsALitSceneWithWidgetsAndSavesIt(int samples) {
         skytest::mesh(e, "Hidden", eng::MeshKind::Box, {0, 3.3f, -9}, {3, 3, 0.2f}, {1, 0, 0, 1});
     glassWall.setEnabled(false);
 
-    auto snapshot = [&] { return ::snapshot(*front); };
+    auto snapshot = [&] { return skytest::snapshot(*front); };
 
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(front->frame(1.0 / 60, i < 59));
     EXPECT_GE(front->renderer().lastFrame().meshCount(), 9u);
-    Picture pic = snapshot();
+    skytest::Picture pic = snapshot();
     ASSERT_FALSE(pic.px.empty());
     EXPECT_EQ(pic.w, front->window().drawableWidth());
     EXPECT_GT(pic.lumaVariance(), 0.004) << "the picture is (nearly) one colour";
@@ -165,7 +117,7 @@ TEST(RenderSmoke, ShadowsOfMovedCastersMatchAFreshRenderer) {
         auto settings = eng::Settings::open(":memory:", e.log());
         e.setSettings(settings.get());
         std::string error;
-        auto front = eng::platform::FrontEnd::open(e, windowConfig(0), &error);
+        auto front = eng::platform::FrontEnd::open(e, skytest::windowConfig(0), &error);
         if (!front) GTEST_SKIP() << "no window: " << error;
         e.registerScene("T", skytest::buildTestScene);
         e.loadSceneNow("T");
@@ -173,13 +125,13 @@ TEST(RenderSmoke, ShadowsOfMovedCastersMatchAFreshRenderer) {
         scene.frames(40, "Ball", {0, 0, 0});  // everything settles
         c.steps(scene);
         ASSERT_TRUE(front->frame(1.0 / 60, false));
-        std::vector<unsigned char> kept = snapshot(*front).px;
+        std::vector<unsigned char> kept = skytest::snapshot(*front).px;
 
         front.reset();
-        front = eng::platform::FrontEnd::open(e, windowConfig(0), &error);
+        front = eng::platform::FrontEnd::open(e, skytest::windowConfig(0), &error);
         ASSERT_TRUE(front) << error;
         ASSERT_TRUE(front->frame(1.0 / 60, false));
-        std::vector<unsigned char> fresh = snapshot(*front).px;
+        std::vector<unsigned char> fresh = skytest::snapshot(*front).px;
         ASSERT_EQ(kept.size(), fresh.size());
         ASSERT_FALSE(kept.empty());
         std::size_t differ = 0;
