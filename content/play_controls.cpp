@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
+#include "game/play/zire_fail_script.h"
 #include "game/play/zire_play_ui.h"
 #include "kits/vehicle/car_controller.h"
 
@@ -117,17 +118,23 @@ bool PauseKeys::paused() const { return play->PausePanel->activeSelf(); }
 // Driving: the on-screen controls are up (the garage, a finish or a failure hides them).
 bool PauseKeys::driving() const { return play->carControlsPanel->activeInHierarchy(); }
 
+// The revive offer can be paused too: its countdown waits for a player called away.
+bool PauseKeys::offer() const {
+    const ZireFailScript* failure = ZireFailScript::inst.get();
+    return failure && failure->offerUp();
+}
+
 void PauseKeys::update() {
     auto& in = engine().input();
     if (!in.keyDown(eng::Key::Escape) && !in.keyDown(eng::Key::P)) return;
     if (paused())
         play->OnResume();
-    else if (driving())
+    else if (driving() || offer())
         play->OnPause();
 }
 
 void PauseKeys::onApplicationFocus(bool focused) {
-    if (!focused && !paused() && driving()) play->OnPause();
+    if (!focused && !paused() && (driving() || offer())) play->OnPause();
 }
 
 }  // namespace content

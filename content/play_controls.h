@@ -61,8 +61,9 @@ public:
     void start() override;
 };
 
-/// Keyboard and window focus on the driving screen: Escape or P pauses and resumes; losing the
-/// window's focus while driving pauses, so a player who switches away finds the run waiting.
+/// Keyboard and window focus on the driving screen and the revive offer: Escape or P pauses and
+/// resumes; losing the window's focus there pauses, so a player who switches away finds the run
+/// waiting. The other panels (garage, finish, failure) have nothing to pause.
 class PauseKeys : public eng::Behaviour<PauseKeys> {
 public:
     static constexpr const char* kName = "PauseKeys";
@@ -73,6 +74,7 @@ public:
 
 private:
     bool driving() const;
+    bool offer() const;
     bool paused() const;
 };
 

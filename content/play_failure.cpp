@@ -39,12 +39,13 @@ void LiftedPoint::describe(eng::Describer& d) {
     d.field("lift", lift);
 }
 
-// Checkpoints move the target during the physics steps; revives come between frames.
+// Checkpoints move the target during the physics steps; revives come between frames. Turned as a
+// revive turns the car, so the reset point never tips back what the revive has levelled.
 void LiftedPoint::lateUpdate() {
     const eng::Transform& t = target->transform();
     if (t.worldStamp() == seen_) return;
     transform().setPosition(t.position() + eng::Vec3(0, lift, 0));
-    transform().setRotation(t.rotation());
+    transform().setEulerAngles(ZireFailScript::landingAngles(t.rotation()));
     seen_ = t.worldStamp();
 }
 
@@ -106,11 +107,17 @@ void revivePanel(eng::Engine& e, ZirePlayUI& u, ZireFailScript& f, eng::GameObje
                "ZireFailScript.revivefunctionality1", [&f] { f.revivefunctionality1(); });
     ui::text(e, panel, "Hint", "Back to your last checkpoint", {{0.5f, 1}, {0, -55}, {520, 40}}, 28,
              ui::colors::dim);
+    // The garage's words for a price that cannot be paid, between the ring and the buttons.
+    auto& lowCash = ui::text(e, panel, "LowCashText", "Not enough cash", {{0.5f, 0}, {0, 340}, {520, 40}}, 32,
+                             ui::colors::danger);
+    lowCash.gameObject().setActive(false);
+    f.lowCashText = lowCash.gameObject();
 }
 
 eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     auto& panel =
         ui::panel(e, canvas, "FailPanel", {{0.5f, 0.5f}, {0, 0}, {560, 380}}, ui::colors::panel, false);
+    ui::jingle(panel, "fail", 1.4f);
     ui::text(e, panel, "Title", "LEVEL FAILED", {{0.5f, 0}, {0, 70}, {500, 70}}, 52, ui::colors::danger);
     ui::button(e, panel, "Restart", "RESTART", {{0.5f, 0}, {0, 180}, {320, 84}}, WidgetStyle::Primary,
                "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });

@@ -36,7 +36,8 @@ private:
     bool knocked_ = false;
 };
 
-/// Keeps its object `lift` m straight above `target`, turned as the target is.
+/// Keeps its object `lift` m straight above `target`, turned as a revive at the target turns the car
+/// (the target's own turn, levelled where it would set the car down on its side or roof).
 class LiftedPoint : public eng::Behaviour<LiftedPoint> {
 public:
     static constexpr const char* kName = "LiftedPoint";

@@ -92,6 +92,7 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     auto& done =
         ui::panel(e, canvas, "CompletePanel", {{0.5f, 0.5f}, {0, 0}, {640, 500}}, ui::colors::panel, false);
     f.complete = &done;
+    ui::jingle(done, "finish", 0.9f);
     ui::text(e, done, "Title", "LEVEL COMPLETE", {{0.5f, 0}, {0, 50}, {560, 60}}, 44, ui::colors::gold);
     ui::text(e, done, "RewardLabel", "REWARD", {{0.5f, 0}, {0, 108}, {300, 36}}, 24, ui::colors::dim);
     ui::image(e, done, "CashIcon", "coin", {{0.5f, 0}, {-95, 155}, {46, 46}}, ui::colors::gold);

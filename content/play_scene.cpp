@@ -8,6 +8,7 @@
 #include "content/play_progress.h"
 #include "content/play_run_clock.h"
 #include "content/scenes.h"
+#include "content/store_notice.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graphics/graphics.h"
@@ -91,6 +92,7 @@ void buildPlayScene(eng::Engine& engine) {
     gp.setActive(false);
     ui.gpsound = gp;
 
+    ui::sounds(engine);
     auto& canvas = ui::canvas(engine, "PlayCanvas");
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
@@ -101,6 +103,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();
     fps.setActive(sceneOptions().showFps);
+    buildStoreNotice(engine);
 }
 
 }  // namespace content

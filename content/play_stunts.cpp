@@ -1,12 +1,28 @@
-// The staged stunts of the play scene: five stunt sequences (a stunt double flown over a keyframed
-// arc around the car), the two fly-by planes, the stunt markers and the ending camera. One set
-// serves every level: each piece stands at the car when a zone shows it.
-#include "content/car_models.h"
+// The staged stunts of the play scene: five stunt sequences (a double of the car driven, flown over
+// a keyframed arc around it), the two fly-by planes, the stunt markers and the ending camera. One
+// set serves every level: each piece stands at the car when a zone shows it.
 #include "content/play_parts.h"
 #include "content/play_track.h"
 #include "content/shapes.h"
 #include "engine/graphics/graphics.h"
 #include "game/track/stunt_player.h"
+
+namespace content {
+
+void StuntDoubleLook::onEnable() {
+    eng::GameObject* car = engine().findWithTag("Player");
+    if (!car || car == dressedFor_.get()) return;
+    eng::GameObject* body = car->findChild("Body");
+    if (!body) return;
+    if (look_) engine().destroy(*look_);
+    // The car's own body is hidden while its stunt plays: the copy is shown in its place.
+    eng::GameObject& copy = engine().instantiate(*body, &gameObject());
+    copy.setActive(true);
+    look_ = copy;
+    dressedFor_ = *car;
+}
+
+}  // namespace content
 
 namespace content::play {
 
@@ -48,7 +64,7 @@ GameObject& sequence(eng::Engine& e, GameObject& parent, const Arc& arc, int n) 
     auto& path = e.create("Path", &root);
     path.setActive(false);
     auto& dbl = e.create("Double", &root);
-    buildCarBody(e, dbl, (n * 5) % kCarModelCount);
+    dbl.addComponent<StuntDoubleLook>();
     auto& dust = e.create("Dust", &root);
     auto& burst = dust.addComponent<eng::ParticleBurst>();
     burst.color = {0.8f, 0.75f, 0.65f, 1};

@@ -36,6 +36,22 @@ private:
     eng::GameObject* subject() const;
 };
 
+/// On a stunt double: each time it is shown it wears the look of the car being driven (the object
+/// tagged "Player"), a copy of that car's "Body", made again only when the car is another one.
+class StuntDoubleLook : public eng::Behaviour<StuntDoubleLook> {
+public:
+    static constexpr const char* kName = "StuntDoubleLook";
+    void describe(eng::Describer& d) override {
+        d.field("dressedFor", dressedFor_);
+        d.field("look", look_);
+    }
+    void onEnable() override;
+
+private:
+    eng::Ref<eng::GameObject> dressedFor_;  ///< the car the look was copied from
+    eng::Ref<eng::GameObject> look_;        ///< the copy, child "Body"
+};
+
 /// Holds a stunt sequence, a fly-by or a stunt marker at the vehicle tagged "Player": placed at its
 /// position and heading when shown and, with `follow`, kept there every frame, so the sequence
 /// plays around the car wherever the zone put it. A stunt sequence's rig also brings back its

@@ -1,7 +1,9 @@
 #include "content/ui_builder.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
+#include "game/menu/ui_sounds.h"
 
 namespace content::ui {
 
@@ -14,6 +16,30 @@ static GameObject& placed(eng::Engine& e, GameObject* parent, const std::string&
     r.offset = p.offset;
     r.size = p.size;
     return g;
+}
+
+void sounds(eng::Engine& e) {
+    GameObject& g = e.create("UiSounds");
+    auto& cues = g.addComponent<UiSounds>();
+    auto source = [&g](const char* clip, float length, float volume) {
+        auto& s = g.addComponent<eng::AudioSource>();
+        s.clip = clip;
+        s.length = length;
+        s.volume = volume;
+        return eng::Ref<eng::AudioSource>(s);
+    };
+    cues.click = source("click", 0.05f, 0.6f);
+    cues.purchase = source("purchase", 0.7f, 1);
+    cues.locked = source("locked", 0.3f, 0.9f);
+    cues.coin = source("coin", 0.4f, 0.8f);
+}
+
+void jingle(GameObject& panel, const char* clip, float length) {
+    auto& s = panel.addComponent<eng::AudioSource>();
+    s.clip = clip;
+    s.length = length;
+    s.playOnEnable = true;
+    s.ignoreListenerVolume = true;
 }
 
 GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder) {
@@ -47,7 +73,10 @@ eng::Button& button(eng::Engine& e, GameObject& parent, const std::string& name,
     auto& b = g.addComponent<eng::Button>();
     b.label = label;
     b.style = style;
-    if (fn) b.addListener(handlerName, std::move(fn));
+    if (fn) {
+        b.addListener(handlerName, std::move(fn));
+        b.addListener("UiSounds.click", [] { UiSounds::cue(UiSounds::Cue::Click); });
+    }
     return b;
 }
 

@@ -45,6 +45,12 @@ inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};       ///< text on light
 inline constexpr eng::Color outline{0.03f, 0.04f, 0.08f, 1};  ///< around captions over the 3D view
 }  // namespace colors
 
+/// The scene's button and purchase cues (UiSounds), on one object "UiSounds".
+void sounds(eng::Engine& e);
+
+/// The panel plays `clip` each time it shows, heard also while the game has muted the world.
+void jingle(eng::GameObject& panel, const char* clip, float length);
+
 /// A canvas drawing its captions at the stored text size.
 eng::GameObject& canvas(eng::Engine& e, const std::string& name, int sortOrder = 0);
 
@@ -56,6 +62,7 @@ void setLargeText(eng::Engine& e, bool on);
 /// A plain holder (no picture) or a panel with a background picture when `bg` has alpha.
 eng::GameObject& panel(eng::Engine& e, eng::GameObject& parent, const std::string& name, Place p,
                        eng::Color bg = colors::panel, bool active = true);
+/// A button; one with a handler also clicks (UiSounds), after the handler so its own cue wins.
 eng::Button& button(eng::Engine& e, eng::GameObject& parent, const std::string& name,
                     const std::string& label, Place p, eng::WidgetStyle style, const std::string& handlerName,
                     std::function<void()> fn);

@@ -1,7 +1,10 @@
 // The menu's panels: main panel, mode selection, the three level panels, loading and quit.
+#include <algorithm>
+
 #include "content/user_parts.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
+#include "game/menu/locked_notice.h"
 #include "game/play/best_time.h"
 
 namespace content::user {
@@ -18,7 +21,7 @@ constexpr eng::Color kVeil{0, 0, 0, 0.35f};
 eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, int mode,
                             const std::string& name, const std::string& title,
                             std::vector<eng::Ref<eng::Button>>& buttons,
-                            std::vector<eng::Ref<eng::GameObject>>& locks) {
+                            std::vector<eng::Ref<eng::GameObject>>& locks, LockedNotice& notice) {
     auto& panel =
         ui::panel(e, canvas, name, Place{{0.5f, 0.5f}, {0, 10}, {900, 500}}, ui::colors::panel, false);
     ui::text(e, panel, "Title", title, Place{{0.5f, 0}, {0, 50}, {800, 60}}, 40, ui::colors::gold);
@@ -31,6 +34,7 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
                              WidgetStyle::Normal, "ZireHCI.LevelSelection(" + std::to_string(i) + ")",
                              [&hci, i] { hci.LevelSelection(i); });
         b.interactable = false;
+        b.onRefused = [n = eng::Ref<LockedNotice>(notice), i] { n->show(LockedNotice::levelReason(i)); };
         buttons.emplace_back(b);
         // The painter draws the padlock of a locked button; this veil is the lock mark the menu lifts.
         auto& lock = ui::image(e, b.gameObject(), "Lock", "", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
@@ -45,26 +49,50 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
     return panel;
 }
 
-/// A mode card; a locked one starts non-interactable under its caption.
+/// Levels of the mode before that open the next mode.
+constexpr int kLevelsToOpenMode = 5;
+
+/// What a locked mode card needs: its caption, the finished levels that count towards it (from the
+/// stored progress of the mode before) and the notice a tap on it shows.
+struct ModeLock {
+    std::string caption;
+    int finished = 0;
+    eng::Ref<LockedNotice> notice;
+    eng::Ref<eng::GameObject>* captionField = nullptr;
+};
+
+/// A mode card. A locked one starts non-interactable under its caption, and its stripe is a bar of
+/// the levels finished towards it: a full stripe on a locked card read as progress complete.
 eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string& name,
                       const std::string& label, float x, eng::Color color, const std::string& handler,
-                      std::function<void()> fn, const std::string& lockCaption,
-                      eng::Ref<eng::GameObject>* caption) {
+                      std::function<void()> fn, const ModeLock* lock) {
     auto& b = ui::button(e, parent, name, label, Place{{x, 0.5f}, {0, 0}, {300, 260}}, WidgetStyle::Primary,
                          handler, std::move(fn));
-    ui::image(e, b.gameObject(), "Stripe", "", Place{{0.5f, 1}, {0, -14}, {260, 12}}, color);
-    if (caption) {
-        b.interactable = false;
-        auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
-        ui::text(e, cap, "Caption", lockCaption, Place{{0.5f, 0.8f}, {0, 0}, {320, 50}}, 22);
-        *caption = cap;
+    const Place stripe{{0.5f, 1}, {0, -14}, {260, 12}};
+    if (!lock) {
+        ui::image(e, b.gameObject(), "Stripe", "", stripe, color);
+        return b;
     }
+    const int done = std::clamp(lock->finished, 0, kLevelsToOpenMode);
+    auto& track = ui::image(e, b.gameObject(), "Stripe", "", stripe, eng::Color{0, 0, 0, 0.45f});
+    auto& fill = ui::image(e, track.gameObject(), "Done", "", ui::fill(), color);
+    fill.fill = eng::Image::Fill::Horizontal;
+    fill.setFillAmount(static_cast<float>(done) / kLevelsToOpenMode);
+    b.interactable = false;
+    auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
+    ui::text(e, cap, "Caption", lock->caption, Place{{0.5f, 0.72f}, {0, 0}, {320, 50}}, 22);
+    ui::text(e, cap, "Count", std::to_string(done) + " / " + std::to_string(kLevelsToOpenMode),
+             Place{{0.5f, 0.86f}, {0, 0}, {200, 30}}, 20, ui::colors::gold);
+    *lock->captionField = cap;
+    b.onRefused = [n = lock->notice, why = lock->caption + " to open " + label] { n->show(why); };
     return b;
 }
 
 }  // namespace
 
 void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avatar& av) {
+    auto& notice = hci.gameObject().addComponent<LockedNotice>();
+    eng::Ref<LockedNotice> noticeRef = notice;
     // Main panel: no backdrop, so the showroom shows through.
     auto& main = ui::panel(e, canvas, "MainPanel", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kClear);
     hci.MainPanel = main;
@@ -110,22 +138,25 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     profileBadge(e, modes, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons1, av.nameset1);
     modeCard(
         e, modes, "DudaDera", "DUDA DERA", 0.2f, ui::colors::primary, "ZireHCI.Rampstracks",
-        [&hci] { hci.Rampstracks(); }, "", nullptr);
+        [&hci] { hci.Rampstracks(); }, nullptr);
+    const ModeLock impossible{"Finish 5 Duda Dera levels", s.getInt(keys::compare), noticeRef,
+                              &hci.textimpossible};
     hci.modeimpossible = modeCard(
         e, modes, "Impossible", "IMPOSSIBLE", 0.5f, ui::colors::accent, "ZireHCI.Impossibletracks",
-        [&hci] { hci.Impossibletracks(); }, "Finish 5 Duda Dera levels", &hci.textimpossible);
+        [&hci] { hci.Impossibletracks(); }, &impossible);
+    const ModeLock deadly{"Finish 5 Impossible levels", s.getInt(keys::compare2), noticeRef, &hci.textdeadly};
     hci.modedeadly = modeCard(
         e, modes, "Deadly", "DEADLY", 0.8f, ui::colors::danger, "ZireHCI.deadlyTracks",
-        [&hci] { hci.deadlyTracks(); }, "Finish 5 Impossible levels", &hci.textdeadly);
+        [&hci] { hci.deadlyTracks(); }, &deadly);
     ui::button(e, modes, "Back", "Back", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Flat,
                "ZireHCI.modebackbtn", [&hci] { hci.modebackbtn(); });
 
-    hci.Ramptrack =
-        levelPanel(e, canvas, hci, 0, "Ramptrack", "Duda Dera tracks", hci.LevelNum, hci.Rampslevelsimg);
-    hci.Impossibletrack =
-        levelPanel(e, canvas, hci, 1, "Impossibletrack", "Impossible tracks", hci.levelnum2, hci.stuntsimg);
-    hci.deadlylvlpanel =
-        levelPanel(e, canvas, hci, 2, "deadlylvlpanel", "Deadly tracks", hci.levelnum3, hci.deadlyimg);
+    hci.Ramptrack = levelPanel(e, canvas, hci, 0, "Ramptrack", "Duda Dera tracks", hci.LevelNum,
+                               hci.Rampslevelsimg, notice);
+    hci.Impossibletrack = levelPanel(e, canvas, hci, 1, "Impossibletrack", "Impossible tracks", hci.levelnum2,
+                                     hci.stuntsimg, notice);
+    hci.deadlylvlpanel = levelPanel(e, canvas, hci, 2, "deadlylvlpanel", "Deadly tracks", hci.levelnum3,
+                                    hci.deadlyimg, notice);
 
     // Loading.
     auto& loading = ui::panel(e, canvas, "LoadingPanel", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}},
@@ -137,6 +168,12 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
                            Place{{0.5f, 0.5f}, {0, 30}, {700, 36}});
     bar.interactable = false;
     hci.loadingbar = bar;
+
+    // Why a locked level or mode cannot be chosen yet; under the level panels, clear of Back.
+    auto& plate =
+        ui::panel(e, canvas, "LockedNotice", ui::bottom({0, 55}, {640, 64}), ui::colors::panel, false);
+    notice.panel = plate;
+    notice.text = ui::text(e, plate, "Why", "", ui::fill(), 30, ui::colors::gold);
 
     // Quit confirmation.
     auto& quit =

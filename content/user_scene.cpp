@@ -1,5 +1,6 @@
 // The menu scene "User": a showroom under an orbiting camera behind the menu's panels.
 #include "content/scenes.h"
+#include "content/store_notice.h"
 #include "content/user_parts.h"
 #include "engine/graphics/graphics.h"
 #include "game/camera/camorbit.h"
@@ -24,6 +25,7 @@ void buildUserScene(eng::Engine& engine) {
     auto& hci = menu.addComponent<ZireHCI>();
     auto& av = menu.addComponent<avatar>();
 
+    ui::sounds(engine);
     auto& canvas = ui::canvas(engine, "Canvas");
     user::buildMenuPanels(engine, canvas, hci, av);
     user::buildAvatarPanel(engine, canvas, hci, av);
@@ -31,6 +33,7 @@ void buildUserScene(eng::Engine& engine) {
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();
     fps.setActive(sceneOptions().showFps);
+    buildStoreNotice(engine);
 }
 
 }  // namespace content

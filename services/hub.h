@@ -29,6 +29,8 @@ public:
     /// The placement of the rewarded video shown last, -1 before any. The completed-video report
     /// carries no placement, so the call back asks the service which video it was.
     virtual int rewardedPlacement() const { return -1; }
+    /// A rewarded video covers the game now: what waits on the player waits for it.
+    virtual bool videoShowing() const { return false; }
     std::function<void()> onRewardedComplete;
     const std::vector<std::string>& calls() const { return calls_; }
 

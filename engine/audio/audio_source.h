@@ -17,6 +17,9 @@ public:
     float volume = 1.0f;  ///< 0..1
     float pitch = 1.0f;   ///< playback speed, 1 = as made
     float length = 0.5f;  ///< s of a one-shot, for isPlaying without a device
+    /// Heard whatever the listener volume: the menus' cues and the end-of-run jingles, which come
+    /// while the game has muted the world (a failed run, a finished count).
+    bool ignoreListenerVolume = false;
 
     void play();
     void stop();
@@ -27,6 +30,7 @@ public:
         d.field("loop", loop);
         d.field("playOnEnable", playOnEnable);
         d.field("volume", volume);
+        d.field("ignoreListenerVolume", ignoreListenerVolume);
         d.handler("Play", [this] { play(); });
         d.handler("Stop", [this] { stop(); });
     }

@@ -33,6 +33,7 @@
 
 namespace eng {
 
+class Camera;
 class Settings;
 class UiPointers;
 
@@ -92,6 +93,10 @@ public:
     GameObject* find(const std::string& nameOrPath) const;
     /// Every live object of the scene in creation order (active or not).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    /// The cameras that are active and enabled, in their objects' creation order. Cameras keep it
+    /// themselves (on enable and disable), so finding the main camera every frame walks a handful
+    /// of entries instead of the scene's components.
+    std::vector<Camera*>& liveCameras() { return cameras_; }
     /// Every live component of the scene in creation order; do not hold it across a frame.
     const std::vector<Component*>& components() const { return components_; }
     template <class T>
@@ -218,6 +223,7 @@ private:
     std::unique_ptr<PhysicsHook> physics_;
     std::unique_ptr<UiPointers> pointers_;
 
+    std::vector<Camera*> cameras_;  // before objects_: the cameras leave it as they are destroyed
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::uint64_t serials_ = 0;
     // Objects by tag in creation order (the order of objects_), for the lookups by tag that game

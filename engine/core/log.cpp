@@ -7,23 +7,26 @@
 
 namespace eng {
 
-std::string textOf(float v) {
-    char buf[32];
+std::size_t writeTextOf(float v, char* out) {
+    constexpr std::size_t kSize = 32;
 #if defined(__cpp_lib_to_chars)
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    auto r = std::to_chars(out, out + kSize, v);
+    return static_cast<std::size_t>(r.ptr - out);
 #else
     // A standard library without floating-point to_chars (the browser build's): the fewest
     // digits that read back as the same float, which is what to_chars gives (whole numbers too).
-    if (std::abs(v) < 1e15f && v == std::trunc(v)) {
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-        return buf;
-    }
+    if (std::abs(v) < 1e15f && v == std::trunc(v))
+        return static_cast<std::size_t>(std::snprintf(out, kSize, "%lld", static_cast<long long>(v)));
     for (int digits = 1;; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-        if (digits >= 9 || std::strtof(buf, nullptr) == v) return buf;
+        const int n = std::snprintf(out, kSize, "%.*g", digits, static_cast<double>(v));
+        if (digits >= 9 || std::strtof(out, nullptr) == v) return static_cast<std::size_t>(n);
     }
 #endif
+}
+
+std::string textOf(float v) {
+    char buf[32];
+    return std::string(buf, writeTextOf(v, buf));
 }
 
 void Log::push(std::string_view line) {

@@ -11,6 +11,9 @@ namespace eng {
 /// A float as diagnostic lines show it: the shortest text that reads back as the same value
 /// ("49.5", "60", "0.1").
 std::string textOf(float v);
+/// The same text written into `out`, which 32 bytes always hold; returns its length. For lines
+/// written every frame, which should build no string of their own.
+std::size_t writeTextOf(float v, char* out);
 
 class Log {
 public:

@@ -33,8 +33,23 @@ public:
     float nearClip = 0.3f, farClip = 2000;
     void describe(Describer& d) override { d.field("fieldOfView", fieldOfView); }
     /// The camera the scene is seen through: the first active one tagged "MainCamera", else the
-    /// first active camera; null when there is none.
+    /// first active camera; null when there is none. Walks the engine's live cameras only.
     static Camera* main(Engine& e);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    ~Camera() override;
+
+private:
+    void unlist();
+    // The engine whose live cameras hold this one; a copy (an instantiated template) starts unlisted.
+    struct Listing {
+        Engine* engine = nullptr;
+        Listing() = default;
+        Listing(const Listing&) {}
+        Listing& operator=(const Listing&) { return *this; }
+    } listed_;
 };
 
 /// The sun, and the sky it lights: the sky fades from `horizon` (also the colour of distant fog) up

@@ -99,6 +99,26 @@ std::map<std::string, Clip> makeClips(int rate) {
         s.tone(0, 0.5, 1568, 0.25f, 7);
         s.tone(0.05, 0.5, 2093, 0.2f, 7);
     });
+    // A bright rising arpeggio for a car bought.
+    make("purchase", [](Synth& s) {
+        const double n[] = {659.25, 830.61, 987.77, 1318.5};
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.07, i == 3 ? 0.5 : 0.12, n[i], 0.28f, i == 3 ? 5 : 12, true);
+    });
+    // Two low dull knocks: "not that one".
+    make("locked", [](Synth& s) {
+        s.tone(0, 0.09, 196, 0.4f, 25, true);
+        s.tone(0.11, 0.14, 147, 0.4f, 20, true);
+    });
+    // Three quick notes up to a held one: the complete panel.
+    make("finish", [](Synth& s) {
+        const double n[] = {783.99, 987.77, 1174.66, 1567.98};
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.09, i == 3 ? 0.6 : 0.1, n[i], 0.26f, i == 3 ? 5 : 14);
+    });
+    // A falling minor line for a failed run.
+    make("fail", [](Synth& s) {
+        const double n[] = {392.0, 349.23, 311.13, 233.08};
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.18, i == 3 ? 0.9 : 0.24, n[i], 0.3f, i == 3 ? 3 : 7);
+    });
     clips["engine"] = engineHum(rate);
     clips["music"] = music(rate);
     return clips;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds, made in code at start-up (mono float samples): "engine" (a loopable hum whose
 // pitch follows the source), "coin", "checkpoint", "win", "tick", "blast", "click", "nitro", "star",
-// "music" (a loop).
+// "purchase", "locked", "finish", "fail", "music" (a loop).
 #include <map>
 #include <string>
 #include <vector>

@@ -12,13 +12,14 @@ namespace eng::platform {
 
 Mixer::Mixer(int sampleRate) : clips_(makeClips(sampleRate)) {}
 
-void Mixer::play(const void* source, const std::string& clip, bool loop, float volume, float pitch) {
+void Mixer::play(const void* source, const std::string& clip, bool loop, float volume, float pitch,
+                 bool ignoreListener) {
     auto it = clips_.find(clip);
     if (it == clips_.end() || it->second.empty()) return;
     std::lock_guard lock(mu_);
     std::erase_if(voices_, [&](const Voice& v) { return v.source == source; });
-    voices_.push_back(
-        {source, &it->second, 0, std::clamp(volume, 0.0f, 1.0f), std::clamp(pitch, 0.05f, 4.0f), loop});
+    voices_.push_back({source, &it->second, 0, std::clamp(volume, 0.0f, 1.0f), std::clamp(pitch, 0.05f, 4.0f),
+                       loop, ignoreListener});
 }
 
 void Mixer::stop(const void* source) {
@@ -47,7 +48,7 @@ void Mixer::mix(float* out, int frames) {
     for (Voice& v : voices_) {
         const Clip& c = *v.clip;
         const double n = static_cast<double>(c.size());
-        float gain = v.volume * master;
+        float gain = v.volume * (v.ignoreListener ? 1.0f : master);
         for (int i = 0; i < frames; ++i) {
             if (v.pos >= n) {
                 if (!v.loop) break;
@@ -137,7 +138,7 @@ void SdlAudio::play(const AudioSource& s) {
         if (unknown_.insert(s.clip).second) log_.info("Audio: no clip named '" + s.clip + "'");
         return;
     }
-    mixer_.play(&s, s.clip, s.loop, s.volume, s.pitch);
+    mixer_.play(&s, s.clip, s.loop, s.volume, s.pitch, s.ignoreListenerVolume);
 }
 
 void SdlAudio::stop(const AudioSource& s) { mixer_.stop(&s); }

@@ -20,7 +20,9 @@ namespace eng::platform {
 class Mixer {
 public:
     explicit Mixer(int sampleRate = kSampleRate);
-    void play(const void* source, const std::string& clip, bool loop, float volume, float pitch);
+    /// `ignoreListener`: mixed at its own volume, whatever the listener's.
+    void play(const void* source, const std::string& clip, bool loop, float volume, float pitch,
+              bool ignoreListener = false);
     void stop(const void* source);
     /// Follows a playing source's pitch and volume (engine hum).
     void set(const void* source, float volume, float pitch);
@@ -39,6 +41,7 @@ private:
         double pos = 0;
         float volume = 1, pitch = 1;
         bool loop = false;
+        bool ignoreListener = false;
     };
     std::map<std::string, Clip> clips_;
     mutable std::mutex mu_;

@@ -37,7 +37,13 @@ ScreenRect UiRect::screenRect(float w, float h) const {
 void Image::setFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
 
 bool Button::click() {
-    if (!clickable()) return false;
+    if (!clickable()) {
+        if (isActiveAndEnabled() && onRefused) {
+            auto fn = onRefused;  // it may replace itself
+            engine().guard(this, "onRefused", fn);
+        }
+        return false;
+    }
     // A handler may hide or rebuild the panel holding this button; run from a copy.
     auto handlers = onClick;
     for (auto& h : handlers) engine().guard(this, h.name.empty() ? "onClick" : h.name.c_str(), h.fn);

@@ -97,11 +97,15 @@ public:
     std::vector<Handler> onClick;
     /// Also called when the button is released (a held on-screen pedal); may be empty.
     std::function<void(bool)> onHold;
+    /// Called instead of the handlers when a shown button that is not interactable is clicked, so
+    /// a locked one can say why; may be empty.
+    std::function<void()> onRefused;
 
     void addListener(std::string name, std::function<void()> fn) {
         onClick.push_back({std::move(name), std::move(fn)});
     }
-    /// Runs the handlers when the button is active in the hierarchy, enabled and interactable.
+    /// Runs the handlers when the button is active in the hierarchy, enabled and interactable;
+    /// runs onRefused when it is active and enabled but not interactable.
     bool click();
     bool clickable() const { return isActiveAndEnabled() && interactable; }
     void describe(Describer& d) override {

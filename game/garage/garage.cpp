@@ -4,6 +4,7 @@
 #include "game/cash_label.h"
 #include "game/garage/car_prices.h"
 #include "game/keys.h"
+#include "game/menu/ui_sounds.h"
 #include "game/play/list_entry.h"
 #include "game/play/zire_play_ui.h"
 #include "kits/vehicle/car_controller.h"
@@ -81,11 +82,14 @@ void ZirePlayUI::buyCars() {
         cash->text = game::cashLabel(s.getInt(keys::cashin));
         buybtn->setActive(false);
         PurchasedText->setActive(true);
+        UiSounds::cue(UiSounds::Cue::Purchase);
+        UiSounds::cue(UiSounds::Cue::Coin);
         invoke("textoff", p->boughtMessageSeconds, [this] { textoff(); });
         CarCheck();
         return;
     }
     LowCashText->setActive(true);
+    UiSounds::cue(UiSounds::Cue::Locked);
     invoke("textoff", 1.0f, [this] { textoff(); });
     CarCheck();
 }

@@ -4,6 +4,10 @@
 // ring; paying cash or watching a rewarded video before the ring is full puts it back at the revive
 // point, a full ring or an unpaid cash revive ends the run with the failure panel. The advertising
 // service's completed-video call back and the vehicle's health check reach it through `inst`.
+//
+// It holds the screen from the moment an offer opens until a revive: the driving controls and the
+// settings drawer go while it does, pause covers the offer and gives it back, and the countdown
+// stands still while the game is paused, the drawer is open or a video plays.
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -20,6 +24,7 @@ public:
     ObjRef FailPanel;
     ObjRef carControlsPanel;  ///< shown again by every revive
     ObjRef revivePanel;
+    ObjRef lowCashText;  ///< "Not enough cash": an unpaid cash revive shows it until the failure panel
 
     /// The live failure controller, set each time its object becomes active.
     static inline eng::Ref<ZireFailScript> inst;
@@ -33,6 +38,23 @@ public:
     static constexpr int kDearRevivePrice = 60;    ///< cash, revivefunctionality(1)
     static constexpr float kReviveLift = 20;       ///< m above the revive point a revive puts the car
     static constexpr float kFreezeSeconds = 0.1f;  ///< scaled s the revived car hangs still
+    static constexpr float kTimeOutFill = 0.99f;   ///< a ring filled this far has timed out
+    static constexpr float kMinChoice = 5;         ///< s of countdown every offer leaves at least
+    static constexpr double kFailWait = 0.5;       ///< real s from the time-out to the failure panel
+    static constexpr double kNoCashWait = 1.5;     ///< real s "Not enough cash" shows before it
+    static constexpr float kMaxLandingTilt = 30;   ///< degrees off upright a revive keeps; more is levelled
+
+    /// Where the run stands for the failure controller.
+    enum class Stage { Driving, Opening, Offer, Failing, Failed };
+    Stage stage() const { return stage_; }
+    /// An offer is open or opens at the next frame.
+    bool offerUp() const { return stage_ == Stage::Opening || stage_ == Stage::Offer; }
+    /// The offer, the failure step or the failure panel has the screen.
+    bool holdsScreen() const { return stage_ != Stage::Driving; }
+    /// Pause puts an open offer away and gives it back.
+    void coverOffer(bool covered);
+    /// The countdown stands still: the game is paused, the drawer is open or a video plays.
+    bool countdownHeld() const;
 
     void describe(eng::Describer& d) override;
     void onEnable() override { inst = this; }
@@ -55,13 +77,26 @@ public:
 
     /// Opens the offer at the next frame (started by the failure volume and the health check).
     eng::Routine revivefun();
-    /// The failure step: the failure panel half a second of real time later, and the report.
-    eng::Routine levelFail();
+    /// The failure step: the failure panel `wait` s of real time later, and the report. A revive
+    /// before then (a video that ends in time) calls it off.
+    eng::Routine levelFail(double wait = kFailWait);
 
     /// The countdown digit for a ring filled to `v`, or null where the digit keeps its text.
     static const char* countdownDigit(float v);
+    /// The Euler angles a revive gives the car at a revive point turned by `point`: the point's
+    /// own, unless they would set the car down on its side or roof; then level, on the same heading.
+    static eng::Vec3 landingAngles(const eng::Quat& point);
 
 private:
+    /// The ring as the offer opens: as it was left, unless that leaves less than kMinChoice.
+    void openRing();
+    /// Shows each cash button as affordable or not with the cash there is.
+    void showPrices();
+    /// Back to driving: a pending failure step is called off.
+    void backToDriving();
+
     eng::Ref<eng::Rigidbody> restoredBody;  ///< released by unfresz
     bool failbool1 = false;                 ///< a full ring no longer fails the run
+    Stage stage_ = Stage::Driving;
+    unsigned failSerial_ = 0;  ///< counts failure steps and revives; a failure step older than it is void
 };

@@ -8,7 +8,9 @@
 #include "game/hooks/rewarded_call_back.h"
 #include "game/keys.h"
 #include "game/play/list_entry.h"
+#include "game/play/zire_fail_script.h"
 #include "game/play/zire_parkingbar_scrip.h"
+#include "game/track/nos.h"
 #include "services/hub.h"
 
 void ZirePlayUI::describe(eng::Describer& d) {
@@ -101,6 +103,8 @@ void ZirePlayUI::awake() {
     if (env_numb) engine().settings().setInt(keys::mode, env_numb1);
     inst = this;
     doublecoinbool = false;
+    // A boost still running when the last run was left (Restart or Next mid-boost) ends with it.
+    nos::NOS = false;
 }
 
 void ZirePlayUI::onEnable() { carCanvas->setActive(true); }
@@ -133,18 +137,30 @@ void ZirePlayUI::start() {
     }
 }
 
+// One panel at a time: a failed run has nothing left to pause, and an open offer steps aside for
+// the pause panel (its countdown waits) until the player resumes.
 void ZirePlayUI::OnPause() {
+    ZireFailScript* failure = ZireFailScript::inst.get();
+    if (failure && (failure->stage() == ZireFailScript::Stage::Failing ||
+                    failure->stage() == ZireFailScript::Stage::Failed || failure->FailPanel->activeSelf()))
+        return;
     carControlsPanel->setActive(false);
     PausePanel->setActive(true);
+    if (failure) failure->coverOffer(true);
     engine().audio().setListenerVolume(0);
     // Not 0: scaled waits still move, a thousand times slower.
     engine().setTimeScale(0.001f);
 }
 
 void ZirePlayUI::OnResume() {
-    carControlsPanel->setActive(true);
     PausePanel->setActive(false);
     engine().setTimeScale(1);
+    if (ZireFailScript* failure = ZireFailScript::inst.get(); failure && failure->offerUp()) {
+        // Back to the offer, which keeps the driving controls away and the sound off.
+        failure->coverOffer(false);
+        return;
+    }
+    carControlsPanel->setActive(true);
     engine().audio().setListenerVolume(1);
 }
 
@@ -191,6 +207,8 @@ void ZirePlayUI::toglee() {
         tfunction = false;
         uianim->setBool("Open", false);
     } else {
+        // The drawer stays shut while the revive offer or the failure panel has the screen.
+        if (ZireFailScript* failure = ZireFailScript::inst.get(); failure && failure->holdsScreen()) return;
         uianim->setBool("Open", true);
         tfunction = true;
     }

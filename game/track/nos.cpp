@@ -36,10 +36,21 @@ void nos::NOSDESTROY() {
 }
 
 void nos::update() {
-    if (!NOS) return;
-    eng::Ref<eng::Camera> cam = eng::Camera::main(engine());
-    cam.setName("Camera.main");
-    engine().log().info("NOS :" + eng::textOf(cam->fieldOfView));
+    if (!NOS) {
+        cam_ = {};
+        return;
+    }
+    // Looked up once a boost, and again only if that camera stops being the one the scene shows.
+    if (!cam_ || !cam_->isActiveAndEnabled()) {
+        cam_ = eng::Camera::main(engine());
+        cam_.setName("Camera.main");
+    }
+    eng::Ref<eng::Camera>& cam = cam_;
+    // Written into a buffer: the line comes every frame of a boost, and a short line is kept by the
+    // log without a heap block of its own.
+    char line[48] = "NOS :";
+    const std::size_t head = 5;
+    engine().log().info({line, head + eng::writeTextOf(cam->fieldOfView, line + head)});
     // At a factor of 1 the view lands on Max exactly, so the boost is sure to end there.
     float to = static_cast<float>(Max);
     cam->fieldOfView = t >= 1 ? to : eng::lerp(cam->fieldOfView, to, t);

@@ -5,9 +5,11 @@
 //
 // The boost is one class-wide flag shared by every pickup, and every pickup runs the camera sweep
 // while it is set, each with its own growing factor: n pickups move the camera n steps a frame.
-// The flag outlives the scene; the camera is looked up afresh each frame, never kept.
+// The flag outlives the scene but not a run: the level play controller clears it when a run starts.
+// Each pickup finds the main camera once a boost.
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
+#include "engine/graphics/graphics.h"
 
 class nos : public eng::Behaviour<nos> {
 public:
@@ -27,5 +29,6 @@ public:
     float factor() const { return t; }
 
 private:
-    float t = 0.01f;  ///< this pickup's share of the way toward Max per frame; only grows
+    float t = 0.01f;             ///< this pickup's share of the way toward Max per frame; only grows
+    eng::Ref<eng::Camera> cam_;  ///< the main camera of the running boost
 };

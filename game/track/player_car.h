@@ -74,6 +74,9 @@ public:
     void changeCameraPosition();
     /// Starts the stunt view's pause chain: held still from 0.65 s to 1.95 s from now.
     void Onesec();
+    /// After a revive, whatever zones the fall skipped: the ordinary visual shown, every stunt
+    /// sequence, fly-by and marker put away, the chase camera back on and behind the car, full speed.
+    void clearStunt();
 
     int pauseStage() const { return switcher; }
     bool stuntViewRunning() const { return checker; }

@@ -131,6 +131,23 @@ void player_Car::stuntView() {
     cam.lookAt(transform().position());
 }
 
+void player_Car::clearStunt() {
+    orgplayer->setActive(true);
+    for (ObjRef* o :
+         {&stuntplayer, &stuntplayer2, &stuntplayer3, &stuntplayer4, &stuntplayer5, &airplane, &airplan47})
+        (*o)->setActive(false);
+    for (std::size_t n = 1; n < stunt_pos.size(); ++n) stunt_pos[n]->setActive(false);
+    checker = false;
+    switcher = 0;
+    endingcam->setActive(false);
+    Player_Car_Camera->setActive(true);
+    on<kits::SecondFollow>(*Player_Car_Camera, "Player_Car_Camera's SecondFollow")->setEnabled(false);
+    kits::FollowCamera& cam = followCamera();
+    cam.setEnabled(true);
+    engine().setTimeScale(1);
+    cam.snap();  // not a glide back across the world from where the fall left it
+}
+
 void player_Car::changeCameraPosition() { engine().log().info("value" + std::to_string(switcher)); }
 
 void player_Car::Onesec() { startRoutine(onesec()); }

@@ -32,7 +32,7 @@ public:
     /// The video showing plays to its end now: hidden, then the call back, as at its natural end.
     void watchToEnd();
 
-    bool videoShowing() const { return videoShowing_; }
+    bool videoShowing() const override { return videoShowing_; }
     double secondsLeft() const { return secondsLeft_; }  ///< infinite for a video that never ends
     double videoSeconds() const { return videoLength_; }
     int videoPlacement() const { return videoPlacement_; }

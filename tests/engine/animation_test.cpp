@@ -131,6 +131,25 @@ TEST_F(EngineFixture, MainCameraIsTheActiveTaggedOne) {
     EXPECT_EQ(eng::Camera::main(e), plain);
     plain->gameObject().setActive(false);
     EXPECT_EQ(eng::Camera::main(e), nullptr);
+
+    // The engine's list of live cameras follows enabling, tags, copies and destruction, and keeps
+    // the objects' creation order whatever order they came back in.
+    tagged->gameObject().setActive(true);
+    plain->gameObject().setActive(true);
+    EXPECT_EQ(eng::Camera::main(e), tagged);
+    tagged->setEnabled(false);
+    EXPECT_EQ(eng::Camera::main(e), plain);
+    tagged->setEnabled(true);
+    tagged->gameObject().setTag("Untagged");
+    EXPECT_EQ(eng::Camera::main(e), plain) << "the first created of the untagged";
+    eng::GameObject& copy = e.instantiate(tagged->gameObject());
+    copy.setTag("MainCamera");
+    EXPECT_EQ(eng::Camera::main(e), copy.getComponent<eng::Camera>());
+    e.destroy(copy);
+    e.destroy(plain->gameObject());
+    e.tick(1.0 / 60);
+    EXPECT_EQ(eng::Camera::main(e), tagged);
+    EXPECT_EQ(e.liveCameras().size(), 1u);
 }
 
 }  // namespace

@@ -17,8 +17,13 @@ struct FakeAnalytics : services::Analytics {
 
 struct FakeAds : services::Advertising {
     int placement = -1;
+    bool showing = false;  ///< a requested video is on the screen until a test says it ended
     int rewardedPlacement() const override { return placement; }
-    void doRewarded(int p) override { placement = p; }
+    bool videoShowing() const override { return showing; }
+    void doRewarded(int p) override {
+        placement = p;
+        showing = true;
+    }
     void doBanner(int) override {}
     void doHideBanner() override {}
     void doRateUs() override {}

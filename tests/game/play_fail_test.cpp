@@ -7,8 +7,11 @@
 #include "game/keys.h"
 #include "game/play/pplayer.h"
 #include "game/play/zire_fail_script.h"
+#include "game/play/zire_parkingbar_scrip.h"
 #include "game/track/cpgetter.h"
 #include "game/track/player_car.h"
+#include "kits/vehicle/follow_camera.h"
+#include "kits/vehicle/second_follow.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "play_fixture.h"
 
@@ -51,6 +54,10 @@ struct Fail : Play {
     int count(const std::string& line) {
         return static_cast<int>(std::count(e.log().lines().begin(), e.log().lines().end(), line));
     }
+    static eng::WidgetStyle style(const ZirePlayUI::ObjRef& button) {
+        return button->getComponent<eng::Button>()->style;
+    }
+    using Stage = ZireFailScript::Stage;
 };
 
 TEST_F(Fail, TheDigitHoldsInsideEachBandAndKeepsItsTextAtTheBounds) {
@@ -159,6 +166,9 @@ TEST_F(Fail, CashRevivesPayOnlyAboveTheirPrice) {
         fall();
         e.setTimeScale(0.5f);  // a slowed stunt zone
         e.advance(1);
+        // A price the cash does not cover shows greyed, and still takes the tap.
+        EXPECT_EQ(style(ui().revie1), r.cash > 30 ? eng::WidgetStyle::Primary : eng::WidgetStyle::Flat);
+        EXPECT_EQ(style(ui().revie2), r.cash > 60 ? eng::WidgetStyle::Primary : eng::WidgetStyle::Flat);
         fs().revivefunctionality(r.button);
         EXPECT_FALSE(ui().rslider);
         EXPECT_EQ(s().getInt(keys::cashin), r.left);
@@ -169,16 +179,28 @@ TEST_F(Fail, CashRevivesPayOnlyAboveTheirPrice) {
             EXPECT_FALSE(fs().revivePanel->activeSelf());
             EXPECT_TRUE(ui().carControlsPanel->activeSelf());
             EXPECT_FLOAT_EQ(e.audio().listenerVolume(), 1);
-            // Only the cheap revive resets the time scale and swaps itself for the dearer one.
-            EXPECT_FLOAT_EQ(e.timeScale(), r.button == 0 ? 1.0f : 0.5f);
+            // Every revive brings full speed back; the cheap one swaps itself for the dearer one.
+            EXPECT_FLOAT_EQ(e.timeScale(), 1.0f);
             EXPECT_EQ(ui().revie1->activeSelf(), r.button != 0);
             EXPECT_EQ(ui().revie2->activeSelf(), r.button == 0);
         } else {
             EXPECT_FALSE(logged("reviewd"));
             EXPECT_EQ(ui().cash->text, " " + std::to_string(r.cash));
-            e.advance(1.2);
+            // The player is told first; further taps, paid or by video, change nothing.
+            EXPECT_TRUE(fs().lowCashText->activeInHierarchy());
+            const auto adsBefore = ads.calls().size();
+            for (int tap : {0, 1, 0}) fs().revivefunctionality(tap);
+            fs().revivefunctionality1();
+            EXPECT_EQ(ads.calls().size(), adsBefore);
+            e.advance(1.4);
+            EXPECT_FALSE(fs().FailPanel->activeSelf());
+            EXPECT_TRUE(fs().lowCashText->activeInHierarchy());
+            e.advance(0.2);
             EXPECT_TRUE(fs().FailPanel->activeSelf());
+            EXPECT_FALSE(fs().revivePanel->activeSelf());
+            e.advance(3);
             EXPECT_EQ(analytics.list, std::vector<std::string>{"level_started_level_Fail_1"});
+            EXPECT_EQ(count("fail"), 1);
             EXPECT_EQ(s().getInt(keys::cashin), r.left);
             EXPECT_TRUE(ui().revie1->activeSelf());
         }
@@ -221,6 +243,53 @@ TEST_F(Fail, ARevivedCarHangsAboveTheRevivePointThenDrops) {
     EXPECT_FALSE(fs().revivePanel->activeSelf());
 }
 
+// A revive keeps the revive point's angles as long as they set the car down on its wheels; past
+// 30 degrees off upright it levels the car on the same heading.
+TEST(FailLanding, ARevivePointTiltedPastThirtyDegreesIsLevelledOnItsHeading) {
+    struct Row {
+        eng::Vec3 euler;
+        bool kept;
+        float yaw;
+    };
+    const Row rows[] = {{{10, 30, 0}, true, 30},      {{0, 30, 25}, true, 30},     {{-28, 300, 0}, true, 300},
+                        {{0, 30, 40}, false, 30},     {{0, 200, 180}, false, 200}, {{60, 45, 0}, false, 45},
+                        {{-70, 100, 10}, false, 100}, {{89.9f, 45, 0}, false, 45}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.euler.x << " " << r.euler.y << " " << r.euler.z);
+        const eng::Quat q = eng::quatFromEuler(r.euler);
+        const eng::Quat got = eng::quatFromEuler(ZireFailScript::landingAngles(q));
+        if (r.kept) {
+            EXPECT_GT(std::abs(glm::dot(got, q)), 0.9999f);
+            continue;
+        }
+        EXPECT_NEAR((got * eng::kUp).y, 1, 1e-4f);
+        const eng::Vec3 ahead = got * eng::kForward;
+        const float yaw = std::atan2(ahead.x, ahead.z) * eng::kRad2Deg;
+        EXPECT_NEAR(std::remainder(yaw - r.yaw, 360.0f), 0, 0.05f);
+    }
+}
+
+// Dropped from a revive point saved mid-roll or nose down, the car hangs level and lands on its
+// wheels on the road; a slight tilt is kept and lands as well.
+TEST_F(Fail, ATiltedRevivePointStillSetsTheCarDownOnItsWheels) {
+    for (eng::Vec3 tilt :
+         {eng::Vec3{0, 0, 120}, eng::Vec3{45, 0, 0}, eng::Vec3{0, 0, 25}, eng::Vec3{-25, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << tilt.x << " " << tilt.z);
+        s().setInt(keys::cashin, 100);
+        enter();
+        ui().position->transform().setEulerAngles(tilt);
+        frames(1);
+        const float road = ui().position->transform().position().y;
+        fall();
+        fs().revivefunctionality(0);
+        // Hung over the road on its wheels, not on its side or roof.
+        EXPECT_GT(car->transform().up().y, std::cos(30 * eng::kDeg2Rad) - 1e-4f);
+        e.advance(5);
+        EXPECT_GT(car->transform().up().y, 0.95f);
+        EXPECT_NEAR(car->transform().position().y, road, 1.5f);
+    }
+}
+
 TEST_F(Fail, AHazardMarkerKeepsTheVolumeFromOpeningTheOffer) {
     enter();
     for (auto [mark, expect] :
@@ -249,32 +318,167 @@ TEST_F(Fail, OnlyThePlayerCountsInTheVolume) {
     EXPECT_FALSE(fs().revivePanel->activeSelf());
 }
 
-// A watched video revives at any time and leaves the ring and the health bar as they were.
-TEST_F(Fail, AVideoRevivesEvenAfterTheFailurePanel) {
+// The countdown waits while the video plays; watched to the end it revives and leaves the ring and
+// the health bar as they were.
+TEST_F(Fail, AVideoHoldsTheCountdownAndRevivesWhereTheRingStood) {
     enter();
     pc().carhealth->setValue(20);
     fall();
+    e.advance(8);
+    const float ring = fs().revivefill->fillAmount();
     fs().revivefunctionality1();
     EXPECT_EQ(ads.calls(), std::vector<std::string>{"rewarded:7"});
-    EXPECT_TRUE(ui().rslider);  // asking for the video does not stop the countdown
-    e.advance(21);
-    ASSERT_TRUE(fs().FailPanel->activeSelf());
-    ASSERT_EQ(analytics.list.size(), 1u);
-    fs().Resetbike1();
+    e.advance(40);  // a long video
+    EXPECT_FLOAT_EQ(fs().revivefill->fillAmount(), ring);
     EXPECT_FALSE(fs().FailPanel->activeSelf());
+    EXPECT_TRUE(analytics.list.empty());
+    ads.showing = false;
+    fs().Resetbike1();
     EXPECT_FALSE(fs().revivePanel->activeSelf());
     EXPECT_TRUE(ui().carControlsPanel->activeSelf());
     EXPECT_LT(glm::distance(car->transform().position(),
                             ui().position->transform().position() + eng::Vec3(0, 20, 0)),
               1e-3f);
-    EXPECT_EQ(fs().revivefill->fillAmount(), 1);
+    EXPECT_FLOAT_EQ(fs().revivefill->fillAmount(), ring);
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 20);
-    // The ring is still full: the next fall's offer times out at once.
-    e.advance(3);
+    EXPECT_EQ(fs().stage(), Stage::Driving);
+}
+
+// Once the failure step has begun, a video that ends in its half second revives cleanly (no
+// failure panel, no report); one that ends after the panel still closes it; with nothing on the
+// screen a finished video moves nothing.
+TEST_F(Fail, ALateVideoRevivesCleanlyOrClosesTheFailurePanel) {
+    enter();
     fall();
-    e.advance(0.6);
-    EXPECT_TRUE(fs().FailPanel->activeSelf());
-    EXPECT_EQ(analytics.list.size(), 2u);
+    e.advance(19.9);  // timed out near 19.8 s; the panel waits half a second of real time
+    ASSERT_EQ(fs().stage(), Stage::Failing);
+    fs().Resetbike1();
+    e.advance(2);
+    EXPECT_FALSE(fs().FailPanel->activeSelf());
+    EXPECT_TRUE(ui().carControlsPanel->activeSelf());
+    EXPECT_TRUE(analytics.list.empty());
+    EXPECT_EQ(count("fail"), 0);
+    EXPECT_EQ(fs().revivefill->fillAmount(), 1);
+    // A full ring would leave no time: the next offer starts it again, with the whole countdown.
+    fall();
+    EXPECT_EQ(fs().revivefill->fillAmount(), 0);
+    EXPECT_EQ(digit(), "5");
+    e.advance(19.6);
+    EXPECT_EQ(fs().stage(), Stage::Offer);
+    e.advance(0.9);
+    ASSERT_TRUE(fs().FailPanel->activeSelf());
+    EXPECT_EQ(analytics.list, std::vector<std::string>{"level_started_level_Fail_1"});
+    fs().Resetbike1();
+    EXPECT_FALSE(fs().FailPanel->activeSelf());
+    EXPECT_TRUE(ui().carControlsPanel->activeSelf());
+    EXPECT_TRUE(body().isKinematic);
+    e.advance(3);
+    const eng::Vec3 at = car->transform().position();
+    fs().Resetbike1();
+    EXPECT_EQ(car->transform().position(), at);
+    EXPECT_FALSE(body().isKinematic);
+    EXPECT_EQ(analytics.list.size(), 1u);
+}
+
+// Every offer leaves the player at least five seconds: a ring left with less starts from empty.
+TEST_F(Fail, AnOfferOpensWithTheRingAsLeftUnlessLessThanFiveSecondsRemain) {
+    struct Row {
+        float left, opens;
+        const char* digit;
+    };
+    // With Speed 0.2 the ring times out 0.99 / 0.05 = 19.8 s from empty; 0.74 leaves 5 s.
+    for (const Row& r :
+         {Row{0, 0, "5"}, Row{0.5f, 0.5f, "3"}, Row{0.7f, 0.7f, "2"}, Row{0.76f, 0, "5"}, Row{1, 0, "5"}}) {
+        SCOPED_TRACE(r.left);
+        enter();
+        fs().revivefill->setFillAmount(r.left);
+        ui().revievetxt->text = "0";
+        fall();
+        EXPECT_FLOAT_EQ(fs().revivefill->fillAmount(), r.opens);
+        EXPECT_EQ(digit(), r.digit);
+    }
+}
+
+// One panel at a time around the offer: it closes the drawer and keeps it shut, takes the driving
+// controls away, and pause puts it away and gives it back, its countdown waiting meanwhile.
+TEST_F(Fail, PauseCoversTheOfferAndTheDrawerStaysShut) {
+    enter();
+    ui().toglee();
+    ASSERT_TRUE(ZirePlayUI::tfunction);
+    fall();
+    EXPECT_FALSE(ZirePlayUI::tfunction);
+    EXPECT_FALSE(ui().uianim->getBool("Open"));
+    EXPECT_FALSE(ui().carControlsPanel->activeSelf());
+    ui().toglee();
+    EXPECT_FALSE(ZirePlayUI::tfunction);
+    e.advance(2);
+    const float ring = fs().revivefill->fillAmount();
+    ui().OnPause();
+    EXPECT_TRUE(ui().PausePanel->activeInHierarchy());
+    EXPECT_FALSE(fs().revivePanel->activeSelf());
+    e.advance(30);
+    EXPECT_FLOAT_EQ(fs().revivefill->fillAmount(), ring);
+    EXPECT_FALSE(fs().FailPanel->activeSelf());
+    ui().OnResume();
+    EXPECT_FALSE(ui().PausePanel->activeSelf());
+    EXPECT_TRUE(fs().revivePanel->activeSelf());
+    EXPECT_FALSE(ui().carControlsPanel->activeSelf());
+    EXPECT_FLOAT_EQ(e.audio().listenerVolume(), 0);
+    EXPECT_FLOAT_EQ(e.timeScale(), 1);
+    e.advance(1);
+    EXPECT_GT(fs().revivefill->fillAmount(), ring);
+    // The run has failed: nothing is left to pause, and the drawer stays shut.
+    e.advance(20);
+    ASSERT_TRUE(fs().FailPanel->activeSelf());
+    ui().OnPause();
+    ui().toglee();
+    EXPECT_FALSE(ui().PausePanel->activeSelf());
+    EXPECT_FALSE(ZirePlayUI::tfunction);
+}
+
+// A finish under way is not undone by a fall after the line.
+TEST_F(Fail, AFallAfterTheFinishHasBegunOpensNoOffer) {
+    enter();
+    ZireParkingbarScrip::inst->completecond();
+    put(active("FailureVolume").transform().position());
+    frames(5);
+    EXPECT_TRUE(logged("player die"));
+    EXPECT_FALSE(fs().revivePanel->activeSelf());
+    EXPECT_EQ(fs().stage(), Stage::Driving);
+}
+
+// A fall that skipped the zones ending a stunt: the revive brings the car back as itself, at full
+// speed, with the chase camera on and right behind it.
+TEST_F(Fail, AReviveEndsWhateverStuntTheFallCutShort) {
+    s().setInt(keys::cashin, 100);
+    enter();
+    auto zone = [&](const char* tag) -> eng::Collider& {
+        auto& z = e.create(tag);
+        z.setTag(tag);
+        return z.addComponent<eng::BoxCollider>();
+    };
+    car->getComponent<kits::VehicleController>()->speed = 80;
+    for (const char* tag : {"abstunt", "abstunt2", "start_stunt", "slow2"}) pc().onTriggerEnter(zone(tag));
+    ASSERT_FALSE(pc().orgplayer->activeSelf());
+    ASSERT_TRUE(pc().stuntViewRunning());
+    ASSERT_FALSE(pc().Player_Car_Camera->activeSelf());
+    frames(5);
+    fall();
+    fs().revivefunctionality(1);  // the dearer revive, which used to leave the time scale alone
+    EXPECT_TRUE(pc().orgplayer->activeSelf());
+    for (const auto* o :
+         {&pc().stuntplayer, &pc().stuntplayer3, &pc().airplane, &pc().stunt_pos[2], &pc().endingcam})
+        EXPECT_FALSE((*o)->activeSelf()) << (*o)->name();
+    EXPECT_FALSE(pc().stuntViewRunning());
+    EXPECT_FLOAT_EQ(e.timeScale(), 1);
+    eng::GameObject& cam = *pc().Player_Car_Camera;
+    EXPECT_TRUE(cam.activeSelf());
+    EXPECT_TRUE(cam.getComponent<kits::FollowCamera>()->enabled());
+    EXPECT_FALSE(cam.getComponent<kits::SecondFollow>()->enabled());
+    // Behind the car at once, not gliding back from where the fall left it.
+    const eng::Vec3 toCar = car->transform().position() - cam.transform().position();
+    EXPECT_LT(glm::length(toCar), 25.0f);
+    EXPECT_GT(glm::dot(toCar, car->transform().forward()), 10.0f);
 }
 
 TEST_F(Fail, TheVideoButtonRevivesAtOnceWhenTheSceneSaysSo) {
@@ -419,9 +623,8 @@ TEST_F(Fail, AMissingPanelStopsOnlyItsHandler) {
     bool said = false;
     for (const auto& l : e.log().lines()) said = said || l.find("FailPanel") != std::string::npos;
     EXPECT_TRUE(said);
-    // A revive still pays and puts the car back; it stops where it would hide the missing panel.
-    e.guard(&fs(), "REVIVE 30", [&] { fs().revivefunctionality(0); });
-    EXPECT_EQ(s().getInt(keys::cashin), 70);
+    // A video still puts the car back; it stops where it would hide the missing panel.
+    e.guard(&fs(), "video revive", [&] { fs().Resetbike1(); });
     EXPECT_TRUE(body().isKinematic);
 }
 

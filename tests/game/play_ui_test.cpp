@@ -5,6 +5,7 @@
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
 #include "game/keys.h"
+#include "game/track/nos.h"
 #include "kits/vehicle/follow_camera.h"
 #include "play_fixture.h"
 
@@ -35,6 +36,13 @@ TEST_F(Play, StartRunsAudibleWithTheStoredModelAndCashAndOpensOnTheGarage) {
 }
 
 // A stored model that is not in the scene would leave nothing to drive.
+// Restart or Next during a nitro boost: the new run starts with no boost running.
+TEST_F(Play, ARunStartsWithNoBoost) {
+    nos::NOS = true;
+    open();
+    EXPECT_FALSE(nos::NOS);
+}
+
 TEST_F(Play, StoredModelOutsideTheListShowsModelZeroAndSaysSo) {
     for (int bad : {26, -1, 1000}) {
         SCOPED_TRACE(bad);

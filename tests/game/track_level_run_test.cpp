@@ -3,7 +3,9 @@
 // view and the ending camera each slow the game to half speed until their end zone.
 #include "content/play_autopilot.h"
 #include "content/play_run_clock.h"
+#include "engine/graphics/graphics.h"
 #include "engine/physics/rigidbody.h"
+#include "game/garage/car_prices.h"
 #include "game/keys.h"
 #include "play_fixture.h"
 
@@ -101,6 +103,39 @@ TEST_F(Play, EveryEntryIntoAStuntZoneReplaysItsSequence) {
         into("abstunt_end", 10);
         EXPECT_FALSE(sequence.activeSelf());
         EXPECT_EQ(e.timeScale(), 1.0f);
+    }
+}
+
+// The double that flies the stunt is the car being driven, whichever model that is, in every run.
+TEST_F(Play, TheStuntDoubleWearsTheLookOfTheCarDriven) {
+    auto paint = [](eng::GameObject& body) {
+        return body.findChild("Chassis")->getComponent<eng::MeshRenderer>()->color;
+    };
+    for (int model : {7, 0}) {
+        SCOPED_TRACE(model);
+        s().setInt(garage::carKey(model), 1);
+        s().setInt(keys::MNum, model);
+        eng::GameObject* car = driveLevel(0, 1);
+        ASSERT_NE(car, nullptr);
+        ASSERT_EQ(car->name(), "Car" + std::to_string(model));
+        frames(30);  // on its wheels
+        for (const char* zone : {"abstunt1", "abstunt"}) {
+            eng::Transform& z = obj(std::string("Levels/DudaLevel1/Zones/") + zone).transform();
+            auto* body = car->getComponent<eng::Rigidbody>();
+            body->teleport(z.position(), z.rotation());
+            body->setVelocity(z.forward() * 20.0f);
+            car->transform().setPosition(z.position());
+            frames(3);
+            const char* sequence =
+                std::string(zone) == "abstunt" ? "Stunts/StuntSequence1" : "Stunts/StuntSequence2";
+            eng::GameObject* look = obj(std::string(sequence) + "/Double").findChild("Body");
+
+            ASSERT_NE(look, nullptr) << zone;
+            EXPECT_TRUE(look->activeInHierarchy()) << zone;
+            EXPECT_EQ(paint(*look), paint(*car->findChild("Body"))) << zone;
+            EXPECT_EQ(look->transform().children().size(),
+                      car->findChild("Body")->transform().children().size());
+        }
     }
 }
 

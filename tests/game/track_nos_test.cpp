@@ -1,5 +1,30 @@
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "game/track/nos.h"
 #include "tests/game/track_fixture.h"
+
+// Heap blocks taken while `counting` is set, for the boost's per-frame line.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+// Our own pair on malloc and free; GCC, seeing both inlined, takes them for a mismatched pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using namespace tracktest;
 
@@ -122,6 +147,49 @@ TEST_F(Nitro, BoostOutlivesItsSceneButNotItsCamera) {
     int warned = 0;
     for (const auto& l : e.log().lines()) warned += l.find("Camera.main") != std::string::npos;
     EXPECT_EQ(warned, 1);
+}
+
+// The camera is found once a boost; when the scene switches to another camera mid-boost, the sweep
+// follows the camera now shown.
+TEST_F(Nitro, BoostSweepsTheCameraTheSceneShows) {
+    pickup({0, 1, 100});
+    nos::NOS = true;
+    e.tick(1.0 / 60);
+    const float first = cam->fieldOfView;
+    EXPECT_GT(first, 60);
+    auto& other = e.create("Hood cam");
+    other.setTag("MainCamera");
+    auto& hood = other.addComponent<eng::Camera>();
+    cam->gameObject().setActive(false);
+    e.tick(1.0 / 60);
+    EXPECT_GT(hood.fieldOfView, 60);
+    EXPECT_EQ(cam->fieldOfView, first);
+}
+
+// A boost frame logs "NOS :" and the view, byte for byte, and takes no heap block for it.
+TEST_F(Nitro, BoostFramesLogWithoutTakingHeapBlocks) {
+    pickup({0, 1, 100}, 80);
+    for (int i = 0; i < 1000; ++i) e.log().info("filler");  // room in the log's list for what follows
+    // One physics step a frame, so that the frames compared do the same work apart from the boost.
+    nos::NOS = true;
+    e.tick(0.02);
+    const float before = cam->fieldOfView;
+    const std::size_t mark = e.log().mark();
+    allocations = 0;
+    counting = true;
+    e.tick(0.02);
+    counting = false;
+    std::vector<std::string> lines = e.log().since(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "NOS :" + eng::textOf(before));
+    const int boosting = allocations;
+    nos::NOS = false;
+    e.tick(0.02);
+    allocations = 0;
+    counting = true;
+    e.tick(0.02);
+    counting = false;
+    EXPECT_EQ(boosting, allocations.load()) << "a boost frame takes more heap blocks than an idle one";
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ float peak(eng::platform::Mixer& m, int frames) {
 
 TEST(Mixer, EveryNamedClipIsMade) {
     auto clips = eng::platform::makeClips();
-    for (const char* n :
-         {"engine", "coin", "checkpoint", "win", "tick", "blast", "click", "nitro", "star", "music"}) {
+    for (const char* n : {"engine", "coin", "checkpoint", "win", "tick", "blast", "click", "nitro", "star",
+                          "purchase", "locked", "finish", "fail", "music"}) {
         ASSERT_TRUE(clips.count(n)) << n;
         EXPECT_GT(clips[n].size(), 1000u) << n;
     }
@@ -34,6 +34,10 @@ TEST(Mixer, OneShotsEndLoopsGoOnAndTheListenerScalesAll) {
     EXPECT_GT(peak(m, 2048), 0.05f);
     m.setListenerVolume(0);
     EXPECT_EQ(peak(m, 2048), 0.0f);
+    int cue = 0;  // a jingle over the muted world is still heard
+    m.play(&cue, "fail", false, 1, 1, true);
+    EXPECT_GT(peak(m, 2048), 0.05f);
+    m.stop(&cue);
     m.setListenerVolume(1);
     for (int i = 0; i < 40; ++i) peak(m, 4096);  // ~4 s: the coin is over, the hum is not
     EXPECT_EQ(m.voices(), 1u);

@@ -1,0 +1,16 @@
+#pragma once
+// The notice both scenes show when the stored settings could not be used at start (another copy of
+// the game held the file, the disk was full): the run plays on from memory and saves nothing, and
+// the player must know that before playing for progress that will not last.
+#include "engine/core/engine.h"
+
+namespace content {
+
+/// Adds the notice, on a canvas of its own above every other, when the store is unavailable and
+/// the player has not yet dismissed it in this run.
+void buildStoreNotice(eng::Engine& e);
+
+/// Set once the player dismissed the notice; it then stays away for the rest of the run.
+bool& storeNoticeDismissed();
+
+}  // namespace content
