@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     }
     // A scenario plays in its own data folder unless --data-dir names one: never the player's.
     if (!o.scenario.empty()) return app::runScenario(o);
+    if (o.replay) return app::runReplay(o);
     if (o.autoplay) return app::runAutoplay(o);
     auto ctx = app::makeContext(o, !o.headless);
     if (o.analytics) return app::printAnalytics(*ctx);

@@ -56,27 +56,31 @@ using ui::Place;
 
 namespace {
 
-// A ball of fire and smoke around the car, shown by the spikes.
+// The spikes' blast: sparks thrown out fast, flames rising and smoke that grows as it drifts up.
+// It stays where the car hit the spikes while the blast throws the car back.
 eng::GameObject& blast(eng::Engine& e, eng::GameObject& car) {
     auto& b = e.create("Blast", &car);
-    struct Puff {
-        eng::Vec3 at;
-        float size;
+    struct Part {
+        const char* name;
         eng::Color color;
-        float glow;
+        int count;
+        float speed, duration, gravity, startSize, endSize;
     };
-    const Puff puffs[] = {{{0, 0.6f, 0}, 2.2f, {1, 0.45f, 0.05f, 1}, 1},
-                          {{0.7f, 1.1f, 0.5f}, 1.5f, {1, 0.8f, 0.15f, 1}, 1},
-                          {{-0.8f, 0.9f, -0.6f}, 1.6f, {0.95f, 0.3f, 0.05f, 1}, 0.8f},
-                          {{0.2f, 2.1f, -0.3f}, 1.8f, {0.25f, 0.22f, 0.2f, 1}, 0}};
-    for (const Puff& p : puffs) {
-        auto& g = e.create("Puff", &b);
-        g.transform().setLocalPosition(p.at);
-        g.transform().setLocalScale(eng::Vec3(p.size));
-        auto& r = g.addComponent<eng::MeshRenderer>();
-        r.mesh = eng::MeshKind::Sphere;
-        r.color = p.color;
-        r.emissive = p.glow;
+    const Part parts[] = {{"Sparks", {1, 0.88f, 0.45f, 1}, 90, 15, 0.9f, 9.8f, 0.22f, 0.05f},
+                          {"Flames", {1, 0.42f, 0.05f, 0.9f}, 45, 5, 1.1f, -3, 1.0f, 0.35f},
+                          {"Smoke", {0.2f, 0.19f, 0.18f, 0.75f}, 50, 3, 3.2f, -1.5f, 0.6f, 2.6f}};
+    for (const Part& p : parts) {
+        auto& g = e.create(p.name, &b);
+        g.transform().setLocalPosition({0, 0.6f, 0});
+        auto& burst = g.addComponent<eng::ParticleBurst>();
+        burst.color = p.color;
+        burst.count = p.count;
+        burst.speed = p.speed;
+        burst.duration = p.duration;
+        burst.gravity = p.gravity;
+        burst.startSize = p.startSize;
+        burst.endSize = p.endSize;
+        burst.stayWhereStarted = true;
     }
     b.setActive(false);
     return b;

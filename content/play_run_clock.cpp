@@ -1,6 +1,7 @@
 #include "content/play_run_clock.h"
 
 #include <cmath>
+#include <memory>
 
 #include "content/levels.h"
 #include "content/play_progress.h"
@@ -9,6 +10,8 @@
 #include "game/play/best_time.h"
 #include "game/play/zire_parkingbar_scrip.h"
 #include "game/play/zire_play_ui.h"
+#include "game/replay/best_run.h"
+#include "game/replay/run_tape.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 namespace content {
@@ -53,10 +56,15 @@ void RunClock::finish() {
     auto& s = engine().settings();
     auto before = ::play::readBestTime(s, level->mode, level->index);
     newBest = ::play::beatsBestTime(s, level->mode, level->index, seconds);
+    // The run as recorded, to keep as the level's best run when it is the fastest kept.
+    std::shared_ptr<const replay::RunRecord> run;
+    if (RunTape* tape = RunTape::inst.get()) run = tape->finished(seconds);
     // Stored with the reward, in its transaction; the controller that started the finish pays it.
-    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f && newBest) {
-        f->finishWrites = [mode = level->mode, index = level->index, t = seconds](eng::Settings& st) {
-            ::play::offerBestTime(st, mode, index, t);
+    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f && (newBest || run)) {
+        f->finishWrites = [mode = level->mode, index = level->index, t = seconds, best = newBest, run,
+                           &log = engine().log()](eng::Settings& st) {
+            if (best) ::play::offerBestTime(st, mode, index, t);
+            if (run) replay::offerBestRun(st, log, *run);
         };
     }
     if (timeText) {

@@ -15,6 +15,7 @@
 #include "game/bikes/bike_switch.h"
 #include "game/camera/fps_display.h"
 #include "game/play/zire_play_ui.h"
+#include "game/replay/run_tape.h"
 #include "kits/vehicle/follow_camera.h"
 #include "kits/vehicle/second_follow.h"
 
@@ -26,7 +27,10 @@ void buildPlayScene(eng::Engine& engine) {
     sun.addComponent<eng::Light>();
 
     auto& controller = engine.create("PlayController");
+    // First, so that the scene's random draws all come from the run's own seed.
+    auto& tape = controller.addComponent<RunTape>();
     auto& ui = controller.addComponent<ZirePlayUI>();
+    tape.play = ui;
     auto& sw = controller.addComponent<BikeSwitch>();
     auto& start = controller.addComponent<PlayStart>();
     auto& progress = controller.addComponent<LevelProgress>();

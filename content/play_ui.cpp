@@ -72,7 +72,7 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     unit.align = eng::Text::Align::Left;
     auto& readout = controls.addComponent<DrivingReadout>();
     readout.play = u;
-    readout.clock = *u.gameObject().getComponent<RunClock>();
+    if (auto* clock = u.gameObject().getComponent<RunClock>()) readout.clock = *clock;
     readout.speedText = speed;
     readout.timeText = time;
 

@@ -7,6 +7,7 @@
 #include "game/play/play_flags.h"
 #include "game/play/zire_fail_script.h"
 #include "game/play/zire_play_ui.h"
+#include "game/replay/run_tape.h"
 
 namespace game {
 
@@ -19,6 +20,8 @@ inline void resetClassWide() {
     ZireHCI::inst.reset(nullptr);
     ZireFailScript::inst.reset(nullptr);
     BikeSwitch::inst.reset(nullptr);
+    RunTape::inst.reset(nullptr);
+    RunTape::playing = nullptr;
 }
 
 }  // namespace game

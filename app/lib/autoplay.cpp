@@ -3,9 +3,11 @@
 #include <optional>
 
 #include "app/lib/context.h"
+#include "app/lib/replay.h"
 #include "app/lib/temp_dir.h"
 #include "content/levels.h"
 #include "content/play_autopilot.h"
+#include "game/keys.h"
 #include "game/track/player_car.h"
 
 namespace app {
@@ -50,6 +52,10 @@ int table(Context& c) {
 }  // namespace
 
 int runAutoplay(const Options& given) {
+    if (!given.record.empty() && given.autoplay->all) {
+        std::fprintf(stderr, "skyway: --record takes one level, not all\n");
+        return 2;
+    }
     Options o = given;
     std::optional<TempDir> temp;
     if (!o.dataDir) {
@@ -68,6 +74,10 @@ int runAutoplay(const Options& given) {
     run.car = o.car;
     content::AutoplayResult r = content::autoplay(ctx->engine, run);
     std::fprintf(r.finished ? stdout : stderr, "%s\n", r.line(run).c_str());
+    // On to the reward, which stores the best time and the best run (at most 10 s of game time).
+    for (int i = 0; r.finished && i < 100 && ctx->settings->getInt(keys::cashget) == 0; ++i)
+        ctx->engine.tick(0.1);
+    if (!o.record.empty() && !writeRecord(o.record)) return 2;
     return r.finished ? 0 : 1;
 }
 

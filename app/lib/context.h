@@ -28,5 +28,7 @@ int runWindowed(Context& c, const Options& o);
 int printAnalytics(Context& c);
 /// `--autoplay`: makes its own context on a fresh data folder unless --data-dir names one.
 int runAutoplay(const Options& o);
+/// `--replay`: reads the run (from a file, or the store in --data-dir) and plays it on a fresh one.
+int runReplay(const Options& o);
 
 }  // namespace app

@@ -13,6 +13,14 @@ bool number(const std::string& s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+
+// "0"/"duda", "1"/"impossible", "2"/"deadly"; -1 for anything else.
+int modeNumber(const std::string& m) {
+    static const char* names[] = {"duda", "impossible", "deadly"};
+    for (int k = 0; k < 3; ++k)
+        if (m == names[k] || m == std::to_string(k)) return k;
+    return -1;
+}
 }  // namespace
 
 std::string helpText() {
@@ -29,6 +37,10 @@ std::string helpText() {
            "                        finish (MODE 0/duda, 1/impossible, 2/deadly; LEVEL from 1); prints\n"
            "                        the result, exit 0 finished, 1 not. --autoplay all: every level\n"
            "  --car N               the car model the autopilot drives (0..25, default 0)\n"
+           "  --record FILE         with --autoplay: write the run as a replay file\n"
+           "  --replay MODE LEVEL   play back the level's best run kept in --data-dir (or FILE, a\n"
+           "  --replay FILE         replay file) headless; prints what --autoplay prints, exit 1\n"
+           "                        with the physics step where it parted from the recording\n"
            "  --scene NAME          start scene (default User)\n"
            "  --fps                 show the frame-rate overlay\n"
            "  --analytics           print the recorded analytics events per name and exit\n"
@@ -81,10 +93,7 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             if (m == "all") {
                 ap.all = true;
             } else {
-                static const char* names[] = {"duda", "impossible", "deadly"};
-                int mode = -1;
-                for (int k = 0; k < 3; ++k)
-                    if (m == names[k] || m == std::to_string(k)) mode = k;
+                int mode = modeNumber(m);
                 int level = 0;
                 if (mode < 0) return "--autoplay MODE must be 0, 1, 2, duda, impossible or deadly";
                 if (!value(v) || !number(v, level) || level < 1 || level > 16)
@@ -93,6 +102,18 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
                 ap.level = level - 1;
             }
             o.autoplay = ap;
+        } else if (a == "--replay") {
+            Options::Replay rp;
+            if (!value(rp.file) || rp.file.empty()) return "--replay needs MODE LEVEL or a file";
+            int level = 0;
+            if (int mode = modeNumber(rp.file); mode >= 0 && i + 1 < argc && number(argv[i + 1], level)) {
+                ++i;
+                if (level < 1 || level > 16) return "--replay LEVEL must be a level number from 1 to 16";
+                rp = {"", mode, level - 1};
+            }
+            o.replay = rp;
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return "--record needs a file";
         } else if (a == "--car") {
             if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25)
                 return "--car needs a model from 0 to 25";
@@ -109,7 +130,7 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             return "unknown option '" + a + "' (see --help)";
         }
     }
-    if (!o.scenario.empty() || o.autoplay) o.headless = true;
+    if (!o.scenario.empty() || o.autoplay || o.replay) o.headless = true;
     return o;
 }
 

@@ -30,6 +30,14 @@ struct Options {
     };
     std::optional<Autoplay> autoplay;
     int car = 0;  ///< --car N: the car model the autopilot drives
+    /// --replay MODE LEVEL (the level's stored best run) or --replay FILE: played back headless.
+    struct Replay {
+        std::string file;  ///< empty: the stored best of mode and level
+        int mode = 0;
+        int level = 0;  ///< 0-based
+    };
+    std::optional<Replay> replay;
+    std::string record;  ///< --record FILE: the autopilot's run is written there as a replay file
 };
 
 /// Parsed options, or the message that says what is wrong.

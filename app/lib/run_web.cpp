@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ WebLoop& loop() {
 void frame(void*) {
     WebLoop& l = loop();
     double now = emscripten_get_now();
-    double dt = l.frames == 0 ? 1.0 / 60 : (now - l.lastMs) / 1000.0;
+    // In whole microseconds: a recorded run keeps each frame's step in two or three bytes.
+    double dt = l.frames == 0 ? 1.0 / 60 : std::round((now - l.lastMs) * 1000.0) / 1e6;
     l.lastMs = now;
     if (l.c->ads) l.c->ads->update(dt);
     // A quit (the page being left) changes nothing here: the tab closes the game.

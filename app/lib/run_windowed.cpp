@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -79,7 +80,8 @@ int runWindowed(Context& c, const Options& o) {
     long frames = o.frames >= 0 ? o.frames : (shot ? 60 : -1);
     for (long n = 1;; ++n) {
         Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / ticks;
+        // In whole microseconds: a recorded run keeps each frame's step in two or three bytes.
+        double dt = std::round(static_cast<double>(now - last) / ticks * 1e6) / 1e6;
         last = now;
         if (c.ads) c.ads->update(dt);
         bool lastFrame = frames >= 0 && n >= frames;

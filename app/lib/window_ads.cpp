@@ -8,6 +8,7 @@
 
 #include "engine/render/icons.h"
 #include "engine/render/ui_painter.h"
+#include "game/hooks/rewarded_call_back.h"
 
 namespace app {
 
@@ -19,6 +20,25 @@ eng::ScreenRect closeButton(float w, float h) {
 }
 bool wasHeld = false;
 }  // namespace
+
+VideoCard videoCard(int placement, double secondsLeft, double totalSeconds) {
+    VideoCard c;
+    c.title = "SHORT BREAK";
+    c.reward = placement == hooks::kDoubleCoinsPlacement ? "Watch to the end to double your coins"
+               : placement == hooks::kRevivePlacement    ? "Watch to the end to drive on"
+                                                         : "Watch to the end for your reward";
+    if (!std::isfinite(secondsLeft) || !(totalSeconds > 0)) {
+        c.seconds = "...";
+        c.footnote = "Your reward comes at the end";
+        return c;
+    }
+    const double left = std::clamp(secondsLeft, 0.0, totalSeconds);
+    const int whole = static_cast<int>(std::ceil(left));
+    c.seconds = std::to_string(whole);
+    c.progress = static_cast<float>(1 - left / totalSeconds);
+    c.footnote = "Reward in " + std::to_string(whole) + " s";
+    return c;
+}
 
 eng::ScreenRect bannerRect(float w, float h) {
     // 500 reference px fit between the steering controls and the pedals on every screen (the
@@ -38,24 +58,24 @@ void drawAds(const services::LocalAdvertising& ads, float w, float h) {
                               26 * s, IM_COL32(40, 40, 60, 255), 1);
     }
     if (!ads.videoShowing()) return;
-    dl->AddRectFilled({0, 0}, {w, h}, IM_COL32(8, 10, 18, 250));
-    double left = ads.secondsLeft(), total = ads.videoSeconds();
-    // The "video": a ring running down with the seconds left in the middle.
-    ImVec2 c{w / 2, h / 2};
-    float rad = 120 * s;
-    dl->AddCircle(c, rad, IM_COL32(255, 255, 255, 40), 64, 14 * s);
-    if (std::isfinite(left) && total > 0) {
-        float done = static_cast<float>(1 - left / total);
-        dl->PathArcTo(c, rad, -1.5707963f, -1.5707963f + done * 6.2831853f, 64);
-        dl->PathStroke(IM_COL32(255, 158, 13, 255), 0, 14 * s);
-    }
-    std::string secs = std::isfinite(left) ? std::to_string(static_cast<int>(std::ceil(left))) : "...";
-    eng::render::drawText(dl, secs, {c.x - rad, c.y - rad, rad * 2, rad * 2}, 96 * s,
-                          IM_COL32(255, 255, 255, 255), 1);
-    eng::render::drawText(dl, "Rewarded video  -  placement " + std::to_string(ads.videoPlacement()),
-                          {0, c.y + rad + 20 * s, w, 60 * s}, 32 * s, IM_COL32(220, 220, 230, 255), 1);
-    eng::render::drawText(dl, "Watch to the end for your reward", {0, c.y + rad + 80 * s, w, 40 * s}, 24 * s,
-                          IM_COL32(160, 160, 175, 255), 1);
+    const VideoCard card = videoCard(ads.videoPlacement(), ads.secondsLeft(), ads.videoSeconds());
+    // The game dimmed behind a card in its own panel colours.
+    dl->AddRectFilled({0, 0}, {w, h}, IM_COL32(3, 5, 12, 215));
+    const float cw = std::min(w - 40 * s, 680 * s), ch = std::min(h - 40 * s, 420 * s);
+    const ImVec2 a{(w - cw) / 2, (h - ch) / 2}, z{a.x + cw, a.y + ch};
+    dl->AddRectFilled(a, z, IM_COL32(13, 20, 41, 250), 24 * s);
+    dl->AddRect(a, z, IM_COL32(255, 158, 13, 255), 24 * s, 0, 4 * s);
+    auto row = [&](float top, float height) { return eng::ScreenRect{a.x, a.y + top * s, cw, height * s}; };
+    eng::render::drawText(dl, card.title, row(30, 60), 48 * s, IM_COL32(255, 217, 51, 255), 1);
+    eng::render::drawText(dl, card.reward, row(95, 40), 28 * s, IM_COL32(255, 255, 255, 255), 1);
+    eng::render::drawText(dl, card.seconds, row(150, 130), 110 * s, IM_COL32(255, 255, 255, 255), 1);
+    // The bar only shows how far the video is: it has no handle and skips nothing.
+    const float bx = a.x + 60 * s, bw = cw - 120 * s, by = a.y + 300 * s, bh = 22 * s;
+    dl->AddRectFilled({bx, by}, {bx + bw, by + bh}, IM_COL32(255, 255, 255, 38), bh / 2);
+    if (card.progress > 0)
+        dl->AddRectFilled({bx, by}, {bx + std::max(bh, bw * card.progress), by + bh},
+                          IM_COL32(255, 158, 13, 255), bh / 2);
+    eng::render::drawText(dl, card.footnote, row(340, 40), 24 * s, IM_COL32(200, 205, 220, 255), 1);
     auto b = closeButton(w, h);
     dl->AddCircleFilled({b.x + b.w / 2, b.y + b.h / 2}, b.w / 2, IM_COL32(255, 255, 255, 50), 32);
     float k = b.w * 0.25f;

@@ -473,6 +473,7 @@ void Engine::runStarts() {
 
 void Engine::tick(double realDt) {
     gCurrent = this;
+    if (tap_) tap_->frameStarting(realDt);
     double u = std::clamp(std::isfinite(realDt) ? realDt : 0.0, 0.0, Time::kMaxDelta);
     double scaled = u * time_.timeScale;
     ++time_.frameCount;
@@ -489,8 +490,10 @@ void Engine::tick(double realDt) {
         time_.inFixedStep = true;
         float frameDelta = time_.deltaTime;
         time_.deltaTime = static_cast<float>(Time::kFixedStep);
+        if (tap_) tap_->fixedStepStarting();
         runPhase(&Component::fixedUpdate, Component::kNoFixedUpdate, "FixedUpdate");
         if (physics_) physics_->step(static_cast<float>(Time::kFixedStep));
+        if (tap_) tap_->fixedStepDone();
         time_.deltaTime = frameDelta;
         time_.inFixedStep = false;
     }
@@ -629,6 +632,7 @@ void Engine::flushDestroyed() {
 void Engine::setFocused(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
+    if (tap_) tap_->focusChanged(focused);
     std::vector<Component*> snap = components_;
     for (Component* c : snap)
         if (c->isActiveAndEnabled()) guard(c, "OnApplicationFocus", [&] { c->onApplicationFocus(focused); });

@@ -30,6 +30,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/run_tap.h"
 
 namespace eng {
 
@@ -129,6 +130,12 @@ public:
     /// Frames of `dt` until `seconds` of real time have passed.
     void advance(double seconds, double dt = 1.0 / 60.0);
     std::function<void()> drawHook;  ///< windowed build draws the scene here
+    /// The replay recorder or player listening to this run; null for none.
+    void setRunTap(RunTap* t) { tap_ = t; }
+    RunTap* runTap() const { return tap_; }
+    /// Scaled time gathered towards the next physics step; a replay starts from the recorded one.
+    double fixedCarry() const { return fixedAccumulator_; }
+    void setFixedCarry(double s) { fixedAccumulator_ = s; }
 
     // Shared services -----------------------------------------------------------------------------
     Time& time() { return time_; }
@@ -251,6 +258,7 @@ private:
     bool quit_ = false;
     bool focused_ = true;
     double fixedAccumulator_ = 0;
+    RunTap* tap_ = nullptr;
     std::uint64_t sceneLoads_ = 0;
 };
 

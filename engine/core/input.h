@@ -57,11 +57,17 @@ public:
     /// Forces an axis to a value regardless of devices (scenarios, bots); nullopt lifts it.
     void overrideAxis(const std::string& axis, std::optional<float> v);
 
+    /// Forces a key's held state regardless of devices (replays); nullopt lifts it.
+    void overrideKey(Key k, std::optional<bool> held) { keyOverride_[static_cast<int>(k)] = held; }
+
     /// Called once at the start of each frame.
     void beginFrame();
 
     // What the game reads during the frame.
-    bool key(Key k) const { return held_[static_cast<int>(k)]; }
+    bool key(Key k) const {
+        const auto& o = keyOverride_[static_cast<int>(k)];
+        return o ? *o : held_[static_cast<int>(k)];
+    }
     bool keyDown(Key k) const { return down_[static_cast<int>(k)]; }
     bool keyUp(Key k) const { return up_[static_cast<int>(k)]; }
     /// "Horizontal", "Vertical" (keys, gamepad, touch), "Mouse X", "Mouse Y" (pointer movement).
@@ -75,6 +81,7 @@ public:
 private:
     static constexpr int kKeys = static_cast<int>(Key::Count);
     std::array<bool, kKeys> raw_{}, tapped_{}, held_{}, down_{}, up_{};
+    std::array<std::optional<bool>, kKeys> keyOverride_{};
     Vec2 pointer_{0, 0}, lastPointer_{0, 0}, delta_{0, 0};
     bool rawPrimary_ = false, primaryHeld_ = false, primaryDown_ = false, primaryUp_ = false;
     bool hadPointer_ = false;

@@ -4,7 +4,10 @@
 
 namespace eng {
 
-void ParticleBurst::onEnable() { startedAt = engine().time().unscaledTime; }
+void ParticleBurst::onEnable() {
+    startedAt = engine().time().unscaledTime;
+    startedFrom = transform().position();
+}
 
 Camera* Camera::main(Engine& e) {
     Camera* first = nullptr;

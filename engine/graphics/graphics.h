@@ -78,9 +78,14 @@ public:
     static constexpr const char* kName = "ParticleBurst";
     Color color{1, 0.8f, 0.2f, 1};
     int count = 60;
-    float duration = 1.5f;  ///< s
-    float speed = 8;        ///< m/s
-    double startedAt = -1;  ///< s of real time; set when it becomes active
+    float duration = 1.5f;                   ///< s
+    float speed = 8;                         ///< m/s
+    float gravity = 9.8f;                    ///< m/s² downwards; below 0 the particles rise (flames, smoke)
+    float startSize = 0.4f, endSize = 0.1f;  ///< m, a particle's size at the start and at the end
+    /// Stays where it began while its object moves on (a blast on a car thrown back).
+    bool stayWhereStarted = false;
+    double startedAt = -1;      ///< s of real time; set when it becomes active
+    Vec3 startedFrom{0, 0, 0};  ///< world position when it became active
     void onEnable() override;
 };
 

@@ -31,7 +31,7 @@ Vec3 particleOffset(const ParticleBurst& b, int i, float t) {
     float yaw = hash01(k) * 6.2831853f, up = 0.2f + 0.8f * hash01(k + 1), pace = 0.5f + 0.5f * hash01(k + 2);
     float flat = std::sqrt(std::max(0.0f, 1 - up * up));
     Vec3 dir(std::cos(yaw) * flat, up, std::sin(yaw) * flat);
-    return dir * (b.speed * pace * t) + Vec3(0, -4.9f * t * t, 0);
+    return dir * (b.speed * pace * t) + Vec3(0, -0.5f * b.gravity * t * t, 0);
 }
 
 void gather(Engine& e, float aspect, FrameData& f) {
@@ -96,11 +96,12 @@ void gather(Engine& e, float aspect, FrameData& f) {
             float t = static_cast<float>(now - p->startedAt);
             if (p->startedAt < 0 || t < 0 || t >= p->duration) continue;
             float life = 1 - t / std::max(p->duration, 0.01f);
-            Vec3 origin = p->transform().position();
+            Vec3 origin = p->stayWhereStarted ? p->startedFrom : p->transform().position();
             Vec4 col = rgba(p->color);
             col.a *= life;
+            const float size = p->endSize + (p->startSize - p->endSize) * life;
             for (int i = 0; i < std::min(p->count, 2000); ++i)
-                f.billboards.push_back({Vec4(origin + particleOffset(*p, i, t), 0.1f + 0.3f * life), col, 1});
+                f.billboards.push_back({Vec4(origin + particleOffset(*p, i, t), size), col, 1});
         }
     }
     for (int k = 0; k < kMeshKinds; ++k) {

@@ -514,15 +514,21 @@ const Settings::Entry* Settings::find(std::string_view key) const {
 }
 
 Settings::Transaction::Transaction(Settings& s)
-    : s_(s), mark_(s.undo_.size()), exceptions_(std::uncaught_exceptions()) {
+    : s_(s),
+      mark_(s.undo_.size()),
+      alongsideMark_(s.alongside_.size()),
+      exceptions_(std::uncaught_exceptions()) {
     ++s_.depth_;
 }
 
 Settings::Transaction::~Transaction() {
     --s_.depth_;
-    if (std::uncaught_exceptions() > exceptions_) s_.rollBack(mark_);
+    if (std::uncaught_exceptions() > exceptions_) {
+        s_.rollBack(mark_);
+        s_.alongside_.resize(std::min(s_.alongside_.size(), alongsideMark_));
+    }
     if (s_.depth_ > 0) return;
-    const bool wrote = !s_.undo_.empty();
+    const bool wrote = !s_.undo_.empty() || !s_.alongside_.empty();
     s_.undo_.clear();
     if (wrote) s_.save();
 }
@@ -549,6 +555,15 @@ void Settings::put(Entry e) {
     }
     values_.insert_or_assign(key, std::move(e));
     unsaved_.insert(std::move(key));
+    if (depth_ == 0) save();
+}
+
+void Settings::writeAlongside(std::function<int(sqlite3*)> write) {
+    if (!store_) {
+        write(db_);  // this run's memory only, like the settings
+        return;
+    }
+    alongside_.push_back(std::move(write));
     if (depth_ == 0) save();
 }
 
@@ -581,7 +596,7 @@ void Settings::watchSpace() {
 }
 
 bool Settings::flushUnsaved() {
-    if (unsaved_.empty()) return true;
+    if (unsaved_.empty() && alongside_.empty()) return true;
     int rc = writeUnsaved();
     if (outOfSpaceOrIo(rc)) {
         // A log that cannot grow is the usual cause on a nearly full disk: copying the log into the
@@ -591,13 +606,14 @@ bool Settings::flushUnsaved() {
     }
     if (rc != SQLITE_OK) return false;
     unsaved_.clear();
+    alongside_.clear();
     return true;
 }
 
 // Every unsaved key in one transaction, so keys written together (or left over from a failed group)
 // never reach the file one without the other. A single key needs no BEGIN: SQLite commits it alone.
 int Settings::writeUnsaved() {
-    const bool group = unsaved_.size() > 1;
+    const bool group = unsaved_.size() + alongside_.size() > 1;
     auto failed = [&](int rc) {
         lastError_ = sqlite3_errmsg(store_);
         if (group) exec(store_, "ROLLBACK");
@@ -611,6 +627,8 @@ int Settings::writeUnsaved() {
     for (const auto& key : unsaved_) {
         if (const int rc = persist(values_.find(key)->second); rc != SQLITE_DONE) return failed(rc);
     }
+    for (const auto& write : alongside_)
+        if (const int rc = write(store_); rc != SQLITE_OK && rc != SQLITE_DONE) return failed(rc);
     if (group) {
         if (const int rc = sqlite3_exec(store_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return failed(rc);

@@ -63,8 +63,17 @@ public:
     private:
         Settings& s_;
         std::size_t mark_;
+        std::size_t alongsideMark_;
         int exceptions_;
     };
+
+    /// A write to another table of the file that belongs with the settings written around it (a
+    /// level's best run with its best time): inside a transaction scope it runs in the scope's SQLite
+    /// transaction when the scope ends (dropped if the scope is left by an exception); outside one it
+    /// runs at once. `write` gets the connection and returns SQLite's result code (SQLITE_OK or
+    /// SQLITE_DONE when it worked); one that fails is kept and tried again with the next write, as
+    /// settings are. While the file could not be used it runs on the in-memory database.
+    void writeAlongside(std::function<int(sqlite3*)> write);
 
     /// How long `open` waits for a file that another process holds before it gives up on it.
     static constexpr std::chrono::milliseconds kStartWait{3000};
@@ -129,9 +138,10 @@ private:
     std::filesystem::path path_;
     Log& log_;
     std::map<std::string, Entry, std::less<>> values_;
-    std::set<std::string, std::less<>> unsaved_;  ///< keys whose last write did not reach the file
-    std::vector<Undo> undo_;                      ///< what the open transaction changed, in order
-    int depth_ = 0;                               ///< open transaction scopes
+    std::set<std::string, std::less<>> unsaved_;           ///< keys whose last write did not reach the file
+    std::vector<Undo> undo_;                               ///< what the open transaction changed, in order
+    std::vector<std::function<int(sqlite3*)>> alongside_;  ///< other tables' writes not yet in the file
+    int depth_ = 0;                                        ///< open transaction scopes
     std::string lastError_;
     std::string unavailable_;
     bool failing_ = false;     ///< a write failure was logged and not yet resolved

@@ -44,6 +44,7 @@ bool Button::click() {
         }
         return false;
     }
+    if (RunTap* tap = engine().runTap()) tap->clicked(*this);
     // A handler may hide or rebuild the panel holding this button; run from a copy.
     auto handlers = onClick;
     for (auto& h : handlers) engine().guard(this, h.name.empty() ? "onClick" : h.name.c_str(), h.fn);

@@ -66,8 +66,10 @@ bool CarController::nitroBurning() const {
     // Held input is the player's: only while the car has control.
     auto* v = vehicle();
     if (!v || !v->activeControl) return false;
-    return buttonHeld_ || engine().input().key(eng::Key::LeftShift);
+    return boostInput();
 }
+
+bool CarController::boostInput() const { return buttonHeld_ || engine().input().key(eng::Key::LeftShift); }
 
 void CarController::showFlame(bool on) {
     if (!boost) return;  // no "booost" object in this scene: nothing to show

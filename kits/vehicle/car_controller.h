@@ -37,6 +37,8 @@ public:
     /// The on-screen boost button: burns while held.
     void setBoostHeld(bool held);
     bool nitroBurning() const;
+    /// The player asks for boost: the on-screen button or LeftShift held (with or without control).
+    bool boostInput() const;
     float nitroLeft() const { return nitroLeft_; }
 
 private:

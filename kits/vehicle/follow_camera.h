@@ -2,11 +2,20 @@
 // The chase camera: follows a target from behind (view 0) or sits at one of the target's
 // alternative viewpoints (view i > 0 uses viewpoints[i - 1]). Switching the component off stops it
 // moving the camera; the camera stays where it is.
+//
+// Keeping the target in sight in the chase view: a solid thing between them pulls the camera in
+// front of it; a thin post (at most kThinPost across) does not, and is faded instead, as is any
+// drawn thing the physics does not see (scenery without a collider): each is drawn see-through
+// (fadeAlpha) while it stands in the sight line and gets its own colour back when it no longer does.
+// When the target jumps further in a frame than it could drive (a revive drops the car at its last
+// checkpoint, a new target was given) the camera cuts to the chase pose instead of flying there.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/describe.h"
 #include "engine/core/object.h"
+#include "engine/graphics/graphics.h"
 #include "engine/physics/physics_world.h"
 
 namespace kits {
@@ -26,13 +35,19 @@ public:
     float lookHeight = 1.0f;          ///< m above the target's origin the camera looks at
     float positionDamping = 6.0f;     ///< 1/s, share of the gap closed per second
     float rotationDamping = 8.0f;     ///< 1/s
+    float fadeAlpha = 0.3f;           ///< opacity of what stands between the camera and the target
+
+    static constexpr float kThinPost = 2.0f;  ///< m across, or less: looked past and faded
 
     void describe(eng::Describer& d) override;
     void lateUpdate() override;
+    void onDisable() override;
 
     /// The followed vehicle gets throttle `v` for the next physics step.
     void forwardThrottle(float v);
-    /// Puts the camera at its wanted pose at once (after a switch of target or view).
+    /// Puts the camera at its wanted pose at once. A jump of the target is met by itself; code
+    /// that moves the target only a little by hand (a revive near where the car fell) or changes
+    /// the view calls this so that the camera does not ease there.
     void snap();
 
 private:
@@ -61,6 +76,29 @@ private:
     eng::PhysicsWorld* world_ = nullptr;
     Sight wanted_, eased_;
     eng::PhysicsWorld::Nearby near_{4.0f};  ///< what stands around the sight line
+    eng::Vec3 lastAt_{0};
+    bool hasLast_ = false;
+
+    // Drawn things that may be faded, indexed by the cells of a grid over the ground they cover.
+    struct Prop {
+        eng::Ref<eng::MeshRenderer> look;
+        eng::Vec3 centre{0};        ///< where it stood when filed (scenery that moves, moves little)
+        float reach = 0;            ///< m from the centre to its corners, and the margin
+        std::uint64_t checked = 0;  ///< the fade pass that last tested it
+    };
+    struct Faded {
+        eng::Ref<eng::MeshRenderer> look;
+        float alpha = 1;  ///< its own
+    };
+    void fadeBlockers(const eng::Vec3& eye, const eng::Vec3& at);
+    void restoreFaded();
+    void indexProps();
+    std::vector<Prop> props_;
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<Faded> faded_;
+    std::uint64_t fadePass_ = 0, indexedLoads_ = ~0ull;
+    const eng::GameObject* indexedTarget_ = nullptr;
+    double fadedAt_ = -1e9;
 };
 
 }  // namespace kits

@@ -98,8 +98,8 @@ void VehicleController::fixedUpdate() {
     }
     if (s.held) in.throttle = *s.held;
     s.held.reset();
-    in.throttle = eng::clampf(in.throttle, -1, 1);
-    in.steer = eng::clampf(in.steer, -1, 1);
+    in.throttle = DriveInput::stick(in.throttle);
+    in.steer = DriveInput::stick(in.steer);
     last_ = in;
 
     const float dt = engine().time().deltaTime;

@@ -6,12 +6,14 @@
 // Input (axes "Horizontal" and "Vertical", Space for the handbrake; keyboard, gamepad and the
 // on-screen controls all feed the same axes) reaches the vehicle only while activeControl is true.
 // Code may still drive it: holdThrottle() and drive() are not player input.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/describe.h"
 #include "engine/core/fresh_state.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "kits/vehicle/vehicle_tuning.h"
 
@@ -23,6 +25,11 @@ namespace kits {
 
 /// What the vehicle is asked to do in one physics step.
 struct DriveInput {
+    /// Sticks are read in steps of 1/kStickSteps (finer than any gamepad's), so that a run's inputs
+    /// can be kept exactly in a few bits each and played back to the same result.
+    static constexpr float kStickSteps = 4096;
+    static float stick(float v) { return std::round(eng::clampf(v, -1, 1) * kStickSteps) / kStickSteps; }
+
     float throttle = 0;  ///< -1..1; negative brakes, then reverses when nearly stopped
     float steer = 0;     ///< -1 left .. 1 right
     bool handbrake = false;

@@ -1,6 +1,7 @@
 // The chase camera: chase view, viewpoints, the on/off switch; the second follower moves nothing.
 #include "kits/vehicle/follow_camera.h"
 
+#include "engine/graphics/graphics.h"
 #include "kits/vehicle/second_follow.h"
 #include "tests/kits/kits_fixture.h"
 
@@ -54,6 +55,80 @@ TEST_F(FollowCameraTest, PullsInFrontOfWhatBlocksTheView) {
     e.find("Wall")->setActive(false);
     seconds(3);
     EXPECT_NEAR(cam.transform().position().z, -17.0f, 0.05f);
+}
+
+// A post in the sight line (the start arch's, a pillar) neither hides the car for long nor jerks
+// the camera up to the bumper: it is drawn see-through while it stands there.
+TEST_F(FollowCameraTest, ThinPostsInTheSightLineAreFadedNotPulledInFrontOf) {
+    for (bool solid : {false, true}) {
+        SCOPED_TRACE(solid ? "a solid post" : "a post without a collider");
+        auto& target = e.create("Target");  // facing +z: the chase view sits at (0, 5, -17)
+        auto& body = e.create("Body", &target);
+        body.transform().setLocalScale({2, 1.5f, 4});
+        body.addComponent<eng::MeshRenderer>();  // the car's own look is never faded
+        // Scenery is laid out with the level, before the camera's first frame; a post's look is a
+        // part below it, as the level builds them.
+        auto& post = solid ? block("Post", {0, 2.5f, -8}, {0.6f, 5, 0.6f}) : e.create("Post");
+        post.transform().setPosition({0, 2.5f, -8});
+        auto& part = e.create("Look", &post);
+        part.transform().setLocalScale({0.6f, 5, 0.6f});
+        auto& look = part.addComponent<eng::MeshRenderer>();
+        look.color = {0.9f, 0.5f, 0.1f, 1};
+        auto& wall = e.create("FarWall");  // scenery well off the sight line stays as it is
+        wall.transform().setPosition({12, 3, -8});
+        wall.transform().setLocalScale({4, 6, 4});
+        auto& wallLook = wall.addComponent<eng::MeshRenderer>();
+        auto& cam = e.create("Cam").addComponent<kits::FollowCamera>();
+        cam.target = &target;
+        cam.snap();
+        seconds(0.2);
+        EXPECT_LT(look.color.a, 0.5f) << "the post hides the car";
+        EXPECT_EQ(wallLook.color.a, 1.0f);
+        EXPECT_EQ(body.getComponent<eng::MeshRenderer>()->color.a, 1.0f);
+        EXPECT_NEAR(cam.transform().position().z, -17.0f, 0.05f) << "pulled in front of a thin post";
+        // Out of the way again, it gets its own colour back; so it does when the camera is switched off.
+        post.transform().setPosition({4, 2.5f, -8});
+        seconds(0.2);
+        EXPECT_EQ(look.color.a, 1.0f);
+        post.transform().setPosition({0, 2.5f, -8});
+        seconds(0.2);
+        EXPECT_LT(look.color.a, 0.5f);
+        cam.setEnabled(false);
+        EXPECT_EQ(look.color.a, 1.0f);
+        for (auto* g : {&target, &cam.gameObject(), &post, &wall}) e.destroy(*g);
+        e.tick(0.02);
+    }
+}
+
+// A revive puts the car back at its checkpoint, hundreds of metres away: the camera is behind it
+// at once instead of flying across the level; ordinary driving still eases.
+TEST_F(FollowCameraTest, CutsToTheChasePoseWhenTheTargetJumps) {
+    floor();
+    auto& v = car();
+    auto& cam = e.create("Cam").addComponent<kits::FollowCamera>();
+    cam.target = &v.gameObject();
+    stick(1);
+    seconds(3);
+    eng::Transform& t = v.transform();
+    auto chaseGap = [&] {
+        eng::Vec3 fwd = t.forward();
+        fwd.y = 0;
+        eng::Vec3 want = t.position() - glm::normalize(fwd) * 17.0f + eng::Vec3(0, 5, 0);
+        return glm::distance(cam.transform().position(), want);
+    };
+    EXPECT_LT(chaseGap(), 4.0f) << "following while driving";
+    stick(0);
+    // As a revive does: 20 m over the point, at rest.
+    auto* rb = v.gameObject().getComponent<eng::Rigidbody>();
+    rb->teleport({300, 20, -250}, eng::quatFromEuler({0, 90, 0}));
+    rb->stop();
+    for (int i = 0; i < 18; ++i) {  // 0.3 s at 60 frames a second
+        e.tick(1.0 / 60);
+        EXPECT_LT(glm::distance(cam.transform().position(), t.position()), 20.0f)
+            << "frame " << i << ": the camera is on its way across the level";
+    }
+    EXPECT_LT(chaseGap(), 0.5f);
+    EXPECT_GT(glm::dot(cam.transform().forward(), eng::Vec3(1, 0, 0)), 0.9f) << "looks the car's way";
 }
 
 TEST_F(FollowCameraTest, SecondFollowTakesOnlyThePlayerAndMovesNothing) {

@@ -59,6 +59,32 @@ TEST_F(FrameDataTest, MeshesAreGroupedAndSwitchedOffOnesLeftOut) {
     EXPECT_EQ(f.meshCount(), 4u);
 }
 
+// A blast stays where it began while its object is thrown on; smoke rises and grows.
+TEST_F(FrameDataTest, ABurstCanStayWhereItBeganAndRise) {
+    auto& car = e.create("Car");
+    auto& smoke = e.create("Smoke", &car);
+    smoke.setActive(false);
+    auto& p = smoke.addComponent<eng::ParticleBurst>();
+    p.count = 1;
+    p.duration = 2;
+    p.gravity = -2;
+    p.startSize = 0.5f;
+    p.endSize = 2.5f;
+    p.stayWhereStarted = true;
+    car.transform().setPosition({3, 0, 4});
+    smoke.setActive(true);
+    e.tick(0.1);
+    car.transform().setPosition({3, 0, -40});
+    e.advance(0.9);
+    eng::render::gather(e, 1, f);
+    ASSERT_EQ(f.billboards.size(), 1u);
+    const eng::Vec4 at = f.billboards[0].centreSize;
+    const eng::Vec3 off = eng::render::particleOffset(p, 0, 1.0f);
+    EXPECT_NEAR(at.z, 4 + off.z, 0.3f);  // not dragged 44 m along with the car
+    EXPECT_GT(off.y, 0);                 // rising, not falling
+    EXPECT_GT(at.w, 1.2f);               // grown halfway to its end size
+}
+
 TEST_F(FrameDataTest, SunSpritesAndABurstOnlyWhileItLasts) {
     auto& sun = e.create("Sun");
     sun.transform().setEulerAngles({90, 0, 0});  // shining straight down

@@ -1,0 +1,86 @@
+// `skyway --replay`: a recorded run played back headless on a settings store of its own.
+#include "app/lib/replay.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "app/lib/context.h"
+#include "app/lib/temp_dir.h"
+#include "content/play_replay.h"
+#include "game/replay/best_run.h"
+#include "game/replay/run_tape.h"
+
+namespace app {
+
+bool writeRecord(const std::filesystem::path& path) {
+    RunTape* tape = RunTape::inst.get();
+    if (!tape || !tape->done()) {
+        std::fprintf(stderr, "skyway: no finished run to write to %s\n", path.c_str());
+        return false;
+    }
+    const auto bytes = replay::encode(tape->record());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) {
+        std::fprintf(stderr, "skyway: could not write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::variant<replay::RunRecord, std::string> readRecordFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return "cannot read " + path.string() + ": " + ec.message();
+    // Refused before it is read: nothing of a huge file is loaded.
+    if (size > replay::kMaxBytes)
+        return path.string() + ": larger than " + std::to_string(replay::kMaxBytes / 1024) + " KB";
+    std::ifstream f(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f) return "cannot read " + path.string();
+    auto r = replay::decode(bytes);
+    if (auto* why = std::get_if<std::string>(&r)) return path.string() + ": " + *why;
+    return r;
+}
+
+int runReplay(const Options& o) {
+    std::optional<replay::RunRecord> run;
+    if (!o.replay->file.empty()) {
+        auto r = readRecordFile(o.replay->file);
+        if (auto* why = std::get_if<std::string>(&r)) {
+            std::fprintf(stderr, "skyway: replay refused: %s\n", why->c_str());
+            return 2;
+        }
+        run = std::move(std::get<replay::RunRecord>(r));
+    } else {
+        // The stored best: read from the player's store, played on a fresh one, so nothing stored
+        // changes.
+        eng::Log log;
+        auto dir = o.dataDir ? *o.dataDir : eng::defaultDataDir();
+        auto store = eng::Settings::open(dir / eng::kSettingsFile, log);
+        run = replay::readBestRun(*store, log, o.replay->mode, o.replay->level);
+        if (!run) {
+            std::fprintf(stderr, "skyway: no best run kept for mode %d level %d in %s\n", o.replay->mode,
+                         o.replay->level + 1, dir.c_str());
+            return 1;
+        }
+    }
+    TempDir temp;
+    if (temp.path().empty()) {
+        std::fprintf(stderr, "skyway: no temporary folder could be made for the settings\n");
+        return 2;
+    }
+    Options fresh = o;
+    fresh.dataDir = temp.path();
+    auto ctx = makeContext(fresh, false);
+    content::PlaybackResult p = content::playBack(ctx->engine, *run);
+    const bool ok = p.exact();
+    std::fprintf(ok ? stdout : stderr, "%s\n", p.line(*run).c_str());
+    if (!p.refused.empty()) return 2;
+    return ok ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// Replay files on disk: the last run's record written out, a record read back.
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "game/replay/run_record.h"
+
+namespace app {
+
+/// Writes the record of the run in play (the play scene's tape) to `path`; false, said on stderr,
+/// when there is none or it cannot be written.
+bool writeRecord(const std::filesystem::path& path);
+
+/// The record in `path`, or why it cannot be played (missing, larger than the limit, damaged).
+std::variant<replay::RunRecord, std::string> readRecordFile(const std::filesystem::path& path);
+
+}  // namespace app
