@@ -54,12 +54,12 @@ eng::BoxCollider& box(GameObject& g, eng::Vec3 size, bool trigger) {
     return c;
 }
 
-// Two posts and a banner across the track.
-void gate(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
+// Two posts and a banner across the track, centred `dy` above the object.
+void gate(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c, float dy = 0) {
     float x = size.x / 2, h = size.y;
-    part(e, g, eng::MeshKind::Box, {-x, 0, 0}, {0.6f, h, 0.6f}, c);
-    part(e, g, eng::MeshKind::Box, {x, 0, 0}, {0.6f, h, 0.6f}, c);
-    part(e, g, eng::MeshKind::Box, {0, h / 2 - 0.6f, 0}, {size.x, 1.2f, 0.3f}, c, 0.4f);
+    part(e, g, eng::MeshKind::Box, {-x, dy, 0}, {0.6f, h, 0.6f}, c);
+    part(e, g, eng::MeshKind::Box, {x, dy, 0}, {0.6f, h, 0.6f}, c);
+    part(e, g, eng::MeshKind::Box, {0, dy + h / 2 - 0.6f, 0}, {size.x, 1.2f, 0.3f}, c, 0.4f);
 }
 
 GameObject& group(eng::Engine& e, GameObject& root, const char* name) { return e.create(name, &root); }
@@ -78,17 +78,34 @@ eng::Color zoneColor(const std::string& tag) {
     return {0.95f, 0.95f, 0.95f, 1};  // finish2
 }
 
-// Width of the track piece under a point (0 when none is): a zone's box is wider than the road so
-// that a car at the very edge still meets it, but its paint must not run out over the drop.
-float roadWidthUnder(const std::vector<TrackBlock>& blocks, const eng::Vec3& at) {
+// The track piece under a point (within 10 m of its surface), or none.
+const TrackBlock* roadUnder(const std::vector<TrackBlock>& blocks, const eng::Vec3& at) {
     for (const auto& b : blocks) {
         eng::Vec3 local = glm::inverse(b.rotation) * (at - b.position);
         if (std::abs(local.x) <= b.size.x / 2 && std::abs(local.z) <= b.size.z / 2 &&
             std::abs(local.y) <= b.size.y / 2 + 10)
-            return b.size.x;
+            return &b;
     }
-    return 0;
+    return nullptr;
 }
+
+// Width of the track piece under a point (0 when none is): a zone's box is wider than the road so
+// that a car at the very edge still meets it, but its paint must not run out over the drop.
+float roadWidthUnder(const std::vector<TrackBlock>& blocks, const eng::Vec3& at) {
+    const TrackBlock* b = roadUnder(blocks, at);
+    return b ? b->size.x : 0;
+}
+
+// Height of a piece's top surface straight above or below `at`.
+float surfaceAt(const TrackBlock& b, const eng::Vec3& at) {
+    eng::Vec3 local = glm::inverse(b.rotation) * (at - b.position);
+    return (b.position + b.rotation * eng::Vec3(local.x, b.size.y / 2, local.z)).y;
+}
+
+// A checkpoint's volume holds only the road's width and this much above its surface (from a little
+// below it): a car falling past the road never enters it, so no revive point is saved mid-fall.
+constexpr float kCheckpointReach = 4;
+constexpr float kCheckpointBelow = 0.5f;
 
 // A pane of glass: its own mesh is the picture, its first child the shattered pieces lying about.
 void pane(eng::Engine& e, GameObject& g, const Placement& p) {
@@ -216,9 +233,16 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
     auto& cps = group(e, root, "Checkpoints");
     i = 0;
     for (const auto& c : l.checkpoints) {
-        auto& g = posed(e, cps, "Checkpoint" + std::to_string(i), c.position, c.rotation);
-        box(g, c.size, true);
-        gate(e, g, c.size, c.color);
+        // The gate stands where it is placed; its volume is the slab of road it spans.
+        const eng::Vec3 foot = c.position - eng::Vec3(0, c.size.y / 2, 0);
+        const TrackBlock* road = roadUnder(l.blocks, foot);
+        const float surface = road ? surfaceAt(*road, foot) : foot.y;
+        const eng::Vec3 volume{road ? std::min(c.size.x, road->size.x) : c.size.x, kCheckpointReach,
+                               c.size.z};
+        const eng::Vec3 centre{c.position.x, surface - kCheckpointBelow + volume.y / 2, c.position.z};
+        auto& g = posed(e, cps, "Checkpoint" + std::to_string(i), centre, c.rotation);
+        box(g, volume, true);
+        gate(e, g, c.size, c.color, c.position.y - centre.y);
         g.setActive(i++ == 0);  // a chain: each one passed shows the next
         g.addComponent<cpgetter>().thiscp = g;
         if (!out.checkpoints.empty()) out.checkpoints.back()->getComponent<cpgetter>()->NExtcp = g;

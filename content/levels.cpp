@@ -260,6 +260,7 @@ Placement place(const Node& n, const Turtle& t, const std::string& kind, const s
         return p;
     }
     float s = n.number("at", {}, 0, t.length());
+    p.at = s;
     Sample a = t.at(s);
     eng::Vec3 right = yawQuat(a.yaw) * eng::kRight;
     p.position =
@@ -304,8 +305,20 @@ LevelData parseLevel(const nlohmann::json& j) {
     if (pieces.empty()) root.fail("pieces", "must hold at least one piece");
     std::vector<SpeedCap> caps;
     for (const Node& p : pieces) {
+        PieceSpan span{p.text("kind"), t.length(), t.length(), t.pos().y, t.pos().y};
+        const eng::Vec3 from = t.pos();
         readPiece(p, t, out, caps);
         checkTrack(p, t, out);
+        span.to = t.length();
+        span.toY = t.pos().y;
+        span.run = glm::length(eng::Vec3(t.pos().x - from.x, 0, t.pos().z - from.z));
+        if (span.kind == "jump") {
+            span.rise = p.number("rise", 3, 0.1f, 100);
+            span.kickerLength = p.number("kickerLength", 10, 1, 200);
+            span.gap = p.number("gap", {}, 1, 300);
+            span.lipAt = span.from + std::hypot(span.kickerLength, span.rise);
+        }
+        out.pieces.push_back(span);
     }
     out.length = t.length();
     {

@@ -45,6 +45,7 @@ struct Placement {
     eng::Quat rotation{1, 0, 0, 0};
     eng::Vec3 size{1, 1, 1};  ///< m
     eng::Color color;
+    float at = -1;       ///< m along the track where it was placed; -1: placed in the world
     bool solid = false;  ///< a prop that the vehicle bumps into
     int max = 75;        ///< nitro: degrees the boost widens the camera toward
     PropMotion motion;
@@ -60,6 +61,18 @@ struct LevelLook {
     eng::Color water, ground;
 };
 
+/// A piece as laid, along the track: what the level's checks reason about.
+struct PieceSpan {
+    std::string kind;
+    float from = 0, to = 0;    ///< m along the track
+    float fromY = 0, toY = 0;  ///< height of the surface where it begins and ends
+    float run = 0;             ///< m from its start to its end, horizontally
+    float rise = 0;            ///< jump: the kicker's rise over its `kickerLength`
+    float kickerLength = 0;
+    float gap = 0;    ///< jump: m of nothing after the lip, horizontally
+    float lipAt = 0;  ///< jump: m along the track of the kicker's lip
+};
+
 struct LevelData {
     std::filesystem::path file;
     int mode = 0;
@@ -69,6 +82,7 @@ struct LevelData {
     Pose start;     ///< where the track begins
     Pose spawn;     ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
     std::vector<TrackBlock> blocks;
+    std::vector<PieceSpan> pieces;  ///< in track order
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props, glass;
     /// The helicopter's drop-off (first level of a mode): it flies in through `heliStart` (the bike
     /// appears) and on through `heliOff` (the player takes over).

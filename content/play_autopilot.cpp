@@ -59,15 +59,20 @@ void PlayAutopilot::fixedUpdate() {
     }
     if (level != line_) {
         pilot_.setLine({level->line, level->lineSpeed});
+        novice_.pilot().setLine({level->line, level->lineSpeed});
         line_ = level;
     }
     if (car != car_.get()) {
         pilot_.reset();
+        novice_.reset();
+        novice_.reseed(noviceSeed);
         car_ = *car;
     } else if (!holding_) {
-        pilot_.seek(car->transform().position());  // control is back: a revive may have moved the car
+        // Control is back: a revive may have moved the car.
+        pilot_.seek(car->transform().position());
+        novice_.seek(car->transform().position());
     }
-    kits::Sticks s = pilot_.step(*v);
+    kits::Sticks s = novice ? novice_.step(*v, engine().time().deltaTime) : pilot_.step(*v);
     eng::Input& in = engine().input();
     in.overrideAxis(kAxes[0], s.horizontal);
     in.overrideAxis(kAxes[1], s.vertical);
@@ -124,6 +129,8 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
     const float floor = failureTop(root);
     auto* clock = e.findComponent<RunClock>();
     PlayAutopilot::engaged = true;
+    PlayAutopilot::novice = r.novice;
+    PlayAutopilot::noviceSeed = r.seed;
     int below = 0;  // frames under the failure volume's top
     while (true) {
         e.tick(r.frameDt);
@@ -182,6 +189,7 @@ AutoplayResult autoplay(eng::Engine& e, const AutoplayRun& r) {
         }
     }
     PlayAutopilot::engaged = false;
+    PlayAutopilot::novice = false;
     out.coins = s.getInt(keys::coins);
     return out;
 }

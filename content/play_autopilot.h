@@ -5,11 +5,13 @@
 // outlives scene loads, so Next and Restart keep it) and the car in play has control, it drives that
 // car along the laid-out level's driving line through the input axes "Horizontal" and "Vertical",
 // as a player's keys or touch pedals would; when it stops driving it lets the axes go.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
 #include "kits/vehicle/autopilot.h"
+#include "kits/vehicle/novice.h"
 
 namespace content {
 
@@ -19,6 +21,10 @@ class PlayAutopilot : public eng::Behaviour<PlayAutopilot> {
 public:
     static constexpr const char* kName = "PlayAutopilot";
     static inline bool engaged = false;  ///< drive whenever a car is in play
+    /// Drive as a new player: full throttle, late and unsteady steering (kits::Novice), seeded
+    /// afresh with `noviceSeed` for every car it takes over.
+    static inline bool novice = false;
+    static inline std::uint32_t noviceSeed = 1;
 
     void describe(eng::Describer& d) override;
     void fixedUpdate() override;
@@ -29,6 +35,7 @@ public:
 private:
     void letGo();
     kits::Autopilot pilot_;
+    kits::Novice novice_;
     const LevelInfo* line_ = nullptr;  // the level the pilot's line was taken from
     eng::Ref<eng::GameObject> car_;    // the car it drove last
     bool holding_ = false;             // it set the axes
@@ -37,11 +44,13 @@ private:
 /// One level played by the autopilot from the garage's Select to the finish.
 struct AutoplayRun {
     int mode = 0;
-    int level = 0;         ///< 0-based level number
-    int car = 0;           ///< car model; owned for the run
-    double limit = 300;    ///< s of game time before it gives up
-    double frameDt = 0.1;  ///< s of real time per frame
-    int revives = 3;       ///< revive offers it takes (watching the rewarded video) before it gives up
+    int level = 0;           ///< 0-based level number
+    int car = 0;             ///< car model; owned for the run
+    double limit = 300;      ///< s of game time before it gives up
+    double frameDt = 0.1;    ///< s of real time per frame
+    int revives = 3;         ///< revive offers it takes (watching the rewarded video) before it gives up
+    bool novice = false;     ///< drive as a new player (PlayAutopilot::novice) instead of the autopilot
+    std::uint32_t seed = 1;  ///< the novice's
 };
 
 struct AutoplayResult {

@@ -37,7 +37,10 @@ std::string helpText() {
            "                        finish (MODE 0/duda, 1/impossible, 2/deadly; LEVEL from 1); prints\n"
            "                        the result, exit 0 finished, 1 not. --autoplay all: every level\n"
            "  --car N               the car model the autopilot drives (0..25, default 0)\n"
+           "  --driver NAME         who drives in --autoplay: autopilot (default) or novice (full\n"
+           "                        throttle, late and unsteady steering; --seed N repeats a run)\n"
            "  --record FILE         with --autoplay: write the run as a replay file\n"
+           "  --poses-only          with --record: only the poses, for a ghost (tools/par_ghosts.sh)\n"
            "  --replay MODE LEVEL   play back the level's best run kept in --data-dir (or FILE, a\n"
            "  --replay FILE         replay file) headless; prints what --autoplay prints, exit 1\n"
            "                        with the physics step where it parted from the recording\n"
@@ -114,9 +117,14 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             o.replay = rp;
         } else if (a == "--record") {
             if (!value(o.record) || o.record.empty()) return "--record needs a file";
+        } else if (a == "--poses-only") {
+            o.posesOnly = true;
         } else if (a == "--car") {
             if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25)
                 return "--car needs a model from 0 to 25";
+        } else if (a == "--driver") {
+            if (!value(v) || (v != "novice" && v != "autopilot")) return "--driver needs novice or autopilot";
+            o.novice = v == "novice";
         } else if (a == "--window") {
             bool given = value(v);
             auto x = given ? v.find('x') : std::string::npos;
@@ -130,6 +138,10 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             return "unknown option '" + a + "' (see --help)";
         }
     }
+    // A picture needs the window: headless runs would write none and say nothing.
+    if (!o.screenshot.empty() && (o.headless || !o.scenario.empty() || o.autoplay || o.replay))
+        return "--screenshot needs the window: it cannot go with --headless, --scenario, --autoplay or "
+               "--replay";
     if (!o.scenario.empty() || o.autoplay || o.replay) o.headless = true;
     return o;
 }

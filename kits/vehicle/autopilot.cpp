@@ -79,11 +79,14 @@ void Autopilot::nearest(const eng::Vec3& p, std::size_t lo, std::size_t hi) {
 }
 
 Sticks Autopilot::step(const VehicleController& v) {
+    const eng::Transform& tr = v.transform();
+    return step(v, tr.position(), tr.forward());
+}
+
+Sticks Autopilot::step(const VehicleController& v, const eng::Vec3& p, const eng::Vec3& fwd) {
     Sticks out;
     const auto& pts = line_.points;
     if (pts.size() < 2) return out;
-    const eng::Transform& tr = v.transform();
-    const eng::Vec3 p = tr.position(), fwd = tr.forward();
     follow(p);
 
     // Where the car is along its segment.

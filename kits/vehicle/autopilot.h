@@ -43,6 +43,8 @@ public:
 
     /// The sticks for this step of `v`.
     Sticks step(const VehicleController& v);
+    /// The same as if `v` stood at `p` heading along `fwd` (a driver thinking ahead).
+    Sticks step(const VehicleController& v, const eng::Vec3& p, const eng::Vec3& fwd);
 
     /// m/s it wants at the car's place on the line; for tests and the tools.
     float targetSpeed() const { return target_; }

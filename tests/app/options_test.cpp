@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,50 @@ TEST(Options, WindowSizeFromOnePixelUpAndMalformedSizesRefused) {
             if (r.arg) {
                 EXPECT_NE(msg.find(std::string("'") + r.arg + "'"), std::string::npos) << msg;
             }
+        }
+    }
+}
+
+// A picture needs the window: every headless way of running refuses it instead of writing nothing.
+TEST(Options, ScreenshotWithoutTheWindowIsRefused) {
+    const std::vector<std::vector<const char*>> rows = {
+        {"--headless", "--screenshot", "a.png"},
+        {"--screenshot", "a.png", "--scenario", "s.json"},
+        {"--autoplay", "duda", "1", "--screenshot", "a.png"},
+    };
+    for (const auto& r : rows) {
+        std::vector<const char*> argv = {"skyway"};
+        argv.insert(argv.end(), r.begin(), r.end());
+        auto parsed = app::parseOptions(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << r[0];
+        EXPECT_EQ(std::get<std::string>(parsed).rfind("--screenshot needs the window", 0), 0u);
+    }
+    const char* windowed[] = {"skyway", "--screenshot", "a.png", "--frames", "3"};
+    EXPECT_TRUE(std::holds_alternative<app::Options>(app::parseOptions(5, windowed)));
+}
+
+TEST(Options, DriverIsTheAutopilotUnlessANoviceIsAsked) {
+    struct Row {
+        std::vector<const char*> args;
+        int novice;  ///< -1: refused
+    } rows[] = {
+        {{"--autoplay", "duda", "1"}, 0},
+        {{"--autoplay", "duda", "1", "--driver", "novice"}, 1},
+        {{"--autoplay", "duda", "1", "--driver", "autopilot"}, 0},
+        {{"--autoplay", "duda", "1", "--driver", "expert"}, -1},
+        {{"--autoplay", "duda", "1", "--driver"}, -1},
+    };
+    for (const Row& r : rows) {
+        std::vector<const char*> argv = {"skyway"};
+        argv.insert(argv.end(), r.args.begin(), r.args.end());
+        auto got = app::parseOptions(static_cast<int>(argv.size()), argv.data());
+        SCOPED_TRACE(r.args.back());
+        if (r.novice < 0) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(got));
+            EXPECT_EQ(std::get<std::string>(got), "--driver needs novice or autopilot");
+        } else {
+            ASSERT_TRUE(std::holds_alternative<app::Options>(got));
+            EXPECT_EQ(std::get<app::Options>(got).novice, r.novice == 1);
         }
     }
 }

@@ -47,6 +47,26 @@ TEST_P(Autoplayed, ReachesTheFinishWithinOneAndAHalfParWithoutARevive) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, Autoplayed, ::testing::ValuesIn(shippedLevels({0, 25})), caseName);
 
+// A new player's full throttle, late and unsteady steering (kits::Novice) gets through the first
+// three Duda Dera levels and the first level of each mode with at most one revive.
+struct Novice : playtest::Play, ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(Novice, FinishesWithAtMostOneRevive) {
+    const LevelCase& c = GetParam();
+    content::AutoplayRun run{c.mode, c.index, 0};
+    run.novice = true;
+    content::AutoplayResult r = content::autoplay(e, run);
+    EXPECT_TRUE(r.finished) << r.line(run);
+    EXPECT_LE(r.revives, 1) << r.line(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, Novice,
+                         ::testing::Values(LevelCase{0, 0, 0, 0, "duda1"}, LevelCase{0, 1, 0, 0, "duda2"},
+                                           LevelCase{0, 2, 0, 0, "duda3"},
+                                           LevelCase{1, 0, 0, 0, "impossible1"},
+                                           LevelCase{2, 0, 0, 0, "deadly1"}),
+                         caseName);
+
 // The run's time is the level's best the first time and shows on the completion panel with
 // "NEW BEST", and is stored with the reward; the same time again beats nothing and shows the best
 // beside it.

@@ -106,6 +106,30 @@ TEST_F(Play, EveryEntryIntoAStuntZoneReplaysItsSequence) {
     }
 }
 
+// A gate's volume is the road and a few metres above it: a car dropped through the gate beside the
+// road (inside the old 16 m wide box) saves nothing, the same drop onto the road saves.
+TEST_F(Play, OnlyACarOnTheRoadPassesACheckpoint) {
+    struct Case {
+        float side;  // m right of the centre line
+        bool saves;
+    } cases[] = {{0, true}, {7.5f, false}, {-7.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        eng::GameObject* car = driveLevel(0, 0);
+        ASSERT_NE(car, nullptr);
+        eng::GameObject& gate = obj("Levels/DudaLevel0/Checkpoints/Checkpoint0");
+        ASSERT_TRUE(gate.activeSelf());
+        const eng::Vec3 revive = ui().position->transform().position();
+        eng::Transform& g = gate.transform();
+        auto* body = car->getComponent<eng::Rigidbody>();
+        body->teleport(g.position() + g.right() * c.side + eng::Vec3(0, 5, 0), g.rotation());
+        body->setVelocity({0, -5, 0});
+        body->setAngularVelocity({0, 0, 0});
+        frames(60);
+        EXPECT_EQ(ui().position->transform().position() != revive, c.saves);
+    }
+}
+
 // The double that flies the stunt is the car being driven, whichever model that is, in every run.
 TEST_F(Play, TheStuntDoubleWearsTheLookOfTheCarDriven) {
     auto paint = [](eng::GameObject& body) {

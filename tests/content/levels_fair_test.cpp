@@ -1,0 +1,158 @@
+// Every shipped level is fair to a driver who holds the throttle down: no stunt or camera strip in a
+// bend or just before one, and every jump lands on its landing piece whether it is taken at the
+// most the car can have there (top speed, nitro, downhill) or at the least a new player at full
+// throttle has (from rest at the last point a revive starts from). Reasoned from the pieces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "content/car_models.h"
+#include "content/levels.h"
+#include "engine/core/engine.h"
+#include "game/track/nos.h"
+
+namespace {
+
+using content::LevelData;
+using content::PieceSpan;
+
+constexpr float kG = 9.81f;
+constexpr float kBendClear = 40;  // m of straight road before a bend with no strip on it
+constexpr float kClear =
+    6;  // m past the gap the centre comes down: the nose, pitched down by the held throttle, over the deck
+constexpr float kRunOut = 20;  // m of landing piece left after touch-down to settle before it ends
+constexpr int kCheapest = 0, kDearest = 25;
+
+// Zones that stage a stunt or move the camera aside, at half speed: the driver must not be steering.
+const std::set<std::string> kStrips = {"abstunt",  "abstunt1",    "abstunt2", "abstunt3",
+                                       "abstunt4", "start_stunt", "End_stunt"};
+
+struct Levels : ::testing::Test {
+    eng::Log log;
+    std::vector<LevelData> levels = content::loadLevels(content::levelsDir(), log);
+    const std::vector<content::CarModel>& cars = content::carModels(log);
+};
+
+TEST_F(Levels, NoStuntOrCameraStripLiesInABendOrJustBeforeOne) {
+    ASSERT_EQ(levels.size(), 30u);
+    for (const LevelData& l : levels) {
+        SCOPED_TRACE(l.file.filename().string());
+        for (const auto& z : l.zones) {
+            if (!kStrips.count(z.tag)) continue;
+            ASSERT_GE(z.at, 0) << z.tag << " is not placed along the track";
+            const float from = z.at - z.size.z / 2, to = z.at + z.size.z / 2;
+            for (const PieceSpan& p : l.pieces) {
+                if (p.kind != "curve") continue;
+                EXPECT_FALSE(to > p.from - kBendClear && from < p.to)
+                    << z.tag << " at " << z.at << " m, the bend from " << p.from << " to " << p.to << " m";
+            }
+        }
+    }
+}
+
+// Horizontal distance past the lip where a thrown point, leaving at `v` m/s and `angle` rad, comes
+// down on the landing piece `gap` m on (its surface `drop` m below the lip at its start, sloping by
+// `slope`); a negative result when it comes down short, into the gap.
+float touchDown(float v, float angle, float gap, float drop, float slope) {
+    const float vx = v * std::cos(angle), vy = v * std::sin(angle);
+    for (float t = 0.001f; t < 30; t += 0.001f) {
+        const float x = vx * t, y = vy * t - kG * t * t / 2;
+        const float deck = -drop + slope * std::max(0.0f, x - gap);
+        if (y <= deck) return x >= gap ? x : -x;
+    }
+    return 1e9f;
+}
+
+float slopeOf(const PieceSpan& p) { return p.run > 0 ? (p.toY - p.fromY) / p.run : 0; }
+
+// The most the car can have at each lip: never less than its top speed; above it only a nitro push
+// and what the slopes give or take, until a bend takes the excess.
+std::vector<float> fastestAtLips(const LevelData& l, const kits::VehicleTuning& car) {
+    const float top = car.topSpeed / 3.6f;
+    const float push = static_cast<float>(nos::kPush * eng::Time::kFixedStep * eng::Time::kFixedStep);
+    std::vector<float> out;
+    float v = top;
+    for (const PieceSpan& p : l.pieces) {
+        int pushes = 0;
+        for (const auto& n : l.nitro)
+            if (n.at >= p.from && n.at < (p.kind == "jump" ? p.lipAt : p.to)) ++pushes;
+        const float climb = (p.kind == "jump" ? p.rise : p.toY - p.fromY);
+        auto slope = [&](float u) { return std::sqrt(std::max(top * top, u * u - 2 * kG * climb)); };
+        // Pushed before or after the slope, whichever gives more.
+        v = std::max(slope(v + push * pushes), slope(v) + push * pushes);
+        if (p.kind == "curve") v = top + push * pushes;
+        if (p.kind == "jump") out.push_back(v);
+    }
+    return out;
+}
+
+// The least a new player at full throttle has at each lip: from rest at the last place a run or a
+// revive starts (the spawn point or a checkpoint before it), the engine's pull against the slopes,
+// a little less than the tuning promises (wheels slip, the body bounces).
+std::vector<float> slowestAtLips(const LevelData& l, const kits::VehicleTuning& car) {
+    std::vector<float> starts = {0};
+    for (const auto& c : l.checkpoints) starts.push_back(c.at);
+    const float pull = 0.7f * car.engineForce / car.mass, top = car.topSpeed / 3.6f;
+    std::vector<float> out;
+    for (const PieceSpan& lip : l.pieces) {
+        if (lip.kind != "jump") continue;
+        float from = 0;
+        for (float s : starts)
+            if (s < lip.lipAt) from = std::max(from, s);
+        float v = 0;
+        for (const PieceSpan& p : l.pieces) {
+            if (p.to <= from) continue;
+            if (p.from >= lip.lipAt) break;
+            const float end = p.kind == "jump" ? p.lipAt : p.to;
+            const float grade = p.kind == "jump" ? p.rise / std::hypot(p.rise, p.kickerLength)
+                                                 : (p.toY - p.fromY) / std::max(1.0f, p.to - p.from);
+            for (float s = std::max(from, p.from); s < end; s += 0.5f) {
+                const float a = pull * std::clamp((top - v) * 3.6f / 10, 0.0f, 1.0f) - kG * grade;
+                v = std::sqrt(std::max(0.0f, v * v + 2 * a * std::min(0.5f, end - s)));
+            }
+            if (p.kind == "jump" && p.lipAt < lip.lipAt) v *= std::cos(std::atan2(p.rise, p.kickerLength));
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+TEST_F(Levels, EveryJumpLandsOnItsLandingPieceAtFullThrottleWithAndWithoutNitro) {
+    ASSERT_EQ(levels.size(), 30u);
+    for (const LevelData& l : levels) {
+        SCOPED_TRACE(l.file.filename().string());
+        const std::vector<float> slow = slowestAtLips(l, cars[kCheapest].tuning);
+        const std::vector<float> fast[] = {fastestAtLips(l, cars[kCheapest].tuning),
+                                           fastestAtLips(l, cars[kDearest].tuning)};
+        std::size_t jump = 0;
+        for (std::size_t i = 0; i < l.pieces.size(); ++i) {
+            const PieceSpan& p = l.pieces[i];
+            if (p.kind != "jump") continue;
+            std::ostringstream where;
+            where << "the jump at " << p.from << " m (gap " << p.gap << " m)";
+            ASSERT_LT(i + 1, l.pieces.size()) << where.str() << " ends the track";
+            const PieceSpan& deck = l.pieces[i + 1];
+            EXPECT_NE(deck.kind, "curve") << where.str() << " lands in a bend";
+            const float angle = std::atan2(p.rise, p.kickerLength), drop = p.fromY + p.rise - deck.fromY;
+            // A climb right before the kicker throws a fast car at its own, steeper angle.
+            const float steep = i > 0 ? std::max(angle, std::atan(slopeOf(l.pieces[i - 1]))) : angle;
+            const float least = touchDown(slow[jump], angle, p.gap, drop, slopeOf(deck));
+            EXPECT_GE(least, p.gap + kClear)
+                << where.str() << ": at " << slow[jump] << " m/s (a new player from rest) it comes down at "
+                << least << " m";
+            for (int k = 0; k < 2; ++k) {
+                const float most = touchDown(fast[k][jump], steep, p.gap, drop, slopeOf(deck));
+                EXPECT_LE(most, p.gap + deck.run - kRunOut)
+                    << where.str() << ": car " << (k ? kDearest : kCheapest) << " at " << fast[k][jump]
+                    << " m/s comes down at " << most << " m, the landing piece ends at " << p.gap + deck.run
+                    << " m";
+            }
+            ++jump;
+        }
+    }
+}
+
+}  // namespace
