@@ -1,6 +1,7 @@
 #include "content/car_models.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "content/level_json.h"
@@ -111,13 +112,26 @@ float bodyGroundOffset(int model) {
     return -(wheelCentreY(t) - t.wheelRadius);
 }
 
+// The cabin's front edge, along the car from its centre.
+static float cabinFront(const CarLook& k) { return -k.length * 0.08f + k.length * 0.45f / 2; }
+
+HoodView hoodView(int model) {
+    const CarLook& k = modelOf(eng::Engine::current().log(), model).look;
+    // Over the bonnet by about a driver's eye, just ahead of the glass; tipped down enough that
+    // the nose shows at the bottom of a 60 degree view whatever the car's length.
+    float eye = 0.6f, ahead = k.length / 2 - cabinFront(k);
+    float toNose = std::atan2(eye, ahead) * eng::kRad2Deg;
+    return {{0, k.height / 2 + eye, cabinFront(k) + 0.05f}, std::clamp(toNose - 20, 2.0f, 12.0f)};
+}
+
 eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model) {
     const CarModel& m = modelOf(engine.log(), model);
     const CarLook& k = m.look;
     const kits::VehicleTuning& t = m.tuning;
     auto& body = engine.create("Body", &parent);
     shape(engine, body, "Chassis", eng::MeshKind::Box, {0, 0, 0}, {k.width, k.height, k.length}, k.body);
-    shape(engine, body, "Cabin", eng::MeshKind::Box, {0, k.height / 2 + k.cabin / 2, -k.length * 0.08f},
+    shape(engine, body, "Cabin", eng::MeshKind::Box,
+          {0, k.height / 2 + k.cabin / 2, cabinFront(k) - k.length * 0.225f},
           {k.width * 0.8f, k.cabin, k.length * 0.45f}, k.trim);
     const eng::Color tyre{0.08f, 0.08f, 0.09f, 1};
     const float wx = t.trackWidth / 2, wz = t.wheelBase / 2, wy = wheelCentreY(t), d = t.wheelRadius * 2;

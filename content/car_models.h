@@ -58,6 +58,15 @@ const std::vector<CarModel>& carModels(eng::Log& log);
 /// parent's origin. Only MeshRenderers: no physics.
 eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model);
 
+/// Where the hood camera of model `model` sits on the car (local to the car, as buildCarBody lays
+/// the body out) and how far it looks down (degrees): at the foot of the windscreen, so that the
+/// car's own bonnet fills the bottom of the view.
+struct HoodView {
+    eng::Vec3 position;
+    float pitch;
+};
+HoodView hoodView(int model);
+
 /// m from the parent's origin down to the bottom of the wheels at rest (to stand a body on a floor).
 float bodyGroundOffset(int model);
 

@@ -88,7 +88,9 @@ static eng::GameObject& vehicle(eng::Engine& e, eng::GameObject& parent, int m, 
     hum.volume = 0;  // the look sets it once the car is driven
     look.engineSound = hum;
     auto& hood = e.create("HoodView", &car);
-    hood.transform().setLocalPosition({0, model.look.height + 0.6f, 0.6f});
+    HoodView at = hoodView(m);
+    hood.transform().setLocalPosition(at.position);
+    hood.transform().setLocalEulerAngles({at.pitch, 0, 0});
     auto& side = e.create("SideView", &car);
     side.transform().setLocalPosition({7, 3, -4});
     side.transform().lookAt(car.transform().position());

@@ -135,6 +135,10 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             return "unknown option '" + a + "' (see --help)";
         }
     }
+    // A picture needs the window: headless runs would write none and say nothing.
+    if (!o.screenshot.empty() && (o.headless || !o.scenario.empty() || o.autoplay || o.replay))
+        return "--screenshot needs the window: it cannot go with --headless, --scenario, --autoplay or "
+               "--replay";
     if (!o.scenario.empty() || o.autoplay || o.replay) o.headless = true;
     return o;
 }

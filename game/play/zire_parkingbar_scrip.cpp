@@ -9,6 +9,7 @@
 #include "game/checked.h"
 #include "game/hooks/analytics_calls.h"
 #include "game/keys.h"
+#include "game/play/zire_fail_script.h"
 #include "game/play/zire_play_ui.h"
 
 namespace {
@@ -113,6 +114,8 @@ void ZireParkingbarScrip::onTriggerExit(eng::Collider&) {
 // The sequence -----------------------------------------------------------------------------------
 
 void ZireParkingbarScrip::completecond() {
+    // One panel at a time: a car whose revive offer or failure is on the screen has not finished.
+    if (const ZireFailScript* failure = ZireFailScript::inst.get(); failure && failure->holdsScreen()) return;
     started = true;
     int mode = engine().settings().getInt(keys::mode);
     if (mode == 0) winsound->setActive(true);

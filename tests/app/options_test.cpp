@@ -47,6 +47,24 @@ TEST(Options, WindowSizeFromOnePixelUpAndMalformedSizesRefused) {
     }
 }
 
+// A picture needs the window: every headless way of running refuses it instead of writing nothing.
+TEST(Options, ScreenshotWithoutTheWindowIsRefused) {
+    const std::vector<std::vector<const char*>> rows = {
+        {"--headless", "--screenshot", "a.png"},
+        {"--screenshot", "a.png", "--scenario", "s.json"},
+        {"--autoplay", "duda", "1", "--screenshot", "a.png"},
+    };
+    for (const auto& r : rows) {
+        std::vector<const char*> argv = {"skyway"};
+        argv.insert(argv.end(), r.begin(), r.end());
+        auto parsed = app::parseOptions(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << r[0];
+        EXPECT_EQ(std::get<std::string>(parsed).rfind("--screenshot needs the window", 0), 0u);
+    }
+    const char* windowed[] = {"skyway", "--screenshot", "a.png", "--frames", "3"};
+    EXPECT_TRUE(std::holds_alternative<app::Options>(app::parseOptions(5, windowed)));
+}
+
 TEST(Options, DriverIsTheAutopilotUnlessANoviceIsAsked) {
     struct Row {
         std::vector<const char*> args;

@@ -150,7 +150,8 @@ TEST(ScenarioRunner, InvalidFilesAreRefusedBeforeAnythingRuns) {
         {R"({"steps": [], "sead": 1})", R"(inline.json: unknown key "sead")"},
         {R"({"settings": {"compare": true}, "steps": []})",
          R"(inline.json: "settings".compare must be a whole number (int key), a number with a point (float key) or a text)"},
-        {R"({"dt": 0, "steps": []})", R"(inline.json: "dt" must be seconds above 0, up to 1/3)"},
+        {R"({"dt": 0, "steps": []})", R"(inline.json: "dt" must be seconds from 0.001 up to 1/3)"},
+        {R"({"dt": 0.5, "steps": []})", R"(inline.json: "dt" must be seconds from 0.001 up to 1/3)"},
         {R"({"steps": [{"frames": 1}, {"jump": 1}]})", "inline.json: step 2: no step kind"},
         {R"({"steps": [{"click": "A/B", "wait": 1}]})",
          R"(inline.json: step 1: two step kinds in one step: "click" and "wait")"},
@@ -239,8 +240,21 @@ TEST(ScenarioRunner, HostileFilesExitTwoWithTheirReason) {
          R"({"steps": [{"expect": {"field": {"A.b": )" + nested(100000) + "}}}]}", "nesting too deep"},
         {"comment nested 1e6 deep", R"({"steps": [{"frames": 1, "comment": )" + nested(1000000) + "}]}",
          "nesting too deep"},
-        {"a second of frames a nanosecond long", R"({"dt": 1e-9, "steps": [{"wait": 1}]})",
+        // A wait divided by such a step overflows the frame count: refused for the step itself.
+        {"frames a nanosecond long", R"({"dt": 1e-9, "steps": [{"wait": 1}]})", "\"dt\" must be seconds"},
+        {"frames shorter than any clock", R"({"dt": 1e-300, "steps": [{"wait": 1}]})",
+         "\"dt\" must be seconds"},
+        {"a day of frames a millisecond long", R"({"dt": 0.001, "steps": [{"wait": 86400}]})",
          "too many frames"},
+        {"thousands of dumps",
+         R"({"steps": [)" +
+             [] {
+                 std::string steps;
+                 for (int i = 0; i < 101; ++i) steps += std::string(i ? "," : "") + R"({"dump": "d"})";
+                 return steps;
+             }() +
+             "]}",
+         "too many dumps"},
         {"many long waits",
          R"({"steps": [)" +
              [] {
@@ -417,6 +431,28 @@ TEST(ScenarioRunner, DefaultDataFolderIsPrivateAndRemoved) {
     EXPECT_EQ(out.code, 0) << out.message;
     EXPECT_EQ(seen.rfind((tmp / "skyway-scenario-").string(), 0), 0u) << seen;
     EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// A report that cannot be written fails the run with the reason; a report folder that is missing
+// stops it before it plays.
+TEST(ScenarioRunner, ReportThatCannotBeWrittenFailsTheRun) {
+    const char* passing = R"({"scene": "ScenarioTest", "steps": [{"frames": 1}, {"dump": "one"}]})";
+    auto cfg = config();
+    cfg.report = scratch("no-such-folder") / "report.json";
+    auto out = play(passing, cfg);
+    EXPECT_EQ(out.code, 1);
+    EXPECT_NE(
+        out.message.find("not run: " + cfg.report->string() + ": the report cannot be created: No such"),
+        std::string::npos)
+        << out.message;
+    if (fs::exists("/dev/full")) {
+        cfg.report = "/dev/full";
+        out = play(passing, cfg);
+        EXPECT_EQ(out.code, 1);
+        EXPECT_NE(out.message.find("/dev/full: the report could not be written: No space left on device"),
+                  std::string::npos)
+            << out.message;
+    }
 }
 
 // The command-line entry: exit code and the report file.

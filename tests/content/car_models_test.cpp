@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -114,6 +116,37 @@ TEST(CarModels, BodyHasChassisCabinAndFourWheelsBelowTheOrigin) {
         EXPECT_NEAR(bottom, -content::bodyGroundOffset(17), 1e-4f);
     }
     EXPECT_NE(e.find("Odd/Body/Chassis"), nullptr);
+    e.setSettings(nullptr);
+}
+
+// The hood camera shows the car's own bonnet at the bottom of its 60 degree view, and sits in no
+// part of the body, for every model, short or long.
+TEST(CarModels, HoodViewLooksOverItsOwnBonnet) {
+    eng::Engine e;
+    auto s = eng::Settings::open(":memory:", e.log());
+    e.setSettings(s.get());
+    e.registerScene("T", [](eng::Engine& en) {
+        for (int m = 0; m < content::kCarModelCount; ++m)
+            content::buildCarBody(en, en.create("Car" + std::to_string(m)), m);
+    });
+    e.loadSceneNow("T");
+    for (int m = 0; m < content::kCarModelCount; ++m) {
+        SCOPED_TRACE(testing::Message() << "model " << m);
+        content::HoodView hood = content::hoodView(m);
+        auto box = [&](const char* part) -> const eng::Transform& {
+            return e.find("Car" + std::to_string(m) + "/Body/" + part)->transform();
+        };
+        for (const char* part : {"Chassis", "Cabin"}) {
+            eng::Vec3 d = glm::abs(hood.position - box(part).localPosition()) - box(part).localScale() / 2.0f;
+            EXPECT_GT(std::max({d.x, d.y, d.z}), 0.05f) << "the camera is inside the " << part;
+        }
+        const eng::Transform& chassis = box("Chassis");
+        eng::Vec3 nose = chassis.localPosition() + chassis.localScale() * eng::Vec3(0, 0.5f, 0.5f);
+        eng::Vec3 toNose = nose - hood.position;
+        float below = std::atan2(-toNose.y, toNose.z) * eng::kRad2Deg - hood.pitch;
+        EXPECT_GT(below, 12.0f) << "the bonnet fills too much of the view";
+        EXPECT_LT(below, 27.0f) << "the bonnet is out of the view";
+    }
     e.setSettings(nullptr);
 }
 

@@ -436,8 +436,9 @@ TEST_F(Fail, PauseCoversTheOfferAndTheDrawerStaysShut) {
     EXPECT_FALSE(ZirePlayUI::tfunction);
 }
 
-// A finish under way is not undone by a fall after the line.
-TEST_F(Fail, AFallAfterTheFinishHasBegunOpensNoOffer) {
+// The finish and the offer never stack: a fall after the line opens no offer, and a car that
+// coasts over the line with its offer open (an empty health bar) has not finished.
+TEST_F(Fail, TheFinishAndTheOfferNeverStack) {
     enter();
     ZireParkingbarScrip::inst->completecond();
     put(active("FailureVolume").transform().position());
@@ -445,6 +446,17 @@ TEST_F(Fail, AFallAfterTheFinishHasBegunOpensNoOffer) {
     EXPECT_TRUE(logged("player die"));
     EXPECT_FALSE(fs().revivePanel->activeSelf());
     EXPECT_EQ(fs().stage(), Stage::Driving);
+
+    enter();
+    pc().carhealth->setValue(0);
+    frames(2);
+    ASSERT_TRUE(offerOpen());
+    ZireParkingbarScrip& zone = *ZireParkingbarScrip::inst;
+    zone.completecond();
+    e.advance(4);
+    EXPECT_FALSE(zone.started);
+    EXPECT_FALSE(zone.PointsPanel->activeSelf());
+    EXPECT_FALSE(zone.CompletePanel->activeSelf());
 }
 
 // A fall that skipped the zones ending a stunt: the revive brings the car back as itself, at full

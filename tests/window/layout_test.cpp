@@ -62,11 +62,15 @@ struct Layout : ::testing::Test {
     skytest::GameWindow game{"sky_layout"};
     int checked = 0;
 
-    void open(const std::string& scene, const std::function<void(eng::Settings&)>& settings) {
+    // Without a display the whole test is skipped here: a skip inside the body's own helper would
+    // only leave the helper, and the body would go on without a window.
+    void SetUp() override {
         app::Options o;
         o.fps = true;  // the overlay is on the driving screen, so it is checked against the controls
         std::string error;
         if (!game.open(o, &error)) GTEST_SKIP() << "no window: " << error;
+    }
+    void open(const std::string& scene, const std::function<void(eng::Settings&)>& settings) {
         settings(*game.ctx->settings);
         e().loadSceneNow(scene);
         frames(2);

@@ -6,6 +6,7 @@
 
 #include "app/lib/scenario/expect.h"
 #include "app/lib/scenario/paths.h"
+#include "app/lib/scenario/report_file.h"
 #include "app/lib/scenario/scenario.h"
 #include "app/lib/scenario/validate.h"
 #include "app/lib/temp_dir.h"
@@ -53,8 +54,8 @@ Outcome invalid(const RunConfig& cfg, int step, const std::string& reason) {
 
 class Runner {
 public:
-    Runner(const Json& doc, const RunConfig& cfg, fs::path dataDir)
-        : doc_(doc), cfg_(cfg), dataDir_(std::move(dataDir)) {
+    Runner(const Json& doc, const RunConfig& cfg, fs::path dataDir, ReportFile* report)
+        : doc_(doc), cfg_(cfg), dataDir_(std::move(dataDir)), report_(report) {
         dt_ = doc.value("dt", 1.0 / 60.0);
         startScene_ = doc.contains("scene")        ? doc["scene"].get<std::string>()
                       : !cfg.options.scene.empty() ? cfg.options.scene
@@ -81,12 +82,12 @@ public:
                 break;
             }
         }
-        if (cfg_.report) dumps_.push_back(dumpState(*ctx_, failed ? "failed" : "end"));
+        if (report_) report_->addDump(dumpState(*ctx_, failed ? "failed" : "end"));
         out.code = failed ? 1 : 0;
         out.message = failed ? cfg_.file.string() + ": " + failed->message()
                              : cfg_.file.string() + ": passed (" + std::to_string(n) + " steps)";
         out.report = {
-            {"ok", !failed}, {"failed", failed ? failed->toJson() : Json(nullptr)}, {"dumps", dumps_}};
+            {"ok", !failed}, {"failed", failed ? failed->toJson() : Json(nullptr)}, {"dumps", Json::array()}};
         return out;
     }
 
@@ -160,7 +161,7 @@ private:
             marks_ = Marks::now(*ctx_);
             return f;
         } else if (s.contains("dump")) {
-            dumps_.push_back(dumpState(*ctx_, s["dump"].get<std::string>()));
+            if (report_) report_->addDump(dumpState(*ctx_, s["dump"].get<std::string>()));
         } else if (s.contains("load")) {
             e.loadSceneNow(s["load"].get<std::string>());
         } else if (s.contains("place")) {
@@ -349,22 +350,34 @@ private:
     std::string startScene_;
     std::unique_ptr<Context> ctx_;
     Marks marks_;
-    Json dumps_ = Json::array();
+    ReportFile* report_;                ///< where the dumps go as they are taken; null: nowhere
     std::map<int, eng::Vec2> fingers_;  ///< fingers down, at 0..1 of the screen
 };
 
-void writeReport(const RunConfig& cfg, Outcome& o) {
+// A run whose report was asked for and cannot be written has failed, whatever it checked.
+void writeReport(const RunConfig& cfg, Outcome& o, ReportFile* open = nullptr) {
     if (!cfg.report) return;
-    std::ofstream f(*cfg.report, std::ios::binary | std::ios::trunc);
-    // A stored text need not be UTF-8 (a damaged settings file): shown with U+FFFD, never a stop.
-    f << o.report.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-    if (!f) o.message += "\n" + cfg.report->string() + ": the report could not be written";
+    std::optional<ReportFile> made;
+    if (!open) open = &made.emplace(*cfg.report);
+    if (open->finish(o.report)) return;
+    o.message += "\n" + open->error();
+    if (o.code == 0) o.code = 1;
 }
 
 }  // namespace
 
 Outcome runDocument(const Json& doc, const RunConfig& cfg) {
     Outcome out;
+    // Made before the run, so that a report that cannot be written stops it before it plays.
+    std::optional<ReportFile> report;
+    if (cfg.report) {
+        report.emplace(*cfg.report);
+        if (!report->ok()) {
+            out.code = 1;
+            out.message = cfg.file.string() + ": not run: " + report->error();
+            return out;
+        }
+    }
     if (auto bad = validate(doc)) {
         out = invalid(cfg, bad->step, bad->reason);
     } else {
@@ -380,10 +393,10 @@ Outcome runDocument(const Json& doc, const RunConfig& cfg) {
             out.code = 2;
             out.message = cfg.file.string() + ": no temporary folder could be made for the settings";
         } else {
-            out = Runner(doc, cfg, dir).run();
+            out = Runner(doc, cfg, dir, report ? &*report : nullptr).run();
         }
     }
-    writeReport(cfg, out);
+    writeReport(cfg, out, report ? &*report : nullptr);
     return out;
 }
 

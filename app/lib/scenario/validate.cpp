@@ -163,7 +163,7 @@ void touchStep(const Json& v, const std::string& what) {
 /// Frames a wait of `seconds` takes at `dt` seconds a frame, as the runner rounds them.
 long long framesOf(double seconds, double dt) { return std::llround(seconds / dt); }
 
-void step(const Json& s, double dt, long long& frames) {
+void step(const Json& s, double dt, long long& frames, int& dumps) {
     object(s, "a step");
     std::string kind;
     for (auto& [k, v] : s.items()) {
@@ -238,6 +238,8 @@ void step(const Json& s, double dt, long long& frames) {
         expectation(v);
     } else if (kind == "dump") {
         if (!v.is_string() || v.get<std::string>().empty()) bad(what + " needs a label");
+        if (++dumps > kMaxDumps)
+            bad("too many dumps: a scenario takes at most " + std::to_string(kMaxDumps) + " dump steps");
     } else if (kind == "load") {
         if (!v.is_string() || v.get<std::string>().empty()) bad(what + " needs a scene name");
     } else if (kind == "place") {
@@ -280,8 +282,8 @@ void header(const Json& doc) {
     }
     if (doc.contains("dt")) {
         const Json& d = doc["dt"];
-        if (!d.is_number() || d.get<double>() <= 0 || d.get<double>() > 1.0 / 3.0)
-            bad("\"dt\" must be seconds above 0, up to 1/3");
+        if (!d.is_number() || !(d.get<double>() >= kMinDt) || d.get<double>() > kMaxDt)
+            bad("\"dt\" must be seconds from 0.001 up to 1/3");
     }
     if (!doc.contains("steps") || !doc["steps"].is_array()) bad("\"steps\" must be a list of steps");
 }
@@ -295,11 +297,11 @@ std::optional<Invalid> validate(const Json& doc) {
     }
     const double dt = doc.value("dt", 1.0 / 60.0);
     long long frames = 0;
-    int n = 0;
+    int n = 0, dumps = 0;
     for (auto& s : doc["steps"]) {
         ++n;
         try {
-            step(s, dt, frames);
+            step(s, dt, frames, dumps);
             // A tiny "dt" turns a short wait into more frames than a run can step.
             if (frames > kMaxFrames)
                 bad("too many frames: the scenario would run more than " + std::to_string(kMaxFrames) +
