@@ -29,6 +29,9 @@ inline constexpr const char* bestTimePrefix = "best_time_";
 /// 1: every caption drawn 1.25 times larger (the settings drawer's large-text switch); 0 or
 /// missing: normal size.
 inline constexpr const char* largetext = "largetext";
+/// 1: no ghost car on the track (the settings drawer's ghost switch); 0 or missing: the ghost of the
+/// level's best run (or its par run) drives beside the player.
+inline constexpr const char* hideghost = "hideghost";
 /// Addresses of this game's store page and of the maker's page (text; defaults in content).
 inline constexpr const char* rateUsUrl = "rateus_url";
 inline constexpr const char* moreAppsUrl = "moreapps_url";
