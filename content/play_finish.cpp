@@ -109,6 +109,8 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
                               ui::colors::gold);
         mark.gameObject().setActive(false);
         clock->newBestMark = mark.gameObject();
+        clock->medalText =
+            ui::text(e, done, "Medal", "", {{0.5f, 0}, {-210, 155}, {150, 40}}, 26, ui::colors::gold);
     }
     auto& twice = ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 335}, {260, 64}},
                              WidgetStyle::Primary, "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });

@@ -6,6 +6,7 @@
 
 class ZirePlayUI;
 class BikeSwitch;
+class RunTape;
 
 namespace content::play {
 
@@ -46,5 +47,9 @@ StuntParts buildStunts(eng::Engine& e);
 /// shows `vehicles` (the holder of both vehicle lists). Needs the handlers on the vehicles.
 void buildTrackParts(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera,
                      eng::GameObject& vehicles);
+
+/// The ghost car (the level's best run, else its par run) with its split caption on the driving
+/// screen and its switch in the settings drawer. Needs the driving screen built.
+void buildGhost(eng::Engine& e, ZirePlayUI& ui, RunTape& tape);
 
 }  // namespace content::play

@@ -5,9 +5,11 @@
 
 #include "content/levels.h"
 #include "content/play_progress.h"
+#include "content/ui_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/settings/settings.h"
 #include "game/play/best_time.h"
+#include "game/play/medal.h"
 #include "game/play/zire_parkingbar_scrip.h"
 #include "game/play/zire_play_ui.h"
 #include "game/replay/best_run.h"
@@ -60,10 +62,19 @@ void RunClock::finish() {
     std::shared_ptr<const replay::RunRecord> run;
     if (RunTape* tape = RunTape::inst.get()) run = tape->finished(seconds);
     // Stored with the reward, in its transaction; the controller that started the finish pays it.
-    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f && (newBest || run)) {
+    const ::play::Medal medalWon = ::play::medalFor(seconds, level->par);
+    medal = static_cast<int>(medalWon);
+    if (medalText) {
+        static const eng::Color shades[] = {ui::colors::text, ui::colors::bronze, ui::colors::silver,
+                                            ui::colors::gold};
+        medalText->text = ::play::medalName(medalWon);
+        medalText->color = shades[medal];
+    }
+    if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f) {
         f->finishWrites = [mode = level->mode, index = level->index, t = seconds, best = newBest, run,
-                           &log = engine().log()](eng::Settings& st) {
+                           m = medalWon, &log = engine().log()](eng::Settings& st) {
             if (best) ::play::offerBestTime(st, mode, index, t);
+            ::play::offerMedal(st, mode, index, m);
             if (run) replay::offerBestRun(st, log, *run);
         };
     }

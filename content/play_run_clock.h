@@ -21,10 +21,12 @@ public:
     eng::Ref<LevelProgress> progress;
     eng::Ref<eng::Text> timeText;           ///< on the completion panel: the run's time and the best
     eng::Ref<eng::GameObject> newBestMark;  ///< shown when the run set a new best
+    eng::Ref<eng::Text> medalText;          ///< on the completion panel: the run's medal
 
     float seconds = 0;      ///< game time of this run so far
     bool finished = false;  ///< the car reached the finish; the clock stopped
     bool newBest = false;
+    int medal = 0;  ///< the run's play::Medal
 
     void describe(eng::Describer& d) override;
     void update() override;

@@ -100,6 +100,7 @@ void buildPlayScene(eng::Engine& engine) {
     auto& canvas = ui::canvas(engine, "PlayCanvas");
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
+    play::buildGhost(engine, ui, tape);
     play::buildFinish(engine, ui, canvas);
     play::buildFailure(engine, ui, canvas, lowest);
     play::buildTrackParts(engine, ui, canvas, cam, vehicles);

@@ -43,6 +43,8 @@ inline constexpr eng::Color gold{1.0f, 0.85f, 0.2f, 1};
 inline constexpr eng::Color dim{0.7f, 0.72f, 0.78f, 1};
 inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};       ///< text on light fields
 inline constexpr eng::Color outline{0.03f, 0.04f, 0.08f, 1};  ///< around captions over the 3D view
+inline constexpr eng::Color silver{0.82f, 0.86f, 0.92f, 1};
+inline constexpr eng::Color bronze{0.95f, 0.62f, 0.38f, 1};
 }  // namespace colors
 
 /// The scene's button and purchase cues (UiSounds), on one object "UiSounds".

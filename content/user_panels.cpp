@@ -6,6 +6,7 @@
 #include "game/keys.h"
 #include "game/menu/locked_notice.h"
 #include "game/play/best_time.h"
+#include "game/play/medal.h"
 
 namespace content::user {
 
@@ -43,6 +44,12 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
         if (auto best = play::readBestTime(e.settings(), mode, i))
             ui::text(e, b.gameObject(), "Best", play::formatSeconds(*best),
                      Place{{0.5f, 1}, {0, -18}, {116, 28}}, 20, ui::colors::gold);
+        // And the best medal it won, above the number.
+        static const eng::Color shades[] = {ui::colors::text, ui::colors::bronze, ui::colors::silver,
+                                            ui::colors::gold};
+        if (play::Medal m = play::readMedal(e.settings(), mode, i); m != play::Medal::None)
+            ui::text(e, b.gameObject(), "Medal", play::medalName(m), Place{{0.5f, 0}, {0, 18}, {116, 26}}, 18,
+                     shades[static_cast<int>(m)]);
     }
     ui::button(e, panel, "Back", "Back", Place{{0, 1}, {110, -50}, {170, 60}}, WidgetStyle::Flat,
                "ZireHCI.LevelBackbtn", [&hci] { hci.LevelBackbtn(); });

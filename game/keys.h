@@ -26,9 +26,14 @@ inline constexpr const char* controltype = "controltype";
 /// with the mode M (0..2) and the 0-based level L, e.g. "best_time_1_4". Missing, or holding
 /// anything but a time above 0 (a negative or NaN value, a text, an int), it reads as no best.
 inline constexpr const char* bestTimePrefix = "best_time_";
+/// The best medal of a level (game/play/medal.h): "medal_M_L", int 1 bronze, 2 silver, 3 gold.
+inline constexpr const char* medalPrefix = "medal_";
 /// 1: every caption drawn 1.25 times larger (the settings drawer's large-text switch); 0 or
 /// missing: normal size.
 inline constexpr const char* largetext = "largetext";
+/// 1: no ghost car on the track (the settings drawer's ghost switch); 0 or missing: the ghost of the
+/// level's best run (or its par run) drives beside the player.
+inline constexpr const char* hideghost = "hideghost";
 /// Addresses of this game's store page and of the maker's page (text; defaults in content).
 inline constexpr const char* rateUsUrl = "rateus_url";
 inline constexpr const char* moreAppsUrl = "moreapps_url";

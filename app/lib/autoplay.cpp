@@ -82,7 +82,7 @@ int runAutoplay(const Options& given) {
     // On to the reward, which stores the best time and the best run (at most 10 s of game time).
     for (int i = 0; r.finished && i < 100 && ctx->settings->getInt(keys::cashget) == 0; ++i)
         ctx->engine.tick(0.1);
-    if (!o.record.empty() && !writeRecord(o.record)) return 2;
+    if (!o.record.empty() && !writeRecord(o.record, o.posesOnly)) return 2;
     return r.finished ? 0 : 1;
 }
 

@@ -40,6 +40,7 @@ std::string helpText() {
            "  --driver NAME         who drives in --autoplay: autopilot (default) or novice (full\n"
            "                        throttle, late and unsteady steering; --seed N repeats a run)\n"
            "  --record FILE         with --autoplay: write the run as a replay file\n"
+           "  --poses-only          with --record: only the poses, for a ghost (tools/par_ghosts.sh)\n"
            "  --replay MODE LEVEL   play back the level's best run kept in --data-dir (or FILE, a\n"
            "  --replay FILE         replay file) headless; prints what --autoplay prints, exit 1\n"
            "                        with the physics step where it parted from the recording\n"
@@ -116,6 +117,8 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             o.replay = rp;
         } else if (a == "--record") {
             if (!value(o.record) || o.record.empty()) return "--record needs a file";
+        } else if (a == "--poses-only") {
+            o.posesOnly = true;
         } else if (a == "--car") {
             if (!value(v) || !number(v, o.car) || o.car < 0 || o.car > 25)
                 return "--car needs a model from 0 to 25";

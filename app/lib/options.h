@@ -37,8 +37,9 @@ struct Options {
         int level = 0;  ///< 0-based
     };
     std::optional<Replay> replay;
-    std::string record;   ///< --record FILE: the autopilot's run is written there as a replay file
-    bool novice = false;  ///< --driver novice: a new player's full throttle instead of the autopilot
+    std::string record;      ///< --record FILE: the autopilot's run is written there as a replay file
+    bool posesOnly = false;  ///< --poses-only: --record keeps only the poses (a par ghost)
+    bool novice = false;     ///< --driver novice: a new player's full throttle instead of the autopilot
 };
 
 /// Parsed options, or the message that says what is wrong.

@@ -1,6 +1,7 @@
 // `skyway --replay`: a recorded run played back headless on a settings store of its own.
 #include "app/lib/replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -13,13 +14,19 @@
 
 namespace app {
 
-bool writeRecord(const std::filesystem::path& path) {
+bool writeRecord(const std::filesystem::path& path, bool posesOnly) {
     RunTape* tape = RunTape::inst.get();
     if (!tape || !tape->done()) {
         std::fprintf(stderr, "skyway: no finished run to write to %s\n", path.c_str());
         return false;
     }
-    const auto bytes = replay::encode(tape->record());
+    replay::RunRecord r = tape->record();
+    if (posesOnly) {
+        r.build = "ghost of " + r.build;
+        std::fill(r.steps.begin(), r.steps.end(), replay::Controls{});
+        r.events.clear();
+    }
+    const auto bytes = replay::encode(r);
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     f.close();

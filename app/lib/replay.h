@@ -9,8 +9,9 @@
 namespace app {
 
 /// Writes the record of the run in play (the play scene's tape) to `path`; false, said on stderr,
-/// when there is none or it cannot be written.
-bool writeRecord(const std::filesystem::path& path);
+/// when there is none or it cannot be written. `posesOnly` keeps what a ghost needs: the inputs are
+/// zeroed and the build stamp marks it, so it is never played back as a run.
+bool writeRecord(const std::filesystem::path& path, bool posesOnly = false);
 
 /// The record in `path`, or why it cannot be played (missing, larger than the limit, damaged).
 std::variant<replay::RunRecord, std::string> readRecordFile(const std::filesystem::path& path);

@@ -139,14 +139,14 @@ void RunTape::fixedStepDone() {
         }
         rec_.steps.push_back(c);
     }
-    if (!driving_ && v && v->activeControl) {
-        driving_ = true;
+    if (!drivingSince_ && v && v->activeControl) {
+        drivingSince_ = step_;
         if (!playing_) {
             rec_.firstPose = static_cast<std::uint32_t>(step_);
             rec_.car = carModel_;
         }
     }
-    if (driving_ && car_) {
+    if (drivingSince_ && car_) {
         const eng::Transform& t = car_->transform();
         if (!playing_ && (step_ - rec_.firstPose) % replay::kPoseSteps == 0) {
             rec_.poses.push_back(replay::Pose::of(t.position(), t.rotation()));

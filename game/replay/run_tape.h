@@ -58,6 +58,8 @@ public:
     /// Playing: the physics step counted so far (0-based index of the next).
     std::uint64_t step() const { return step_; }
     int revives() const { return revives_; }
+    /// The physics step at which the car first had control (the garage's Select); none before.
+    std::optional<std::uint64_t> drivingSince() const { return drivingSince_; }
 
 private:
     kits::VehicleController* vehicle();
@@ -66,7 +68,7 @@ private:
     replay::RunRecord rec_;
     const replay::RunRecord* playing_ = nullptr;
     std::uint64_t step_ = 0;
-    bool driving_ = false;  // the car has had control: poses are being taken
+    std::optional<std::uint64_t> drivingSince_;  // the car has had control: poses are being taken
     bool done_ = false;
     bool offerShown_ = false;
     int revives_ = 0;

@@ -1,0 +1,76 @@
+#include "game/replay/ghost_car.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "game/play/zire_play_ui.h"
+#include "game/replay/run_tape.h"
+
+namespace {
+constexpr double kStep = 0.02;  // s of game time per physics step
+}
+
+void GhostCar::describe(eng::Describer& d) {
+    d.field("body", body);
+    d.field("revivePoint", revivePoint);
+    d.field("split", split);
+    d.field("shown", shown);
+}
+
+std::string GhostCar::splitText(double seconds) {
+    char b[32];
+    // A split that rounds to nothing reads as even, never as "-0.0".
+    double tenth = std::round(seconds * 10) / 10;
+    std::snprintf(b, sizeof b, "%s%.1f s", tenth > 0 ? "+" : tenth < 0 ? "-" : "", std::fabs(tenth));
+    return b;
+}
+
+double GhostCar::ghostSecondsAt(eng::Vec3 where) const {
+    std::size_t best = 0;
+    float nearest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < run->poses.size(); ++i)
+        if (float d = glm::distance(run->poses[i].position(), where); d < nearest) nearest = d, best = i;
+    return static_cast<double>(best) * replay::kPoseSteps * kStep;
+}
+
+void GhostCar::lateUpdate() {
+    if (splitLeft_ > 0 && (splitLeft_ -= engine().time().unscaledDeltaTime) <= 0 && split)
+        split->gameObject().setActive(false);
+    RunTape* t = tape.get();
+    const bool going = run && !run->poses.empty() && t && t->recording() && t->drivingSince();
+    body->setActive(going && shown);
+    if (!going) return;
+    place(static_cast<double>(t->step() - *t->drivingSince()) / replay::kPoseSteps);
+    if (!revivePoint) return;
+    const eng::Vec3 at = revivePoint->transform().position();
+    if (lastRevive_ && *lastRevive_ != at && shown && !t->done()) showSplit();
+    lastRevive_ = at;
+}
+
+// Between the two poses around `poses` (counted from the ghost's first), or at its last one.
+void GhostCar::place(double poses) {
+    const auto& p = run->poses;
+    const std::size_t i = static_cast<std::size_t>(std::max(0.0, std::floor(poses)));
+    eng::Transform& tr = transform();
+    if (i + 1 >= p.size()) {
+        tr.setPosition(p.back().position());
+        tr.setRotation(p.back().rotation());
+        return;
+    }
+    const float f = static_cast<float>(poses - static_cast<double>(i));
+    tr.setPosition(glm::mix(p[i].position(), p[i + 1].position(), f));
+    tr.setRotation(glm::slerp(p[i].rotation(), p[i + 1].rotation(), f));
+}
+
+void GhostCar::showSplit() {
+    RunTape* t = tape.get();
+    ZirePlayUI* ui = ZirePlayUI::inst.get();
+    if (!split || !ui) return;
+    const double mine = static_cast<double>(t->step() - *t->drivingSince()) * kStep;
+    const double s = mine - ghostSecondsAt(ui->currentCar().transform().position());
+    split->text = splitText(s);
+    split->color = s <= 0 ? kAhead : kBehind;
+    split->gameObject().setActive(true);
+    splitLeft_ = kSplitSeconds;
+}
