@@ -2,6 +2,7 @@
 
 #include "content/levels.h"
 #include "content/play_progress.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/settings/settings.h"
 #include "game/keys.h"
 #include "game/play/zire_fail_script.h"
@@ -96,10 +97,16 @@ void LevelMissingNotice::start() {
     engine().log().info("level not available: mode " + std::to_string(s.getInt(keys::mode)) + " level " +
                         std::to_string(s.getInt(keys::level_number)));
     // With no track under it, Select would start a run in an empty world.
-    if (auto* select = progress->play->Selectbtn->getComponent<eng::Button>()) select->interactable = false;
+    ZirePlayUI& play = *progress->play;
+    if (auto* select = play.Selectbtn->getComponent<eng::Button>()) select->interactable = false;
+    // Nor is there ground under the garage's cars: held where they stand, they do not fall into the
+    // catch-all volume and raise a revive offer over the garage.
+    for (const auto* list : {&play.CarModle, &play.CarModle2})
+        for (const auto& car : *list)
+            if (auto* body = car ? car->getComponent<eng::Rigidbody>() : nullptr) body->isKinematic = true;
     // One past a mode's last level is a finished mode, not a broken level.
-    if (progress->play->modeFinished())
-        progress->play->showModeComplete();
+    if (play.modeFinished())
+        play.showModeComplete();
     else
         panel->setActive(true);
 }

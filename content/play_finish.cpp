@@ -100,8 +100,10 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
         &ui::text(e, done, "CashFinal", "0", {{0.5f, 0}, {20, 155}, {200, 60}}, 50, ui::colors::gold);
     ui::text(e, done, "CoinsLabel", "COINS", {{0.5f, 0}, {-70, 215}, {140, 40}}, 26, ui::colors::dim);
     u.coinsfinal = ui::text(e, done, "Coins", "0", {{0.5f, 0}, {60, 215}, {140, 40}}, 30);
-    u.t1 = ui::text(e, done, "Double1", "2x 0", {{0.5f, 0}, {-120, 265}, {200, 44}}, 28, ui::colors::gold);
-    u.t2 = ui::text(e, done, "Double2", "2x 0", {{0.5f, 0}, {120, 265}, {200, 44}}, 28, ui::colors::gold);
+    // What 2x COINS pays, over the button; the second label has no place on this panel.
+    u.t1 = ui::text(e, done, "Double1", "", {{0.5f, 0}, {0, 270}, {300, 44}}, 28, ui::colors::gold);
+    u.t2 = ui::text(e, done, "Double2", "", {{0.5f, 0}, {0, 270}, {300, 44}}, 28, ui::colors::gold);
+    u.t2->gameObject().setActive(false);
     // The run's time against the level's best, beside the reward (RunClock fills them in).
     if (auto* clock = e.findComponent<content::RunClock>(true)) {
         clock->timeText = ui::text(e, done, "Time", "", {{0.5f, 0}, {0, 390}, {560, 34}}, 24);
@@ -181,8 +183,10 @@ void buildModeComplete(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
     for (int i = 0; i < rows; ++i) {
         const float x = i < half ? -160.0f : 160.0f;
         const float y = 195.0f + 46.0f * static_cast<float>(i % half);
-        c.BestTimes.emplace_back(
-            ui::text(e, panel, "Best" + std::to_string(i + 1), "", {{0.5f, 0}, {x, y}, {300, 40}}, 26));
+        auto& row =
+            ui::text(e, panel, "Best" + std::to_string(i + 1), "", {{0.5f, 0}, {x + 30, y}, {240, 40}}, 26);
+        row.align = eng::Text::Align::Left;  // the times line up under each other
+        c.BestTimes.emplace_back(row);
     }
     ui::button(e, panel, "Home", "HOME", {{0.5f, 1}, {-150, -55}, {240, 64}}, WidgetStyle::Normal,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });

@@ -1,14 +1,15 @@
 #pragma once
 // Every stored key the game and its kits use, once. Types: int unless noted.
 namespace keys {
-inline constexpr const char* First = "First";                ///< 1 once the first start was handled
-inline constexpr const char* sound = "sound";                ///< float: 1.0 sound on, 0.0 off
-inline constexpr const char* cashin = "cashin";              ///< the player's cash
-inline constexpr const char* cashget = "cashget";            ///< cash paid for the level just finished
-inline constexpr const char* coins = "coins";                ///< coins of the current level run
-inline constexpr const char* cashearned1 = "cashearned1";    ///< shown after "2x "; nothing writes it
-inline constexpr const char* mode = "mode";                  ///< 0 Duda Dera, 1 Impossible, 2 Deadly tracks
-inline constexpr const char* level_number = "level_number";  ///< 0-based level of the mode
+inline constexpr const char* First = "First";      ///< 1 once the first start was handled
+inline constexpr const char* sound = "sound";      ///< float: 1.0 sound on, 0.0 off
+inline constexpr const char* cashin = "cashin";    ///< the player's cash
+inline constexpr const char* cashget = "cashget";  ///< cash paid for the level just finished
+inline constexpr const char* coins = "coins";      ///< coins of the current level run
+inline constexpr const char* cashearned1 =
+    "cashearned1";                           ///< shown after "2x ": what a double-coins video pays
+inline constexpr const char* mode = "mode";  ///< 0 Duda Dera, 1 Impossible, 2 Deadly tracks
+inline constexpr const char* level_number = "level_number";        ///< 0-based level of the mode
 inline constexpr const char* level_number_ab = "level_number_ab";  ///< 1-based level after the last finish
 inline constexpr const char* compare = "compare";                  ///< highest open level of Duda Dera tracks
 inline constexpr const char* compare2 = "compare2";                ///< ... of Impossible tracks

@@ -149,9 +149,12 @@ eng::Routine ZireParkingbarScrip::completed() {
         const int cash = game::saturatingAdd(s.getInt(keys::cashin), reward);
         s.setInt(keys::cashin, cash);
         s.setInt(keys::cashget, reward);
+        // What a double-coins video pays again, shown on the complete panel's "2x" labels.
+        s.setInt(keys::cashearned1, reward);
         // The cash label stays on screen beside the complete panel: it shows the paid total, not
         // the cash the run started with.
         if (ZirePlayUI* ui = ZirePlayUI::inst.get(); ui && ui->cash) ui->cash->text = game::cashLabel(cash);
+        if (ZirePlayUI* ui = ZirePlayUI::inst.get(); ui && ui->t1 && ui->t2) ui->cashupdate();
     }
     if (unlockL) {
         log.info("Leveladded" + std::to_string(L) + "pehla vali");

@@ -283,6 +283,7 @@ void ZirePlayUI::showModeComplete() {
     if (ZireParkingbarScrip* finish = ZireParkingbarScrip::inst.get())
         finish->CompletePanel->setActive(false);
     carControlsPanel->setActive(false);
+    CarSelectionPanel->setActive(false);  // nothing left to choose a car for
     ModeCompletePanel->setActive(true);
 }
 

@@ -321,14 +321,28 @@ TEST_F(SettingsTest, MovedAsideTakesAFreeNameAndItsLogAlong) {
     EXPECT_EQ(s->getInt("mode"), 2);
 }
 
+// Another copy of the game in the middle of a write: a connection holding the file's exclusive lock
+// until `release`.
+sqlite3* holdExclusively(const fs::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+void release(sqlite3* db) {
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 // A store held by another running copy of the game is not broken: leave it alone for the whole run.
 TEST_F(SettingsTest, LockedStoreIsLeftAloneAndThisRunKeepsSettingsInMemory) {
     open()->setInt("cashin", 9);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    sqlite3* other = holdExclusively(file);
+    ASSERT_NE(other, nullptr);
     {
         auto s = Settings::open(file, log, std::chrono::milliseconds(300));
         EXPECT_EQ(s->path(), ":memory:");
@@ -336,8 +350,7 @@ TEST_F(SettingsTest, LockedStoreIsLeftAloneAndThisRunKeepsSettingsInMemory) {
         s->setInt("mode", 1);
         EXPECT_EQ(s->getInt("mode"), 1);
     }
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    release(other);
     EXPECT_FALSE(fs::exists(aside(1)));
     // Said when it opened, and what could not be saved when it closed.
     ASSERT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
@@ -351,15 +364,11 @@ TEST_F(SettingsTest, LockedStoreIsLeftAloneAndThisRunKeepsSettingsInMemory) {
 // Another process holds the file for 0.6 s as the game starts: the game waits and plays on the file.
 TEST_F(SettingsTest, StoreBusyForAMomentAtStartIsWaitedFor) {
     open()->setInt("cashin", 12345);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    sqlite3* other = holdExclusively(file);
+    ASSERT_NE(other, nullptr);
     std::thread holder([other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        release(other);
     });
     auto s = open();
     holder.join();

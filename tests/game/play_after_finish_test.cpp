@@ -6,6 +6,7 @@
 #include "game/keys.h"
 #include "game/play/best_time.h"
 #include "game/play/completion_panel.h"
+#include "game/play/zire_fail_script.h"
 #include "game/play/zire_parkingbar_scrip.h"
 #include "play_fixture.h"
 
@@ -134,9 +135,13 @@ TEST_F(AfterFinish, APlaySceneWithNoTrackOffersNoSelect) {
         open();
         EXPECT_EQ(ui().ModeCompletePanel->activeSelf(), r.modeComplete);
         EXPECT_EQ(obj("PlayCanvas/LevelMissing").activeSelf(), !r.modeComplete);
+        EXPECT_EQ(ui().CarSelectionPanel->activeSelf(), !r.modeComplete);
         EXPECT_FALSE(click("PlayCanvas/CarSelectionPanel/Select"));
         EXPECT_FALSE(ui().carControlsPanel->activeSelf());
         EXPECT_FALSE(ui().carCamera->activeSelf());
+        // With no ground under it the garage's car does not fall into a revive offer.
+        e.advance(8);
+        EXPECT_FALSE(ZireFailScript::inst->revivePanel->activeSelf());
     }
 }
 
@@ -151,6 +156,7 @@ TEST_F(AfterFinish, ADoubleCoinsVideoPaysTheRewardOnceMoreAndDoesNotRevive) {
     finish();
     ASSERT_EQ(s().getInt(keys::cashin), 1500);
     ASSERT_EQ(zone().cashfinal->text, "500");
+    EXPECT_EQ(ui().t1->text, "2x 500") << "what the video would pay";
 
     ASSERT_TRUE(click("PlayCanvas/CompletePanel/DoubleCoins"));
     EXPECT_EQ(ads.calls().back(), "rewarded:6");

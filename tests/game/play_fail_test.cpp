@@ -648,9 +648,10 @@ TEST_F(Fail, AFallWithNoLevelLaidOutEndsInTheCatchAllVolume) {
     open();
     EXPECT_FALSE(click("PlayCanvas/CarSelectionPanel/Select"));
     ui().ModleSelctionBtn();
-    frames(30);
     car = e.findWithTag("Player");
     ASSERT_NE(car, nullptr);
+    // The garage holds its cars still with no ground under them; this one is let go.
+    car->getComponent<eng::Rigidbody>()->isKinematic = false;
     EXPECT_EQ(e.find("FailureVolume"), nullptr);
     e.advance(30);
     EXPECT_TRUE(logged("player die"));

@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The keys of one "settings" header or "set" step are stored together, as one group.
 void writeSettings(eng::Settings& s, const Json& values) {
+    eng::Settings::Transaction together(s);
     for (auto& [key, v] : values.items()) {
         if (v.is_number_integer())
             s.setInt(key, static_cast<std::int32_t>(v.get<std::int64_t>()));
