@@ -53,6 +53,7 @@ struct Args {
     double seconds = 60;
     bool window = false, emptyWindow = false, menu = false, fingerprint = false;
     bool clear = false, triangle = false, flat = false, widgetsOnly = false;
+    bool noGhost = false;  ///< the ghost car switched off (its cost, against a run with it)
     std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
 };
 
@@ -311,6 +312,8 @@ int main(int argc, char** argv) {
             a.window = a.emptyWindow = a.clear = a.triangle = true;
         } else if (s == "--flat") {
             a.window = a.flat = true;
+        } else if (s == "--no-ghost") {
+            a.noGhost = true;
         } else if (s == "--widgets-only") {
             a.window = a.widgetsOnly = true;
         } else if (s == "--shot" && i + 1 < argc) {
@@ -324,7 +327,7 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] "
-                "[--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--shot FILE] "
+                "[--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--no-ghost] [--shot FILE] "
                 "[--fingerprint]\n");
             return 2;
         }
@@ -340,6 +343,7 @@ int main(int argc, char** argv) {
         c->settings->setInt(keys::mode, a.mode);
         c->settings->setInt(keys::level_number, a.level);
         c->settings->setInt(keys::First, 1);
+        if (a.noGhost) c->settings->setInt(keys::hideghost, 1);
 #ifdef SKY_WINDOWED
         rc = a.fingerprint ? fingerprint(*c) : a.window ? windowed(*c, a) : headless(*c, a);
 #else
