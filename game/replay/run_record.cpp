@@ -147,7 +147,8 @@ void writeFrames(Writer& w, const std::vector<double>& frames) {
 }
 
 void readFrames(Reader& r, std::vector<double>& frames) {
-    std::size_t n = r.varint();
+    const std::uint64_t n = r.varint();
+    if (r.ok() && n > kMaxFrames) return r.fail("more frames than a run may have");
     std::int64_t lastUs = 0;
     while (r.ok() && frames.size() < n) {
         std::uint64_t head = r.varint();
@@ -185,7 +186,8 @@ void writeSteps(Writer& w, const std::vector<Controls>& steps) {
 }
 
 void readSteps(Reader& r, std::vector<Controls>& steps, std::uint64_t limit) {
-    std::size_t n = r.varint();
+    const std::uint64_t n = r.varint();
+    if (r.ok() && n > kMaxSteps) return r.fail("more physics steps than a run may have");
     if (r.ok() && n > limit) return r.fail("more physics steps than frames can hold");
     steps.reserve(n);
     Controls last;

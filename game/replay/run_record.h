@@ -19,6 +19,9 @@ namespace replay {
 
 /// Larger files are refused unread: two hours of driving take well under half of it.
 inline constexpr std::size_t kMaxBytes = 1u << 20;
+/// The longest run kept: two hours of physics steps, and of frames at up to 240 a second. The
+/// reader refuses counts past these before it makes room for them.
+inline constexpr std::size_t kMaxSteps = 2 * 3600 * 50, kMaxFrames = 2 * 3600 * 240;
 /// A pose every this many physics steps (0.02 s each): 25 Hz.
 inline constexpr int kPoseSteps = 2;
 /// Pose units: position in mm, rotation as a unit quaternion in steps of 1/kPoseTurnSteps.

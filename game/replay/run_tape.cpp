@@ -15,8 +15,6 @@
 namespace {
 const char* const kSteer = "Horizontal";
 const char* const kThrottle = "Vertical";
-// Two hours of physics steps: a longer run is not kept (its file would pass the size limit).
-constexpr std::size_t kLongestRun = 2 * 3600 * 50;
 
 // What the car read is already in whole steps.
 std::int16_t stickUnits(float v) { return static_cast<std::int16_t>(v * kits::DriveInput::kStickSteps); }
@@ -108,7 +106,8 @@ kits::VehicleController* RunTape::vehicle() {
 
 void RunTape::frameStarting(double realDt) {
     if (done_ || playing_) return;
-    if (rec_.steps.size() >= kLongestRun) {
+    // A longer run is not kept: the reader would refuse it.
+    if (rec_.steps.size() >= replay::kMaxSteps || rec_.frames.size() >= replay::kMaxFrames) {
         done_ = true;  // too long to keep
         engine().log().info("run too long to record; it will not be kept");
         return;

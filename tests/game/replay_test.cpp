@@ -75,6 +75,9 @@ TEST(RunRecord, RefusesWhatIsNotARecordWithTheReason) {
         {"a stick past full", [](auto& r) { r.steps[2].steer = 5000; }, "a stick out of range"},
         {"poses past the steps", [](auto& r) { r.firstPose = 4; }, "poses after the last step"},
         {"a mode of none", [](auto& r) { r.mode = 3; }, "the mode out of range"},
+        // A few bytes of run-length code could ask for gigabytes.
+        {"frames past the limit", [](auto& r) { r.frames.assign(replay::kMaxFrames + 1, 0.01); },
+         "more frames than a run may have"},
     };
     for (const Row& row : rows) {
         replay::RunRecord r = sample();
