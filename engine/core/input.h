@@ -56,6 +56,8 @@ public:
     void setAxisSource(const std::string& source, const std::string& axis, float v);
     /// Forces an axis to a value regardless of devices (scenarios, bots); nullopt lifts it.
     void overrideAxis(const std::string& axis, std::optional<float> v);
+    /// True while an axis is forced: code drives it, not a player's device.
+    bool axisOverridden(const std::string& axis) const { return overrides_.count(axis) != 0; }
 
     /// Forces a key's held state regardless of devices (replays); nullopt lifts it.
     void overrideKey(Key k, std::optional<bool> held) { keyOverride_[static_cast<int>(k)] = held; }

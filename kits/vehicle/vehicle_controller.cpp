@@ -75,6 +75,16 @@ void VehicleController::onDisable() {
 
 // Per physics step ----------------------------------------------------------------------------------
 
+float VehicleController::playerSteerShare(const eng::Vec3& velocity) const {
+    const VehicleTuning& t = tuning;
+    const float ms = std::abs(glm::dot(velocity, transform().forward()));
+    if (t.playerCornering <= 0 || ms < 1) return 1;
+    const float share = 1 - (1 - t.highSpeedSteer) * eng::clampf(ms * kMsToKmh / t.topSpeed, 0, 1);
+    const float full = t.maxSteerAngle * eng::kDeg2Rad * share;
+    const float want = std::atan(t.wheelBase * t.playerCornering / (ms * ms));
+    return std::min(1.0f, want / full);
+}
+
 void VehicleController::fixedUpdate() {
     State& s = *h_;
     eng::Rigidbody* rb = body();
@@ -94,6 +104,9 @@ void VehicleController::fixedUpdate() {
         eng::Input& input = engine().input();
         in.throttle = input.axis("Vertical");
         in.steer = input.axis("Horizontal");
+        // Driving code (the autopilot, a replay, a scenario's hold) steers finely on its own.
+        if (!input.axisOverridden("Horizontal"))
+            in.steer = eng::clampf(in.steer, -1, 1) * playerSteerShare(rb->velocity());
         in.handbrake = input.key(eng::Key::Space);
     }
     if (s.held) in.throttle = *s.held;

@@ -76,6 +76,10 @@ public:
     struct State;
 
 private:
+    /// A key steers all or nothing, and full lock at speed spins the car off any bend: the share of
+    /// full steer that asks for no more sideways pull than `playerCornering` at this speed.
+    float playerSteerShare(const eng::Vec3& velocity) const;
+
     DriveInput last_;
     eng::FreshState<State> h_;
 };

@@ -37,6 +37,7 @@ const NumberField kNumbers[] = {
     {"maxSteerAngle", &VehicleTuning::maxSteerAngle, 1, 60},
     {"steerSpeed", &VehicleTuning::steerSpeed, 0.1f, 100},
     {"highSpeedSteer", &VehicleTuning::highSpeedSteer, 0, 1},
+    {"playerCornering", &VehicleTuning::playerCornering, 0, 200},
     {"airControl", &VehicleTuning::airControl, 0, 50},
     {"selfRighting", &VehicleTuning::selfRighting, 0, 100},
     {"downforce", &VehicleTuning::downforce, 0, 20},

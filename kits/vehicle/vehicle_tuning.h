@@ -9,7 +9,7 @@
 //     "suspensionCompression": 4.4, "suspensionDamping": 2.3, "maxSuspensionTravel": 30,
 //     "rollInfluence": 0.05, "grip": 2.5, "engineForce": 10000, "brakeForce": 100,
 //     "handbrakeForce": 150, "topSpeed": 160, "reverseTopSpeed": 40, "maxSteerAngle": 32,
-//     "steerSpeed": 3, "highSpeedSteer": 0.4, "airControl": 2, "selfRighting": 6,
+//     "steerSpeed": 3, "highSpeedSteer": 0.4, "playerCornering": 30, "airControl": 2, "selfRighting": 6,
 //     "downforce": 0.15, "idleBrake": 3 }
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -43,10 +43,12 @@ struct VehicleTuning {
     float maxSteerAngle = 32.0f;              ///< degrees at low speed, 1..60
     float steerSpeed = 3.0f;                  ///< 1/s, full lock per second the wheels turn at
     float highSpeedSteer = 0.4f;              ///< 0..1, share of the steer angle left at top speed
-    float airControl = 2.0f;                  ///< rad/s², pitch the throttle stick gives in the air
-    float selfRighting = 6.0f;                ///< 1/s², turn rate gained per rad of tilt in the air
-    float downforce = 0.15f;                  ///< m/s² of push-down per m/s of speed on the ground
-    float idleBrake = 3.0f;                   ///< N·s per wheel per step with neither pedal pressed
+    float playerCornering =
+        30.0f;  ///< m/s², the sideways pull a player's full steer asks for at speed (0: no limit)
+    float airControl = 2.0f;    ///< rad/s², pitch the throttle stick gives in the air
+    float selfRighting = 6.0f;  ///< 1/s², turn rate gained per rad of tilt in the air
+    float downforce = 0.15f;    ///< m/s² of push-down per m/s of speed on the ground
+    float idleBrake = 3.0f;     ///< N·s per wheel per step with neither pedal pressed
 
     /// The tuning a JSON object describes; on error returns nullopt and says which field and why.
     static std::optional<VehicleTuning> fromJson(const nlohmann::json& j, std::string& error);

@@ -138,5 +138,39 @@ TEST_F(VehicleTest, SteersTowardsTheStick) {
     }
 }
 
+// A key is all or nothing: held at speed it asks for no more sideways pull than the tyres hold, so a
+// player who keeps Right down follows a wide bend instead of spinning off its inside; code that
+// forces the axis (the autopilot, replays) keeps the whole steering range.
+TEST_F(VehicleTest, AHeldKeyAtSpeedAsksForNoMoreThanTheCorneringPull) {
+    floor();
+    auto turnRate = [&](bool forced) {
+        auto& v = car(forced ? "Forced" : "Keys", {forced ? 60.0f : -60.0f, 1, 0});
+        stick(1);
+        seconds(4);
+        const float speed = v.forwardSpeed() / 3.6f;
+        const float yaw0 = v.transform().eulerAngles().y;
+        if (forced)
+            e.input().overrideAxis("Horizontal", 1.0f);
+        else
+            e.input().setKey(eng::Key::Right, true);
+        seconds(0.6);
+        float turned = v.transform().eulerAngles().y - yaw0;
+        const float steer = v.lastInput().steer;
+        e.input().setKey(eng::Key::Right, false);
+        e.input().overrideAxis("Horizontal", std::nullopt);
+        stick(0);
+        v.gameObject().setActive(false);
+        return std::tuple{speed, turned * eng::kDeg2Rad / 0.6f, steer};
+    };
+    auto [speed, keyRate, keySteer] = turnRate(false);
+    auto [forcedSpeed, forcedRate, forcedSteer] = turnRate(true);
+    ASSERT_GT(speed, 20.0f);
+    EXPECT_GT(keyRate, 0.2f) << "the key still turns the car right";
+    EXPECT_LT(speed * keyRate, kits::VehicleTuning{}.playerCornering * 1.3f) << "sideways pull, m/s2";
+    EXPECT_LT(keySteer, 0.7f) << "a share of full lock at " << speed << " m/s";
+    EXPECT_FLOAT_EQ(forcedSteer, 1.0f) << "a forced axis keeps the whole range";
+    EXPECT_GT(forcedRate, keyRate) << forcedSpeed;
+}
+
 }  // namespace
 }  // namespace kittest
