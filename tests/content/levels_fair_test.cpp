@@ -20,7 +20,8 @@ using content::LevelData;
 using content::PieceSpan;
 
 constexpr float kG = 9.81f;
-constexpr float kBendClear = 40;  // m of straight road before a bend with no strip on it
+constexpr float kBendClear = 40;   // m of straight road before a bend with no strip on it
+constexpr float kBendSettle = 30;  // m after a bend before the camera glides aside: the car is still settling
 constexpr float kClear =
     6;  // m past the gap the centre comes down: the nose, pitched down by the held throttle, over the deck
 constexpr float kRunOut = 20;  // m of landing piece left after touch-down to settle before it ends
@@ -36,7 +37,7 @@ struct Levels : ::testing::Test {
     const std::vector<content::CarModel>& cars = content::carModels(log);
 };
 
-TEST_F(Levels, NoStuntOrCameraStripLiesInABendOrJustBeforeOne) {
+TEST_F(Levels, NoStuntOrCameraStripLiesInABendJustBeforeOneOrWhereTheCarLeavesOne) {
     ASSERT_EQ(levels.size(), 30u);
     for (const LevelData& l : levels) {
         SCOPED_TRACE(l.file.filename().string());
@@ -46,7 +47,8 @@ TEST_F(Levels, NoStuntOrCameraStripLiesInABendOrJustBeforeOne) {
             const float from = z.at - z.size.z / 2, to = z.at + z.size.z / 2;
             for (const PieceSpan& p : l.pieces) {
                 if (p.kind != "curve") continue;
-                EXPECT_FALSE(to > p.from - kBendClear && from < p.to)
+                const float settle = z.tag == "start_stunt" ? kBendSettle : 0;
+                EXPECT_FALSE(to > p.from - kBendClear && from < p.to + settle)
                     << z.tag << " at " << z.at << " m, the bend from " << p.from << " to " << p.to << " m";
             }
         }
