@@ -1,6 +1,7 @@
 #include "game/replay/run_record.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,13 @@ constexpr int kMaxMode = 2, kMaxLevel = 99, kMaxCar = 63;
 std::uint64_t zigzag(std::int64_t v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
 }
+// a + d, held at the ends of the range instead of overflowing (the callers refuse such values).
+std::int64_t plus(std::int64_t a, std::int64_t d) {
+    std::int64_t out;
+    if (__builtin_add_overflow(a, d, &out)) return d < 0 ? INT64_MIN : INT64_MAX;
+    return out;
+}
+
 std::int64_t unzigzag(std::uint64_t v) {
     return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
 }
@@ -157,7 +165,8 @@ void readFrames(Reader& r, std::vector<double>& frames) {
         if (head & 1) {
             dt = r.raw<double>();
         } else {
-            lastUs += unzigzag(head >> 2);
+            lastUs = plus(lastUs, unzigzag(head >> 2));
+            if (lastUs < 0 || lastUs >= 1'000'000'000'000) return r.fail("a frame's step out of range");
             dt = static_cast<double>(lastUs) / 1e6;
         }
         std::uint64_t run = (head & 2) ? r.varint() + 1 : 1;
@@ -195,8 +204,8 @@ void readSteps(Reader& r, std::vector<Controls>& steps, std::uint64_t limit) {
     Controls last;
     while (r.ok() && steps.size() < n) {
         std::uint64_t head = r.varint();
-        std::int64_t steer = last.steer + unzigzag(head >> 3);
-        std::int64_t throttle = last.throttle + r.signedInt();
+        std::int64_t steer = plus(last.steer, unzigzag(head >> 3));
+        std::int64_t throttle = plus(last.throttle, r.signedInt());
         std::uint64_t run = (head & 1) ? r.varint() + 1 : 1;
         if (!r.ok()) break;
         auto stick = [](std::int64_t v) { return v >= -4096 && v <= 4096; };
@@ -241,9 +250,9 @@ void readPoses(Reader& r, std::vector<Pose>& poses) {
         };
         for (auto m : {&Pose::x, &Pose::y, &Pose::z}) {
             std::int64_t guess = i == 0 ? 0 : i == 1 ? prev.*m : 2LL * (prev.*m) - prev2.*m;
-            put(p.*m, guess + r.signedInt());
+            put(p.*m, plus(guess, r.signedInt()));
         }
-        for (auto m : {&Pose::qw, &Pose::qx, &Pose::qy, &Pose::qz}) put(p.*m, prev.*m + r.signedInt());
+        for (auto m : {&Pose::qw, &Pose::qx, &Pose::qy, &Pose::qz}) put(p.*m, plus(prev.*m, r.signedInt()));
         if (!fits) return r.fail("a pose out of range");
         poses.push_back(p);
         prev2 = prev;
