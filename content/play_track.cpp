@@ -141,10 +141,12 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng
         eng::GameObject& car = pc->gameObject();
         pc->Player_Car_Camera = playCamera;
         pc->endingcam = stunts.endingcam;
-        // The stunt view's viewpoint rides with the car: ahead and to the side, looking back at it.
+        // The stunt view's viewpoint rides with the car: high, behind and to its right, so the glide
+        // shows the car from the side while the road ahead stays in view (a viewpoint ahead of the car
+        // looking back at it turned the steering round and drove players off the road).
         auto& point = e.create("StuntPoint", &car);
-        point.transform().setLocalPosition({9, 3.5f, 12});
-        point.transform().setLocalRotation(eng::lookRotation(eng::Vec3(-9, -2.5f, -12)));
+        point.transform().setLocalPosition({6, 5, -7});
+        point.transform().setLocalRotation(eng::lookRotation(eng::Vec3(-6, -4.5f, 7)));
         pc->stunt_point_One = point;
         pc->slowtxt = slow.gameObject();
         pc->orgplayer = car.findChild("Body");
