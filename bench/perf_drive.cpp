@@ -54,7 +54,7 @@ struct Args {
     bool window = false, emptyWindow = false, menu = false, fingerprint = false;
     bool clear = false, triangle = false, flat = false, widgetsOnly = false;
     bool noGhost = false;  ///< the ghost car switched off (its cost, against a run with it)
-    std::string shot;  ///< PNG of the frame after `seconds` of play at 60 frames per second
+    std::string shot;      ///< PNG of the frame after `seconds` of play at 60 frames per second
 };
 
 double peakMiB() {
@@ -327,7 +327,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] "
-                "[--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--no-ghost] [--shot FILE] "
+                "[--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--no-ghost] [--shot "
+                "FILE] "
                 "[--fingerprint]\n");
             return 2;
         }

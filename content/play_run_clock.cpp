@@ -66,10 +66,8 @@ void RunClock::finish() {
     const ::play::Medal medalWon = ::play::medalFor(seconds, level->par);
     medal = static_cast<int>(medalWon);
     if (medalText) {
-        static const eng::Color shades[] = {ui::colors::text, ui::colors::bronze, ui::colors::silver,
-                                            ui::colors::gold};
         medalText->text = ::play::medalName(medalWon);
-        medalText->color = shades[medal];
+        medalText->color = ui::colors::medal(medal);
     }
     if (ZireParkingbarScrip* f = ZireParkingbarScrip::inst.get(); f) {
         f->finishWrites = [mode = level->mode, index = level->index, t = seconds, best = newBest, run,

@@ -45,6 +45,11 @@ inline constexpr eng::Color ink{0.08f, 0.1f, 0.18f, 1};       ///< text on light
 inline constexpr eng::Color outline{0.03f, 0.04f, 0.08f, 1};  ///< around captions over the 3D view
 inline constexpr eng::Color silver{0.82f, 0.86f, 0.92f, 1};
 inline constexpr eng::Color bronze{0.95f, 0.62f, 0.38f, 1};
+/// A medal's caption colour, by play::Medal (0 none, 1 bronze, 2 silver, 3 gold).
+inline eng::Color medal(int m) {
+    constexpr eng::Color shades[] = {text, bronze, silver, gold};
+    return shades[m >= 0 && m < 4 ? m : 0];
+}
 }  // namespace colors
 
 /// The scene's button and purchase cues (UiSounds), on one object "UiSounds".

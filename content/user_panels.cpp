@@ -6,6 +6,7 @@
 #include "engine/ui/widget_colors.h"
 #include "game/keys.h"
 #include "game/menu/locked_notice.h"
+#include "game/menu/mode_unlock.h"
 #include "game/play/best_time.h"
 #include "game/play/medal.h"
 
@@ -42,8 +43,6 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
         auto& lock = ui::image(e, b.gameObject(), "Lock", "", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
         locks.emplace_back(lock.gameObject());
         // A finished level carries its best time under its number and its best medal above it.
-        static const eng::Color shades[] = {ui::colors::text, ui::colors::bronze, ui::colors::silver,
-                                            ui::colors::gold};
         auto best = play::readBestTime(e.settings(), mode, i);
         const play::Medal m = play::readMedal(e.settings(), mode, i);
         if (best)
@@ -51,7 +50,7 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
                      Place{{0.5f, 1}, {0, -18}, {116, 28}}, 20, ui::colors::gold);
         if (m != play::Medal::None)
             ui::text(e, b.gameObject(), "Medal", play::medalName(m), Place{{0.5f, 0}, {0, 18}, {116, 26}}, 18,
-                     shades[static_cast<int>(m)]);
+                     ui::colors::medal(static_cast<int>(m)));
         // A button with captions of its own draws no label: its number becomes one of them.
         if (best || m != play::Medal::None)
             ui::text(e, b.gameObject(), "Number", std::to_string(i + 1),
@@ -61,9 +60,6 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
                "ZireHCI.LevelBackbtn", [&hci] { hci.LevelBackbtn(); });
     return panel;
 }
-
-/// Levels of the mode before that open the next mode.
-constexpr int kLevelsToOpenMode = 5;
 
 /// What a locked mode card needs: its caption, the finished levels that count towards it (from the
 /// stored progress of the mode before) and the notice a tap on it shows.
@@ -86,15 +82,15 @@ eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string
         ui::image(e, b.gameObject(), "Stripe", "", stripe, color);
         return b;
     }
-    const int done = std::clamp(lock->finished, 0, kLevelsToOpenMode);
+    const int done = std::clamp(lock->finished, 0, menu::kLevelsToOpenNextMode);
     auto& track = ui::image(e, b.gameObject(), "Stripe", "", stripe, eng::Color{0, 0, 0, 0.45f});
     auto& fill = ui::image(e, track.gameObject(), "Done", "", ui::fill(), color);
     fill.fill = eng::Image::Fill::Horizontal;
-    fill.setFillAmount(static_cast<float>(done) / kLevelsToOpenMode);
+    fill.setFillAmount(static_cast<float>(done) / menu::kLevelsToOpenNextMode);
     b.interactable = false;
     auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
     ui::text(e, cap, "Caption", lock->caption, Place{{0.5f, 0.72f}, {0, 0}, {320, 50}}, 22);
-    ui::text(e, cap, "Count", std::to_string(done) + " / " + std::to_string(kLevelsToOpenMode),
+    ui::text(e, cap, "Count", std::to_string(done) + " / " + std::to_string(menu::kLevelsToOpenNextMode),
              Place{{0.5f, 0.86f}, {0, 0}, {200, 30}}, 20, ui::colors::gold);
     *lock->captionField = cap;
     b.onRefused = [n = lock->notice, why = lock->caption + " to open " + label] { n->show(why); };

@@ -6,6 +6,9 @@
 
 namespace menu {
 
+/// Levels of a mode to finish before the next mode opens.
+inline constexpr int kLevelsToOpenNextMode = 5;
+
 /// Duda Dera tracks are always open; Impossible tracks after five Duda Dera levels ("compare" 5 or
 /// more), Deadly tracks after five Impossible ones ("compare2" 5 or more); no other mode.
 inline bool modeOpen(const eng::Settings& s, int mode) {
@@ -13,9 +16,9 @@ inline bool modeOpen(const eng::Settings& s, int mode) {
         case 0:
             return true;
         case 1:
-            return s.getInt(keys::compare) > 4;
+            return s.getInt(keys::compare) >= kLevelsToOpenNextMode;
         case 2:
-            return s.getInt(keys::compare2) > 4;
+            return s.getInt(keys::compare2) >= kLevelsToOpenNextMode;
         default:
             return false;
     }

@@ -192,7 +192,7 @@ eng::Routine ZireFailScript::levelFail(double wait) {
 void ZireFailScript::revivefunctionality(int i) {
     if (i != 0 && i != 1) return;
     // An unpaid tap has already ended the run: a second one changes nothing.
-    if (stage_ == Stage::Failing || stage_ == Stage::Failed) return;
+    if (failing()) return;
     auto& s = engine().settings();
     ZirePlayUI& ui = *ZirePlayUI::inst;
     const int price = i == 0 ? kRevivePrice : kDearRevivePrice;

@@ -49,6 +49,8 @@ public:
     Stage stage() const { return stage_; }
     /// An offer is open or opens at the next frame.
     bool offerUp() const { return stage_ == Stage::Opening || stage_ == Stage::Offer; }
+    /// The failure step has begun: the run is lost unless a watched video calls it off.
+    bool failing() const { return stage_ == Stage::Failing || stage_ == Stage::Failed; }
     /// The offer, the failure step or the failure panel has the screen.
     bool holdsScreen() const { return stage_ != Stage::Driving; }
     /// Pause puts an open offer away and gives it back.

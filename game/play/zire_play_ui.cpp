@@ -141,9 +141,7 @@ void ZirePlayUI::start() {
 // the pause panel (its countdown waits) until the player resumes.
 void ZirePlayUI::OnPause() {
     ZireFailScript* failure = ZireFailScript::inst.get();
-    if (failure && (failure->stage() == ZireFailScript::Stage::Failing ||
-                    failure->stage() == ZireFailScript::Stage::Failed || failure->FailPanel->activeSelf()))
-        return;
+    if (failure && (failure->failing() || failure->FailPanel->activeSelf())) return;
     carControlsPanel->setActive(false);
     PausePanel->setActive(true);
     if (failure) failure->coverOffer(true);

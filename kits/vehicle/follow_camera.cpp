@@ -227,9 +227,8 @@ void FollowCamera::fadeBlockers(const eng::Vec3& eye, const eng::Vec3& at) {
             if (segmentMeetsBox(r->transform().localToWorld(), a, b, kFadeMargin)) keep(*r);
         }
     }
-    // What no longer stands in the way gets its own colour back.
-    for (Faded& f : faded_)
-        if (eng::MeshRenderer* r = f.look.get()) r->color.a = f.alpha;
+    // What no longer stands in the way gets its own colour back (the ones kept were taken out).
+    restoreFaded();
     faded_.swap(still);
 }
 
