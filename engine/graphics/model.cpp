@@ -70,7 +70,7 @@ struct ImageContext {
 
 bool decodeImage(tg::Image* image, const int index, std::string* err, std::string*, int, int,
                  const unsigned char* bytes, int size, void* user) {
-    Image decoded;
+    Bitmap decoded;
     std::string why;
     if (!readImage({bytes, static_cast<std::size_t>(std::max(size, 0))}, decoded, why)) {
         auto* ctx = static_cast<ImageContext*>(user);
@@ -376,7 +376,7 @@ bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
 }
 
 // A picture the file names: "NAME.png" or "../textures/NAME.png", NAME plain, from the textures folder.
-bool namedPicture(const std::string& uri, const std::filesystem::path& textures, Image& out,
+bool namedPicture(const std::string& uri, const std::filesystem::path& textures, Bitmap& out,
                   std::string& error) {
     std::string name = uri;
     if (name.rfind("../textures/", 0) == 0) name = name.substr(12);
@@ -405,7 +405,7 @@ bool plainAssetName(const std::string& name) {
     });
 }
 
-bool readImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool readImage(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
     if (bytes.empty() || bytes.size() > kMaxModelBytes) {
         error = "empty or too large";
         return false;
@@ -478,7 +478,7 @@ bool readModelInto(std::span<const std::uint8_t> bytes, const std::filesystem::p
         auto& to = renumber[static_cast<std::size_t>(p.image)];
         if (to < 0) {
             const tg::Image& img = m.images[static_cast<std::size_t>(p.image)];
-            Image decoded;
+            Bitmap decoded;
             if (!img.image.empty()) {
                 if (img.width <= 0 || img.height <= 0 || img.component != 4 || img.bits != 8 ||
                     img.image.size() !=
@@ -529,6 +529,12 @@ AssetCache& AssetCache::shared() {
     return cache;
 }
 
+void AssetCache::setFolder(std::filesystem::path assets) {
+    folder_ = std::move(assets);
+    models_.clear();
+    textures_.clear();
+}
+
 const Model* AssetCache::model(const std::string& name, Log& log) {
     auto it = models_.find(name);
     if (it != models_.end()) return it->second.get();
@@ -547,14 +553,14 @@ const Model* AssetCache::model(const std::string& name, Log& log) {
     return slot.get();
 }
 
-const Image* AssetCache::texture(const std::string& name, Log& log) {
+const Bitmap* AssetCache::texture(const std::string& name, Log& log) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second.get();
     auto& slot = textures_[name];
     const auto path = folder_ / "textures" / (name + ".png");
     std::string error;
     std::vector<std::uint8_t> bytes;
-    auto img = std::make_unique<Image>();
+    auto img = std::make_unique<Bitmap>();
     if (!plainAssetName(name))
         error = "not a plain name";
     else if (readFile(path, bytes, error) && readImage(bytes, *img, error))

@@ -17,7 +17,7 @@ namespace eng {
 class Log;
 
 /// Decoded RGBA pixels, rows from the top.
-struct Image {
+struct Bitmap {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
 };
@@ -42,7 +42,7 @@ struct ModelPart {
 
 struct Model {
     std::vector<ModelPart> parts;
-    std::vector<Image> images;
+    std::vector<Bitmap> images;
     Vec3 boundsMin{0}, boundsMax{0};
     float radius = 0;  ///< of a sphere around the model's origin holding every vertex
 };
@@ -58,7 +58,7 @@ inline constexpr int kMaxImageSide = 1024;
 bool readModel(std::span<const std::uint8_t> bytes, const std::filesystem::path& textures, Model& out,
                std::string& error);
 /// A PNG held in memory, decoded to RGBA; false with `error` when it is not one or too big.
-bool readImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+bool readImage(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
 
 /// Names a model or a texture may have: letters, digits, '_' and '-', so a name from a level file
 /// can only ever pick a file in its own folder.
@@ -74,14 +74,18 @@ public:
     /// (SKY_ASSETS overrides it).
     static AssetCache& shared();
 
+    /// Reads from another assets folder from now on, forgetting what it read: only while no
+    /// renderer holds what it gave (tests that bring their own files).
+    void setFolder(std::filesystem::path assets);
+
     const Model* model(const std::string& name, Log& log);
-    const Image* texture(const std::string& name, Log& log);
+    const Bitmap* texture(const std::string& name, Log& log);
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
     std::unordered_map<std::string, std::unique_ptr<Model>> models_;
-    std::unordered_map<std::string, std::unique_ptr<Image>> textures_;
+    std::unordered_map<std::string, std::unique_ptr<Bitmap>> textures_;
 };
 
 }  // namespace eng

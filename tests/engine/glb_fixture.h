@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// In libstb, not declared by its header.
+// In libstb, not declared by its header (and the writer's flip, which a screenshot leaves on).
 extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride, int x, int y, int n,
                                                 int* len);
+extern "C" void stbi_flip_vertically_on_write(int flip);
 
 namespace skytest {
 
@@ -29,6 +30,7 @@ struct GlbQuad {
     static std::vector<std::uint8_t> png2x2() {
         const unsigned char px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
         int len = 0;
+        stbi_flip_vertically_on_write(0);
         unsigned char* data = stbi_write_png_to_mem(px, 8, 2, 2, 4, &len);
         std::vector<std::uint8_t> out(data, data + len);
         std::free(data);

@@ -49,7 +49,7 @@ TEST(Model, AQuadKeepsItsCornersColoursAndPicture) {
     EXPECT_TRUE(p.closed);
     ASSERT_EQ(p.image, 0);
     ASSERT_EQ(m.images.size(), 1u);
-    const eng::Image& img = m.images[0];
+    const eng::Bitmap& img = m.images[0];
     ASSERT_EQ(img.width, 2);
     ASSERT_EQ(img.height, 2);
     // Rows from the top: red, green / blue, white.

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!std::isfinite(v.pos.x + v.pos.y + v.pos.z)) std::abort();
         if (p.image >= static_cast<int>(m.images.size())) std::abort();
     }
-    for (const eng::Image& img : m.images)
+    for (const eng::Bitmap& img : m.images)
         if (img.rgba.size() != static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4)
             std::abort();
     return 0;
