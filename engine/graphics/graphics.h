@@ -15,14 +15,25 @@ class Engine;
 
 enum class MeshKind { Box, Ramp, Cylinder, Sphere, Plane, Torus };
 
-/// A unit mesh (1 x 1 x 1 around the origin; a ramp rises from -z to +z) scaled by the transform.
+/// A unit mesh (1 x 1 x 1 around the origin; a ramp rises from -z to +z) scaled by the transform,
+/// or a model made in a modelling tool.
 class MeshRenderer : public Behaviour<MeshRenderer> {
 public:
     static constexpr const char* kName = "MeshRenderer";
     MeshKind mesh = MeshKind::Box;
-    Color color{0.8f, 0.8f, 0.8f, 1};
+    Color color{0.8f, 0.8f, 0.8f, 1};  ///< a model's own colours are tinted by it
     bool castShadows = true;
     float emissive = 0;  ///< 0..1, glows without light (lamps, flames)
+    /// A model's name ("car_07": the file assets/models/car_07.glb), drawn in place of `mesh` with
+    /// all its parts, materials and textures; empty: the unit mesh. A model that cannot be read is
+    /// drawn as `mesh` (its file named in the log, once).
+    std::string model;
+    /// A picture laid over the unit mesh ("asphalt": assets/textures/asphalt.png); empty: none.
+    std::string texture;
+    /// Metres of the object per repeat of `texture` along each face, so a long road box keeps
+    /// square texels; 0: the mesh's own coordinates (one repeat per face of a unit mesh, a model's
+    /// own).
+    float textureScale = 0;
     void describe(Describer& d) override { d.field("emissive", emissive); }
 };
 
@@ -53,7 +64,7 @@ private:
 };
 
 /// The sun, and the sky it lights: the sky fades from `horizon` (also the colour of distant fog) up
-/// to `zenith`.
+/// to `zenith`, with clouds drifting across it and the sun's disc where the light comes from.
 class Light : public Behaviour<Light> {
 public:
     static constexpr const char* kName = "Light";
@@ -61,6 +72,11 @@ public:
     float intensity = 1;
     Color zenith{0.18f, 0.42f, 0.85f, 1};
     Color horizon{0.72f, 0.80f, 0.88f, 1};
+    float cloudCover = 0.35f;                ///< 0 a clear sky .. 1 overcast
+    Color cloudColor{1, 1, 1, 1};            ///< lit side; the shaded side is darker
+    float cloudSpeed = 4;                    ///< m/s the clouds drift along +x
+    float sunDiscSize = 2.5f;                ///< degrees across; 0 no disc
+    Color sunDiscColor{1, 0.96f, 0.82f, 1};  ///< a night's moon is a pale, small disc
 };
 
 /// A picture that always faces the camera (pickup icons).
