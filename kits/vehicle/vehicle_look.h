@@ -3,7 +3,9 @@
 // front pair steers with the steering input; the body leans a little out of a curve; a looped
 // engine sound rises in pitch with the speed and gets louder and harder under throttle; dust puffs up
 // where it lands after a jump and trails behind tyres that slide.
-// Physics never sees any of it (the chassis collider is on the vehicle's own object).
+// Physics never sees any of it (the chassis collider is on the vehicle's own object); the wheels,
+// the body and the dust are posed only while frames are drawn (headless the figures are kept, not
+// shown).
 #include <vector>
 
 #include "engine/core/describe.h"
