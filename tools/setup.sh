@@ -14,6 +14,8 @@ packages=(
     xvfb xauth libgl1-mesa-dri
     # fuzz targets (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
     clang-14 libclang-rt-14-dev
+    # the model and texture generator (tools/assets) and its up-to-date check
+    python3 python3-numpy
 )
 
 missing=()

@@ -88,6 +88,11 @@ void gather(Engine& e, float aspect, FrameData& f, AssetCache& assets) {
     f.projection = perspectiveMatrix(std::clamp(f.fieldOfView, 1.0f, 179.0f), std::max(aspect, 0.01f),
                                      std::max(f.nearClip, 0.01f), std::max(f.farClip, f.nearClip + 1));
 
+    // Stepped before this frame's births, so a particle is drawn where it was born.
+    const float particleStep = f.particles.since(e.time().time);
+    f.particles.step(particleStep);
+    std::size_t burstParticles = 0;
+    const auto particleRoom = static_cast<std::size_t>(ParticlePool::kCapacity);
     bool sun = false;
     static thread_local std::vector<std::vector<MeshInstance>> quiet;  // opaque non-casters, appended last
     for (auto& q : quiet) q.clear();
@@ -107,7 +112,7 @@ void gather(Engine& e, float aspect, FrameData& f, AssetCache& assets) {
     for (Component* c : e.components()) {
         const std::type_info& kind = typeid(*c);
         if (kind != typeid(MeshRenderer) && kind != typeid(Light) && kind != typeid(Sprite) &&
-            kind != typeid(ParticleBurst))
+            kind != typeid(ParticleBurst) && kind != typeid(ParticleEmitter))
             continue;
         if (!c->isActiveAndEnabled()) continue;
         if (kind == typeid(MeshRenderer)) {
@@ -151,6 +156,8 @@ void gather(Engine& e, float aspect, FrameData& f, AssetCache& assets) {
         } else if (kind == typeid(Sprite)) {
             auto* s = static_cast<Sprite*>(c);
             f.billboards.push_back({Vec4(s->transform().position(), s->size), rgba(s->color), 0});
+        } else if (kind == typeid(ParticleEmitter)) {
+            f.particles.emit(*static_cast<ParticleEmitter*>(c), particleStep);
         } else {
             auto* p = static_cast<ParticleBurst*>(c);
             float t = static_cast<float>(now - p->startedAt);
@@ -160,10 +167,12 @@ void gather(Engine& e, float aspect, FrameData& f, AssetCache& assets) {
             Vec4 col = rgba(p->color);
             col.a *= life;
             const float size = p->endSize + (p->startSize - p->endSize) * life;
-            for (int i = 0; i < std::min(p->count, 2000); ++i)
-                f.billboards.push_back({Vec4(origin + particleOffset(*p, i, t), size), col, 1});
+            const float shape = billboardShape(p->look);
+            for (int i = 0; i < p->count && burstParticles < particleRoom; ++i, ++burstParticles)
+                f.billboards.push_back({Vec4(origin + particleOffset(*p, i, t), size), col, shape});
         }
     }
+    f.particles.draw(f.billboards, particleRoom - burstParticles);
     f.skyTime = static_cast<float>(std::fmod(now, 3600.0));
     for (std::size_t k = 0; k < f.opaque.size(); ++k) {
         f.opaque[k].casters = f.opaque[k].instances.size();

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/graphics/model.h"
 #include "engine/render/meshes.h"
+#include "engine/render/particles.h"
 
 namespace eng::render {
 
@@ -29,7 +30,8 @@ struct BatchShape {
     const Bitmap* picture = nullptr;
 };
 
-/// A camera-facing quad: centre and size (m), colour, shape (0 a picture disc, 1 a soft particle).
+/// A camera-facing quad: centre and size (m), colour, shape (0 a picture disc, 1 a soft particle, 2 a
+/// glowing one, 3 a glint).
 struct Billboard {
     Vec4 centreSize;
     Vec4 color;
@@ -56,6 +58,7 @@ struct FrameData {
     std::vector<BatchShape> shapes;
     std::vector<MeshBatch> opaque, transparent;  ///< per shape
     std::vector<Billboard> billboards;
+    ParticlePool particles;  ///< the emitters' particles, kept from frame to frame
     std::size_t meshCount() const;
 
     /// The batches a renderer with a model or a picture draws into: the first and the count (0 when
@@ -72,7 +75,8 @@ private:
 Camera* mainCamera(Engine& e);
 
 /// Everything active and enabled in the scene, seen by the main camera on a screen of this aspect;
-/// models and pictures from `assets`.
+/// the emitters' particles step on. Bursts and emitters together draw at most
+/// ParticlePool::kCapacity particles a frame, bursts first. Models and pictures from `assets`.
 void gather(Engine& e, float aspect, FrameData& f, AssetCache& assets = AssetCache::shared());
 
 /// Where particle `i` of a burst is `t` seconds after it began (deterministic, so a burst looks the
