@@ -41,6 +41,24 @@ void VehicleLook::lateUpdate() {
     float want = v->lastInput().steer * t.maxSteerAngle * (1 - speedShare * (1 - t.highSpeedSteer));
     float k = 1 - std::exp(-t.steerSpeed * 4 * dt);
     steer_ += (want - steer_) * k;
+    // Leaning out of a curve: sideways acceleration is speed times the turn rate.
+    float targetLean = 0;
+    if (auto* rb = v->body(); rb && grounded) {
+        float yawRate = glm::dot(rb->angularVelocity(), transform().up());
+        float lateralG = ms * yawRate / kG;
+        targetLean = std::clamp(lateralG * leanPerG, -maxLean, maxLean);
+    }
+    lean_ += (targetLean - lean_) * (1 - std::exp(-6 * dt));
+
+    // The engine follows the speed and the load the driver asks for.
+    if (eng::AudioSource* s = engineSound.get()) {
+        float load = std::clamp(std::abs(v->lastInput().throttle), 0.0f, 1.0f);
+        s->pitch = idlePitch + (topPitch - idlePitch) * speedShare + loadPitch * load;
+        s->volume = v->activeControl ? std::clamp(idleVolume + loadVolume * load, 0.0f, 1.0f) : 0.0f;
+    }
+
+    // The parts are posed only for a drawn frame: headless nobody sees them.
+    if (!engine().drawsFrames()) return;
     // All four roll alike and the front two steer alike: each turn is worked out once.
     const eng::Quat roll = eng::angleAxis(spin_, eng::kRight);
     const eng::Quat front = eng::angleAxis(steer_, eng::kUp);
@@ -50,24 +68,8 @@ void VehicleLook::lateUpdate() {
         eng::Quat yaw = i < 2 ? front : eng::Quat(1, 0, 0, 0);
         w->transform().setLocalRotation(yaw * roll * kAxle);
     }
-
-    // Leaning out of a curve: sideways acceleration is speed times the turn rate.
-    float targetLean = 0;
-    if (auto* rb = v->body(); rb && grounded) {
-        float yawRate = glm::dot(rb->angularVelocity(), transform().up());
-        float lateralG = ms * yawRate / kG;
-        targetLean = std::clamp(lateralG * leanPerG, -maxLean, maxLean);
-    }
-    lean_ += (targetLean - lean_) * (1 - std::exp(-6 * dt));
     if (eng::GameObject* b = body.get())
         b->transform().setLocalRotation(eng::angleAxis(lean_, eng::kForward));
-
-    // The engine follows the speed and the load the driver asks for.
-    if (eng::AudioSource* s = engineSound.get()) {
-        float load = std::clamp(std::abs(v->lastInput().throttle), 0.0f, 1.0f);
-        s->pitch = idlePitch + (topPitch - idlePitch) * speedShare + loadPitch * load;
-        s->volume = v->activeControl ? std::clamp(idleVolume + loadVolume * load, 0.0f, 1.0f) : 0.0f;
-    }
 }
 
 }  // namespace kits

@@ -2,7 +2,8 @@
 // What a driven vehicle shows of its motion, drawn only: the wheels roll with the speed and the
 // front pair steers with the steering input; the body leans a little out of a curve; a looped
 // engine sound rises in pitch with the speed and gets louder and harder under throttle.
-// Physics never sees any of it (the chassis collider is on the vehicle's own object).
+// Physics never sees any of it (the chassis collider is on the vehicle's own object); the wheels
+// and the body are posed only while frames are drawn (headless the figures are kept, not shown).
 #include <vector>
 
 #include "engine/core/describe.h"

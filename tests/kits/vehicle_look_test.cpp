@@ -27,7 +27,8 @@ struct VehicleLookTest : KitsFixture {
         sound.loop = true;
         look->engineSound = sound;
         hum = &sound;
-        seconds(1);  // settled on its wheels
+        e.drawHook = [] {};  // the parts are posed for drawn frames
+        seconds(1);          // settled on its wheels
     }
     // Degrees a wheel is turned about the car's up axis (right positive), from its axle's heading.
     float yawOf(int i) const {
@@ -78,6 +79,18 @@ TEST_F(VehicleLookTest, WheelsRollWithTheSpeedAndTheFrontPairSteers) {
     seconds(3);
     EXPECT_NEAR(look->steer(), 0, 0.5f);
     EXPECT_LT(hum->volume, look->idleVolume + 0.01f) << "off the throttle";
+}
+
+// Headless the figures and the sound go on; the parts, which nobody sees, are left where they are.
+TEST_F(VehicleLookTest, HeadlessKeepsTheFiguresAndLeavesThePartsAlone) {
+    e.drawHook = nullptr;
+    const eng::Quat wheel = look->wheels[0]->transform().localRotation();
+    stick(1);
+    e.input().setKey(eng::Key::Right, true);
+    seconds(1);
+    EXPECT_GT(look->steer(), 5.0f);
+    EXPECT_GT(hum->pitch, look->idlePitch + 0.1f);
+    EXPECT_EQ(look->wheels[0]->transform().localRotation(), wheel);
 }
 
 }  // namespace
