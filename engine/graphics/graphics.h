@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer draws, as plain components: meshes made in code, cameras, the sun, camera-facing
 // pictures and particle bursts. Headless runs keep them as data.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,10 +89,15 @@ public:
     float size = 1;  ///< m
 };
 
+/// How a particle is drawn: a soft round puff blended over what is behind it (dust, smoke), a glow
+/// added to it (fire, sparks), or a four-pointed glint (a pickup's sparkle).
+enum class ParticleLook { Soft, Glow, Sparkle };
+
 /// A short burst of particles, shown when its object becomes active.
 class ParticleBurst : public Behaviour<ParticleBurst> {
 public:
     static constexpr const char* kName = "ParticleBurst";
+    ParticleLook look = ParticleLook::Soft;
     Color color{1, 0.8f, 0.2f, 1};
     int count = 60;
     float duration = 1.5f;                   ///< s
@@ -103,6 +109,35 @@ public:
     double startedAt = -1;      ///< s of real time; set when it becomes active
     Vec3 startedFrom{0, 0, 0};  ///< world position when it became active
     void onEnable() override;
+};
+
+/// Gives off particles from its object's position along its forward axis: `rate` a second while it
+/// is active (an exhaust flame, skid dust) and `burst(n)` at once (landing dust, hurdle sparks). Only
+/// a window draws them, from a fixed pool of its own; headless runs keep these fields and nothing
+/// else, so an emitter costs a driving frame nothing.
+class ParticleEmitter : public Behaviour<ParticleEmitter> {
+public:
+    static constexpr const char* kName = "ParticleEmitter";
+    static constexpr int kMaxPending = 256;  ///< bursts asked for between two drawn frames, at most
+    ParticleLook look = ParticleLook::Soft;
+    Color color{1, 1, 1, 1};                 ///< at birth
+    Color endColor{1, 1, 1, 0};              ///< at the end of a particle's life
+    float rate = 0;                          ///< particles per s while active; 0: bursts only
+    float lifetime = 0.6f;                   ///< s
+    float speed = 3;                         ///< m/s at birth, along the object's forward axis
+    float spread = 0.3f;                     ///< 0 a straight jet .. 1 scattered all round
+    float gravity = 0;                       ///< m/s² downwards; below 0 they rise
+    float drag = 0;                          ///< per s: the share of its speed a particle loses each second
+    float jitter = 0;                        ///< m, births scattered this far around the object
+    float startSize = 0.3f, endSize = 0.1f;  ///< m
+    void describe(Describer& d) override {
+        d.field("rate", rate);
+        d.number("pending", pending);
+    }
+    /// `n` particles more at the next drawn frame.
+    void burst(int n) { pending = std::clamp(pending + n, 0, kMaxPending); }
+    int pending = 0;  ///< bursts not yet drawn (the renderer takes them)
+    float owed = 0;   ///< the renderer's: the part of a particle `rate` has earned and not yet given
 };
 
 }  // namespace eng

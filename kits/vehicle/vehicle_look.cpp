@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/graphics/graphics.h"
 #include "engine/physics/rigidbody.h"
 #include "kits/vehicle/vehicle_controller.h"
 
@@ -19,6 +20,7 @@ void VehicleLook::describe(eng::Describer& d) {
     d.field("body", body);
     d.field("wheels", wheels);
     d.field("engineSound", engineSound);
+    d.field("dust", dust);
     d.field("maxLean", maxLean);
     d.number("spin", spin_);
     d.number("steer", steer_);
@@ -70,6 +72,19 @@ void VehicleLook::lateUpdate() {
     }
     if (eng::GameObject* b = body.get())
         b->transform().setLocalRotation(eng::angleAxis(lean_, eng::kForward));
+    raiseDust(*v, grounded, dt);
+}
+
+// A landing's puff grows with the time in the air; a slide's trail (or a locked rear axle's) with
+// how fast the tyres slip.
+void VehicleLook::raiseDust(const VehicleController& v, bool grounded, float dt) {
+    eng::ParticleEmitter* d = dust.get();
+    if (!d) return;
+    if (grounded && airTime_ >= landingAirTime) d->burst(std::clamp(static_cast<int>(airTime_ * 24), 10, 48));
+    airTime_ = grounded ? 0 : airTime_ + dt;
+    float slip = grounded ? std::abs(v.sidewaysSpeed()) : 0;
+    bool locked = grounded && v.lastInput().handbrake && std::abs(v.forwardSpeed()) > 15;
+    d->rate = slip > skidSpeed || locked ? std::min(20 + slip * 10, 90.0f) : 0;
 }
 
 }  // namespace kits
