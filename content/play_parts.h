@@ -2,6 +2,7 @@
 // The builders of the play scene "PlayMenu", one per part; play_scene.cpp puts them together.
 #include <vector>
 
+#include "content/ui_builder.h"
 #include "engine/core/engine.h"
 
 class ZirePlayUI;
@@ -25,6 +26,9 @@ void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
 /// The driving screen (the car kit's canvas with controls, pause button, drawer, coins) and the
 /// pause panel.
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera);
+
+/// Room for one more switch at the foot of the settings drawer (a row 60 px high): where it goes.
+ui::Place drawerFoot(eng::GameObject& drawer);
 
 /// The failure controller with the catch-all volume below `lowest`, the revive and failure panels,
 /// the spike notice, the health bar on the driving screen, and the health and spike handlers on
@@ -51,5 +55,9 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, en
 /// The ghost car (the level's best run, else its par run) with its split caption on the driving
 /// screen and its switch in the settings drawer. Needs the driving screen built.
 void buildGhost(eng::Engine& e, ZirePlayUI& ui, RunTape& tape);
+
+/// The picture's quality switch (keys::quality) at the foot of the settings drawer. Needs the
+/// driving screen built.
+void buildQualityChoice(eng::Engine& e, ZirePlayUI& ui);
 
 }  // namespace content::play

@@ -29,6 +29,15 @@ eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name
 
 }  // namespace
 
+ui::Place drawerFoot(eng::GameObject& drawer) {
+    // Grown downwards only: its top stays below the frame-rate overlay.
+    auto* rect = drawer.getComponent<eng::UiRect>();
+    const float bottom = rect->size.y;
+    rect->size.y += 60;
+    rect->offset.y += 30;
+    return ui::top({0, bottom + 25}, {260, 50});
+}
+
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, eng::GameObject& playCamera) {
     // The car kit's canvas: hidden until the controller's object is active, then shown by it.
     auto& carCanvas = ui::panel(e, canvas, "CarCanvas", {{0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 0, 0}, false);
@@ -78,7 +87,8 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
 
     // The settings drawer slides in from the left while its Animator's "Open" is set; it hangs
     // from below the frame-rate overlay and ends above the steering controls.
-    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0}, {-420, 80 + 200}, {340, 400}});
+    // It grows downwards as switches join it at its foot (drawerFoot).
+    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0}, {-420, 80 + 140}, {340, 280}});
     auto& anim = drawer.addComponent<eng::Animator>();
     u.uianim = anim;
     auto& slide = drawer.addComponent<DrawerSlide>();
@@ -100,7 +110,7 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     for (int i = 0; i < 3; ++i)
         kit.cameraButtons.push_back(
             ui::button(e, drawer, std::string("Camera") + std::to_string(i), views[i],
-                       {{0.5f, 0}, {0, 185.0f + 55 * static_cast<float>(i)}, {220, 50}}, WidgetStyle::Normal,
+                       {{0.5f, 0}, {108.0f * static_cast<float>(i - 1), 185}, {104, 50}}, WidgetStyle::Normal,
                        "", nullptr));
     // Choosing an option closes the drawer, so the next toggle opens it again. Large text does the
     // same as the car kit's options: one rule for every choice in the drawer, and the player sees
@@ -110,7 +120,7 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
         drawerAnim->setBool("Open", false);
         ZirePlayUI::tfunction = false;
     };
-    auto& large = ui::button(e, drawer, "LargeText", "", ui::top({0, 365}, {260, 50}), WidgetStyle::Normal,
+    auto& large = ui::button(e, drawer, "LargeText", "", ui::top({0, 245}, {260, 50}), WidgetStyle::Normal,
                              "", nullptr);
     auto showLarge = [&e, chosen = kit.chosenStyle, other = kit.otherStyle](eng::Button& b) {
         bool on = ui::largeText(e);

@@ -14,6 +14,7 @@
 #include "app/lib/window_ads.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
+#include "game/keys.h"
 
 extern "C" void sky_web_runtime();  // app/web/library_sky.js
 
@@ -60,6 +61,7 @@ int runWindowed(Context& c, const Options& o) {
     sky_web_runtime();
     std::string scene = o.scene.empty() ? content::kMenuScene : o.scene;
     eng::platform::FrontEnd::Config cfg;
+    cfg.qualityKey = keys::quality;
     std::string error;
     WebLoop& l = loop();
     l.c = &c;
