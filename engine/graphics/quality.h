@@ -1,6 +1,6 @@
 #pragma once
 // How much of the picture the renderer pays for: a short ladder of steps (the share of the screen's
-// pixels the 3D scene is drawn with, the sun's shadows, edge smoothing when that smaller picture is
+// pixels the 3D scene is drawn with, the sun's shadows, smoothing when that smaller picture is
 // scaled up), and the automatic choice among them that watches the frame time. The widgets are
 // always drawn at the screen's full resolution. Plain data and arithmetic on the frame times it is
 // handed: no GL, no clock of its own, so headless tests drive it with made-up frame times.
@@ -16,7 +16,7 @@ struct QualityStep {
     const char* name;   ///< as the settings drawer shows it
     float renderScale;  ///< 0.5..1, of the screen's width and height the 3D scene is drawn at
     bool shadows;       ///< the sun's shadow map (off: every surface lit as if in the sun)
-    bool smoothing;     ///< an edge-smoothing pass while the scene is scaled up to the screen
+    bool smoothing;     ///< the smaller scene scaled up filtered (off: each of its pixels a block)
 };
 
 /// Best first. Step 0 is the picture as it was before the ladder existed, pixel for pixel. Costs

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace eng::render {
 
@@ -17,44 +16,15 @@ void main() {
 }
 )";
 
-// SMOOTH: the brightness at four diagonal corners says which way an edge runs; two and then four
-// taps along it blend across the steps, and the wider blend is kept unless it overshoots what the
-// corners hold (then it crossed another edge). Every tap is filtered, so it also scales up.
 const char* kFs = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uTexel;
 out vec4 fragColor;
-#ifdef SMOOTH
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-#endif
-void main() {
-#ifdef SMOOTH
-    vec3 nw = texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
-    vec3 ne = texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb;
-    vec3 sw = texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
-    vec3 se = texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb;
-    float a = luma(nw), b = luma(ne), c = luma(sw), d = luma(se);
-    float lo = min(min(a, b), min(c, d)), hi = max(max(a, b), max(c, d));
-    vec2 dir = vec2(-((a + b) - (c + d)), (a + c) - (b + d));
-    float reduce = max((a + b + c + d) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
-    vec3 near = 0.5 * (texture(uScene, vUv - dir / 6.0).rgb + texture(uScene, vUv + dir / 6.0).rgb);
-    vec3 wide = 0.5 * near + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-    float w = luma(wide);
-    fragColor = vec4(w < lo || w > hi ? near : wide, 1.0);
-#else
-    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
-#endif
-}
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 }  // namespace
 
-RenderScale::RenderScale()
-    : plain_("scale up", kVs, kFs),
-      smooth_("scale up smoothed", kVs, (std::string("#define SMOOTH\n") + kFs).c_str()) {
-    glGenVertexArrays(1, &vao_);
-}
+RenderScale::RenderScale() : pass_("scale up", kVs, kFs) { glGenVertexArrays(1, &vao_); }
 
 RenderScale::~RenderScale() {
     glDeleteVertexArrays(1, &vao_);
@@ -78,8 +48,6 @@ bool RenderScale::ready(int w, int h) {
         }
         glBindTexture(GL_TEXTURE_2D, colour_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
@@ -102,12 +70,13 @@ void RenderScale::present(GLuint target, int w, int h, bool smoothing) {
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    const GlProgram& p = smoothing ? smooth_ : plain_;
-    glUseProgram(p.id());
+    glUseProgram(pass_.id());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colour_);
-    glUniform1i(p.uniform("uScene"), 0);
-    glUniform2f(p.uniform("uTexel"), 1.0f / static_cast<float>(w_), 1.0f / static_cast<float>(h_));
+    const GLint filter = smoothing ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glUniform1i(pass_.uniform("uScene"), 0);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

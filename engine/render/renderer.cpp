@@ -885,7 +885,7 @@ void Renderer::setQuality(const QualityStep& q) {
 bool Renderer::useScaled(int width, int height, int& w, int& h) {
     w = RenderScale::scaled(width, quality_.renderScale);
     h = RenderScale::scaled(height, quality_.renderScale);
-    if ((w == width && h == height && !quality_.smoothing) || scaleFailed_) {
+    if ((w == width && h == height) || scaleFailed_) {
         w = width;
         h = height;
         return false;

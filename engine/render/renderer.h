@@ -108,7 +108,7 @@ private:
     void drawBillboards(const Mat4& viewProj);
     bool useMultisample(int width, int height);
     /// Whether this frame's step draws the scene into a picture of its own (`w` x `h`), to be
-    /// scaled up over the target: not at full size without smoothing, nor when the driver refuses.
+    /// scaled up over the target: not at full size, nor when the driver refuses it.
     bool useScaled(int width, int height, int& w, int& h);
 
     Settings settings_;
