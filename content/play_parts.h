@@ -60,4 +60,9 @@ void buildGhost(eng::Engine& e, ZirePlayUI& ui, RunTape& tape);
 /// driving screen built.
 void buildQualityChoice(eng::Engine& e, ZirePlayUI& ui);
 
+/// The replay viewer, seen through `camera` (made before the scene's other cameras, so it is the
+/// one seen while it is active), and its "Watch replay" on the complete panel. Needs the finish
+/// and the ghost built.
+void buildReplayViewer(eng::Engine& e, eng::GameObject& canvas, eng::GameObject& camera, RunTape& tape);
+
 }  // namespace content::play
