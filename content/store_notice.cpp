@@ -16,6 +16,7 @@ void buildStoreNotice(eng::Engine& e) {
     // The backdrop keeps the screens below from showing through and from taking taps meanwhile.
     auto& shade = ui::panel(e, canvas, "StoreNotice", ui::fill(), {0, 0, 0, 0.6f});
     auto& panel = ui::panel(e, shade, "Dialog", ui::centre({760, 360}), {0.05f, 0.08f, 0.16f, 0.98f});
+    ui::upright(panel, ui::centre({700, 400}));
     ui::text(e, panel, "Title", "PROGRESS NOT SAVED", ui::top({0, 60}, {700, 56}), 40, ui::colors::gold);
     ui::text(e, panel, "What", "Your saved progress could not be opened.", ui::top({0, 130}, {700, 36}), 26);
     ui::text(e, panel, "Then", "This run starts fresh and is not saved; the saved one is kept.",
