@@ -7,12 +7,14 @@
 // canvases later are swept in on their own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 
 #include "app/lib/window_ads.h"
+#include "content/play_run_clock.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
 #include "engine/render/ui_painter.h"
@@ -22,6 +24,7 @@
 #include "game/play/zire_play_ui.h"
 #include "game_window.h"
 #include "kits/vehicle/car_controls.h"
+#include "kits/vehicle/vehicle_controller.h"
 
 namespace {
 
@@ -363,6 +366,42 @@ TEST_F(Layout, PlayScreensAtEveryScreenSize) {
         u.CarSelectionPanel->setActive(false);
     });
     EXPECT_GE(checked, 7 * 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A window shrunk to one pixel or grown past any screen in the middle of a run: no crash, nothing
+// paused, and the run goes on when it is back to a usual size.
+TEST_F(Layout, ARunPlaysOnThroughAWindowOfOnePixelOrTenThousand) {
+    // The second level: no helicopter sets the car down first.
+    open(content::kPlayScene, [](eng::Settings& s) {
+        s.setInt(keys::compare, 1);
+        s.setInt(keys::level_number, 1);
+    });
+    ZirePlayUI& u = *ZirePlayUI::inst;
+    u.ModleSelctionBtn();
+    e().input().overrideAxis("Vertical", 1.0f);
+    frames(20);
+    auto* clock = e().findComponent<content::RunClock>();
+    ASSERT_TRUE(clock);
+    for (Size sz : {Size{1, 1}, Size{10000, 10000}, Size{1, 1}}) {
+        SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+        const float before = clock->seconds;
+        window().window().setSize(sz.w, sz.h);
+        frames(3);
+        EXPECT_GT(clock->seconds, before);
+        EXPECT_FALSE(u.PausePanel->activeSelf());
+        EXPECT_EQ(e().timeScale(), 1.0f);
+    }
+    window().window().setSize(1280, 720);
+    frames(20);
+    EXPECT_TRUE(u.carControlsPanel->activeInHierarchy());
+    auto* car = u.currentCar().getComponent<kits::VehicleController>();
+    ASSERT_TRUE(car);
+    EXPECT_GT(std::fabs(car->speed), 5.0f) << "the car still drives";
+    e().input().overrideAxis("Vertical", std::nullopt);
 }
 
 }  // namespace
