@@ -25,6 +25,10 @@ void buildPlayScene(eng::Engine& engine) {
     auto& sun = engine.create("Directional Light");
     sun.transform().setEulerAngles({50, -30, 0});
     sun.addComponent<eng::Light>();
+    // The replay viewer's camera comes first: while it is active it is the one seen.
+    auto& replayCam = engine.create("ReplayCamera");
+    replayCam.setTag("MainCamera");
+    replayCam.addComponent<eng::Camera>().fieldOfView = 60;
 
     auto& controller = engine.create("PlayController");
     // First, so that the scene's random draws all come from the run's own seed.
@@ -102,6 +106,7 @@ void buildPlayScene(eng::Engine& engine) {
     play::buildDrivingScreen(engine, ui, canvas, cam);
     play::buildGhost(engine, ui, tape);
     play::buildFinish(engine, ui, canvas);
+    play::buildReplayViewer(engine, canvas, replayCam, tape);
     play::buildFailure(engine, ui, canvas, lowest);
     play::buildTrackParts(engine, ui, canvas, cam, vehicles);
 
