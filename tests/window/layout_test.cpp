@@ -7,6 +7,7 @@
 // canvases later are swept in on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -129,7 +130,7 @@ struct Layout : ::testing::Test {
         for (std::size_t k = 0; k < items.size(); ++k) {
             const auto& it = items[k];
             const eng::GameObject& g = *it.object;
-            if (!drawsSomething(g) || covered(items, k)) continue;
+            if (!drawsSomething(g) || covered(items, k, screen)) continue;
             // A drawer parked off the edge is not on the screen at all; anything else is wholly on it.
             bool parked = !overlap(it.rect, screen);
             EXPECT_TRUE(parked || inside(it.rect, screen))
@@ -222,9 +223,12 @@ struct Layout : ::testing::Test {
 
     // Hidden behind something solid drawn after it (a panel over the whole screen) that is not
     // part of it: not on the screen for the player.
-    static bool covered(const std::vector<eng::UiPointers::Item>& items, std::size_t k) {
+    static bool covered(const std::vector<eng::UiPointers::Item>& items, std::size_t k,
+                        const ScreenRect& screen) {
+        // The middle of what of it is on the screen.
         const ScreenRect& r = items[k].rect;
-        eng::Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+        const eng::Vec2 c{std::clamp(r.x + r.w / 2, 0.0f, screen.w - 1),
+                          std::clamp(r.y + r.h / 2, 0.0f, screen.h - 1)};
         for (std::size_t i = k + 1; i < items.size(); ++i) {
             const eng::GameObject* g = items[i].object;
             auto* img = g->getComponent<eng::Image>();
