@@ -71,11 +71,11 @@ void buildGhost(eng::Engine& e, ZirePlayUI& u, RunTape& tape) {
     split.gameObject().setActive(false);
     ghost.split = split;
 
-    // The switch, at the foot of the settings drawer.
+    // The switch, beside large text in the settings drawer.
     eng::GameObject* drawer = controls.findChild("SettingsDrawer");
     if (!drawer) return;
     auto& button =
-        ui::button(e, *drawer, "Ghost", "", drawerFoot(*drawer), eng::WidgetStyle::Normal, "", nullptr);
+        ui::button(e, *drawer, "Ghost", "", drawerSlot(*drawer, 1), eng::WidgetStyle::Normal, "", nullptr);
     auto label = [](eng::Button& b, bool on) {
         b.label = on ? "GHOST: ON" : "GHOST: OFF";
         b.style = on ? eng::WidgetStyle::Primary : eng::WidgetStyle::Normal;

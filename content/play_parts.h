@@ -26,9 +26,10 @@ void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
 /// The driving screen (the car kit's canvas with controls, pause button, drawer, coins) and the
 /// pause panel.
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera);
-
-/// Room for one more switch at the foot of the settings drawer (a row 60 px high): where it goes.
-ui::Place drawerFoot(eng::GameObject& drawer);
+/// Where on/off switch `slot` (0, 1, ...) of the settings drawer goes: two to a row under the
+/// camera views, rows far enough apart for a finger's target each on the smallest phone. The
+/// drawer grows downwards to hold the slot's row.
+ui::Place drawerSlot(eng::GameObject& drawer, int slot);
 
 /// The failure controller with the catch-all volume below `lowest`, the revive and failure panels,
 /// the spike notice, the health bar on the driving screen, and the health and spike handlers on

@@ -1,4 +1,4 @@
-// The picture's quality switch at the foot of the settings drawer: AUTO, then each step of the
+// The picture's quality switch in the settings drawer, under large text: AUTO, then each step of the
 // ladder from the best down. The window and the browser read the stored choice every frame.
 #include "content/play_parts.h"
 #include "content/ui_builder.h"
@@ -13,7 +13,7 @@ void buildQualityChoice(eng::Engine& e, ZirePlayUI& u) {
     eng::GameObject* drawer = u.carControlsPanel->findChild("SettingsDrawer");
     if (!drawer) return;
     auto& button =
-        ui::button(e, *drawer, "Quality", "", drawerFoot(*drawer), eng::WidgetStyle::Normal, "", nullptr);
+        ui::button(e, *drawer, "Quality", "", drawerSlot(*drawer, 2), eng::WidgetStyle::Normal, "", nullptr);
     auto label = [&e](eng::Button& b) {
         b.label = "QUALITY: " + eng::QualityChoice::label(e.settings().getInt(keys::quality));
     };
