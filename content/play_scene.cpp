@@ -1,6 +1,7 @@
 // The play scene "PlayMenu": every level's track (inactive), the shared scenery, the vehicles, the
 // garage and the driving screen, wired to ZirePlayUI and BikeSwitch. It opens on the garage.
 #include "content/car_models.h"
+#include "content/garage_stage.h"
 #include "content/play_autopilot.h"
 #include "content/play_controls.h"
 #include "content/play_finish.h"
@@ -77,13 +78,8 @@ void buildPlayScene(eng::Engine& engine) {
     start.lift = lift;
     play::buildVehicles(engine, ui, sw, bikes, bikes2, cam, lift);
 
-    // The garage camera stands with the garage cars, looking at the one shown.
-    auto& garageCam = engine.create("GarageCamera", &bikes);
-    garageCam.setTag("MainCamera");
-    garageCam.addComponent<eng::Camera>().fieldOfView = 50;
-    garageCam.transform().setLocalPosition({5.5f, lift + 2.0f, 7.5f});
-    garageCam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
-    ui.carscam = garageCam;
+    // The garage's showroom and its camera stand with the garage cars, round the one shown.
+    ui.carscam = buildGarageStage(engine, bikes, lift);
 
     // The scenery helicopter, released from the bikes when they are placed (the drop-off one is
     // built with the track parts).
