@@ -35,7 +35,8 @@ eng::GameObject& buildGarageStage(eng::Engine& e, eng::GameObject& bikes, float 
     auto& cam = e.create("GarageCamera", &stage);
     cam.setTag("MainCamera");
     cam.addComponent<eng::Camera>().fieldOfView = 50;
-    cam.transform().setLocalPosition({5.5f, lift + 2.0f, 7.5f});
+    // Close enough that the car fills the middle of the screen and the start gate's posts stay behind.
+    cam.transform().setLocalPosition({4.0f, lift + 1.7f, 5.4f});
     cam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
     stage.addComponent<GarageKeyLight>().camera = cam;
 
