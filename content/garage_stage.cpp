@@ -16,7 +16,8 @@ void GarageKeyLight::lateUpdate() {
     held_ = true;
     const eng::Transform& c = cam->transform();
     eng::Vec3 toCar = c.forward(), right = c.right();
-    eng::Vec3 along = glm::normalize(toCar + right * 0.6f + eng::Vec3(0, -0.9f, 0));
+    // Low enough to light the sides, where the livery is, as well as the roof.
+    eng::Vec3 along = glm::normalize(toCar + right * 0.6f + eng::Vec3(0, -0.6f, 0));
     s.lookAt(s.position() + along);
 }
 
