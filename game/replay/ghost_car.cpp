@@ -41,7 +41,9 @@ void GhostCar::lateUpdate() {
     const bool going = run && !run->poses.empty() && t && t->recording() && t->drivingSince();
     body->setActive(going && shown);
     if (!going) return;
-    place(static_cast<double>(t->step() - *t->drivingSince()) / replay::kPoseSteps);
+    // Where it stands is only ever seen: headless (no frame drawn) it is not worked out.
+    if (engine().drawsFrames())
+        place(static_cast<double>(t->step() - *t->drivingSince()) / replay::kPoseSteps);
     if (!revivePoint) return;
     const eng::Vec3 at = revivePoint->transform().position();
     if (lastRevive_ && *lastRevive_ != at && shown && !t->done()) showSplit();
