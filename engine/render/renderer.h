@@ -117,11 +117,13 @@ private:
     FrameData frame_;
     std::vector<Mesh> meshes_;
     std::vector<Mesh> glass_;  ///< same shapes, own buffers
-    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, sky_, billboard_;
+    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, sky_, skyClouds_, billboard_;
     std::unordered_map<const Bitmap*, GLuint> pictures_;
     static constexpr int kSkyRows = 24;
     static constexpr int kSkyVertices = 2 * (kSkyRows + 1);
     GLuint skyVao_ = 0, skyVbo_ = 0;
+    static constexpr int kCloudTexels = 128;
+    GLuint cloudTex_ = 0;  ///< the clouds' noise, one channel
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
