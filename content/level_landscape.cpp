@@ -69,7 +69,7 @@ constexpr Landscape kLandscapes[kLevelModes] = {
 };
 
 constexpr float kClear = 24;     // m from the driving line to a piece's edge, at least
-constexpr float kSpacing = 36;   // m along the line between two places for pieces
+constexpr float kSpacing = 48;   // m along the line between two places for pieces
 constexpr float kReachOut = 70;  // m a piece may stand further out than it must
 constexpr int kFar = 12;         // pieces on the skyline, far round the track
 
@@ -121,6 +121,9 @@ void place(eng::Engine& e, eng::GameObject& parent, const Piece& piece, eng::Vec
     auto& r = g.addComponent<eng::MeshRenderer>();
     r.model = piece.model;
     r.color = {1, 1, 1, 1};
+    // Its shadow would fall on the ground beside it, seldom on the road 24 m away: not worth
+    // drawing into the sun's map each time it moves.
+    r.castShadows = false;
     if (!piece.onPad) return;
     auto& pad = e.create("Pad", &parent);
     pad.transform().setPosition({at.x, at.y - 0.5f, at.z});
@@ -130,6 +133,7 @@ void place(eng::Engine& e, eng::GameObject& parent, const Piece& piece, eng::Vec
     p.color = {0.42f, 0.4f, 0.38f, 1};
     p.texture = "concrete";
     p.textureScale = 8;
+    p.castShadows = false;
 }
 
 }  // namespace
@@ -184,7 +188,7 @@ void dressLevel(eng::Engine& e, eng::GameObject& root, const LevelData& l) {
             eng::Vec3 at = b + right * (side * out) + along * dice.between(-0.4f, 0.4f) * kSpacing;
             at.y = ground;
             const float yaw = dice.between(0, 360);
-            if (dice.next() < 0.25f || !clearOfLine(l.line, at, r)) continue;
+            if (dice.next() < 0.3f || !clearOfLine(l.line, at, r)) continue;
             place(e, group, piece, at, size, yaw);
         }
     }
