@@ -265,7 +265,30 @@ def flat(material, triangles, colors=None, uvs=None):
         colors = colors.reshape(-1, colors.shape[-1])
     if uvs is not None:
         uvs = np.asarray(uvs, dtype=np.float64).reshape(-1, 2)
-    return Primitive(material, tri.reshape(-1, 3), normals.reshape(-1, 3), np.arange(len(tri) * 3), uvs, colors)
+    return welded(material, tri.reshape(-1, 3), normals.reshape(-1, 3), uvs, colors)
+
+
+def welded(material, positions, normals, uvs=None, colors=None):
+    """A primitive of triangle corners (3 per triangle, in order) where corners alike in every
+    attribute are stored once: a flat quad's two triangles share two corners."""
+    n = np.asarray(normals, dtype=np.float64)
+    n = n / np.where(np.linalg.norm(n, axis=1, keepdims=True) > 0, np.linalg.norm(n, axis=1, keepdims=True), 1)
+    columns = [np.round(np.asarray(positions, dtype=np.float64) / GRID), np.round(n / NORMAL_GRID)]
+    if uvs is not None:
+        columns.append(np.round(np.asarray(uvs, dtype=np.float64) / GRID))
+    if colors is not None:
+        c = np.asarray(colors, dtype=np.float64)
+        columns.append(np.round(np.clip(c, 0, 1) * 255))
+    key = np.hstack(columns)
+    # First appearance order, so the output follows the input (and stays the same run to run).
+    _, first, inverse = np.unique(key, axis=0, return_index=True, return_inverse=True)
+    order = np.argsort(first, kind="stable")
+    rank = np.empty_like(order)
+    rank[order] = np.arange(len(order))
+    keep = first[order]
+    pick = lambda a: None if a is None else np.asarray(a, dtype=np.float64)[keep]  # noqa: E731
+    return Primitive(material, np.asarray(positions, dtype=np.float64)[keep], n[keep], rank[inverse.reshape(-1)],
+                     pick(uvs), pick(colors))
 
 
 def quads_to_triangles(quads):

@@ -45,8 +45,8 @@ def _orient(quads, outward):
 
 def tyre(material):
     # The tyre's cross-section, from the rim's lip on one face round the tread to the other face.
-    profile = [(0.33, -0.44), (0.45, -0.5), (0.5, -0.36), (0.5, 0.36), (0.45, 0.5), (0.33, 0.44)]
-    colours = [SIDEWALL, RUBBER, RUBBER, RUBBER, SIDEWALL]
+    profile = [(0.34, -0.46), (0.5, -0.32), (0.5, 0.32), (0.34, 0.46)]
+    colours = [SIDEWALL, RUBBER, SIDEWALL]
     quads, cols = [], []
     for k in range(len(profile) - 1):
         (r0, y0), (r1, y1) = profile[k], profile[k + 1]
@@ -70,7 +70,7 @@ def _open(style, seg, ring):
 
 
 def rim(material, style):
-    rings = [0.0, 0.1, 0.24, 0.34]
+    rings = [0.0, 0.1, 0.34]
     face = {"steel": (0.55, 0.57, 0.6), "star": (0.78, 0.8, 0.84), "mesh": (0.85, 0.75, 0.35),
             "turbine": (0.9, 0.9, 0.92)}[style]
     hub = {"steel": (0.4, 0.42, 0.45), "star": (0.3, 0.3, 0.33), "mesh": (0.2, 0.2, 0.22),
