@@ -297,13 +297,31 @@ def quads_to_triangles(quads):
     return np.concatenate([q[:, [0, 1, 2]], q[:, [0, 2, 3]]], axis=0)
 
 
-def box_primitive(material, size, centre=(0, 0, 0), color=None):
-    """An axis-aligned box, outward faces, flat shaded."""
+def orient(tris, hints, uvs=None):
+    """Turns every triangle (n, 3, 3) to face along its hint (n, 3), the way out, by reversing the
+    corners of those that face in; per-corner `uvs` (n, 3, 2) are reversed with them."""
+    t = np.array(tris, dtype=np.float64)
+    n = np.cross(t[:, 1] - t[:, 0], t[:, 2] - t[:, 0])
+    flip = np.einsum("ij,ij->i", n, np.asarray(hints, dtype=np.float64)) < 0
+    t[flip] = t[flip][:, ::-1]
+    if uvs is None:
+        return t
+    uvs = np.array(uvs, dtype=np.float64)
+    uvs[flip] = uvs[flip][:, ::-1]
+    return t, uvs
+
+
+def box_triangles(size, centre=(0, 0, 0)):
+    """The 12 outward triangles of an axis-aligned box."""
     c = np.asarray(centre, dtype=np.float64)
     h = np.asarray(size, dtype=np.float64) / 2
     corners = np.array([[x, y, z] for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)], dtype=np.float64) * h + c
     faces = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
-    quads = np.array([[corners[i] for i in f] for f in faces])
-    tris = quads_to_triangles(quads)
+    return quads_to_triangles(np.array([[corners[i] for i in f] for f in faces]))
+
+
+def box_primitive(material, size, centre=(0, 0, 0), color=None):
+    """An axis-aligned box, outward faces, flat shaded."""
+    tris = box_triangles(size, centre)
     cols = None if color is None else np.tile(np.asarray(color, dtype=np.float64), (len(tris), 1))
     return flat(material, tris, cols)
