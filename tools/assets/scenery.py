@@ -436,7 +436,6 @@ def generate(out, log):
     write(out, log, "mesa_b", mesa(rng, 5))
     write(out, log, "spire", spire(rng))
     write(out, log, "rock_desert", rock(rng, ROCK_RED))
-    write(out, log, "rock_grey", rock(rng, np.array([0.5, 0.5, 0.52])))
     write(out, log, "cactus", cactus())
     write(out, log, "dune", dune(rng))
 
