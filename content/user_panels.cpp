@@ -1,6 +1,7 @@
 // The menu's panels: main panel, mode selection, the three level panels, loading and quit.
 #include <algorithm>
 
+#include "content/scenes.h"
 #include "content/user_parts.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widget_colors.h"
@@ -118,8 +119,9 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
 
     ui::button(e, main, "Play", "PLAY", Place{{0.5f, 1}, {0, -110}, {320, 100}}, WidgetStyle::Primary,
                "ZireHCI.OnPlay", [&hci] { hci.OnPlay(); });
-    ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
-               "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
+    if (sceneOptions().canQuit)
+        ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
+                   "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
     ui::button(e, main, "RateUs", "Rate us", Place{{1, 0.5f}, {-110, -45}, {190, 64}}, WidgetStyle::Normal,
                "ZireHCI.rateUs", [&hci] { hci.rateUs(); });
     ui::button(e, main, "MoreApps", "More games", Place{{1, 0.5f}, {-110, 35}, {190, 64}},

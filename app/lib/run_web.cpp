@@ -11,6 +11,7 @@
 
 #include "app/lib/context.h"
 #include "app/lib/scenario/state_report.h"
+#include "app/lib/web_page.h"
 #include "app/lib/window_ads.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
@@ -45,6 +46,8 @@ void frame(void*) {
     if (l.c->ads) l.c->ads->update(dt);
     // A quit (the page being left) changes nothing here: the tab closes the game.
     l.front->frame(dt);
+    auto& w = l.front->window();
+    web::pageFrame(*l.c, static_cast<float>(w.width()), static_cast<float>(w.height()));
     if (++l.frames == 1) EM_ASM({ Module.skyFirstFrame(); });
     // Written through: the store's file goes to IndexedDB right after the frame that changed it.
     int changes = sqlite3_total_changes(l.c->settings->db());
@@ -86,6 +89,7 @@ int runWindowed(Context& c, const Options& o) {
         };
     }
     l.storeChanges = sqlite3_total_changes(c.settings->db());
+    content::sceneOptions().canQuit = false;  // a page cannot close its tab
     c.engine.loadSceneNow(scene);
     // Never returns: the browser calls frame() from now on, and main's locals are not unwound.
     emscripten_set_main_loop_arg(frame, nullptr, 0, 1);
