@@ -199,6 +199,7 @@ void buildModeComplete(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
 eng::GameObject& pickupTemplate(eng::Engine& e) {
     auto& t = e.create("CoinPickup");
     auto& burst = t.addComponent<eng::ParticleBurst>();
+    burst.look = eng::ParticleLook::Sparkle;
     burst.color = {1.0f, 0.85f, 0.2f, 1};
     burst.count = 24;
     burst.duration = 0.6f;

@@ -23,6 +23,8 @@ packages=(
     xvfb xauth libgl1-mesa-dri
     # fuzz targets (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
     clang-14 libclang-rt-14-dev
+    # the model and texture generator (tools/assets) and its up-to-date check
+    python3 python3-numpy
 )
 if [ "$web" -eq 1 ]; then
     # emscripten; what `apt-get source` and SQLite's amalgamation need; the font packed into the

@@ -57,6 +57,11 @@ void gather(Engine& e, float aspect, FrameData& f) {
     f.projection = perspectiveMatrix(std::clamp(f.fieldOfView, 1.0f, 179.0f), std::max(aspect, 0.01f),
                                      std::max(f.nearClip, 0.01f), std::max(f.farClip, f.nearClip + 1));
 
+    // Stepped before this frame's births, so a particle is drawn where it was born.
+    const float particleStep = f.particles.since(e.time().time);
+    f.particles.step(particleStep);
+    std::size_t burstParticles = 0;
+    const auto particleRoom = static_cast<std::size_t>(ParticlePool::kCapacity);
     bool sun = false;
     std::vector<MeshInstance> quiet[kMeshKinds];  // opaque meshes that cast no shadow, appended last
     double now = e.time().unscaledTime;
@@ -65,7 +70,7 @@ void gather(Engine& e, float aspect, FrameData& f) {
     for (Component* c : e.components()) {
         const std::type_info& kind = typeid(*c);
         if (kind != typeid(MeshRenderer) && kind != typeid(Light) && kind != typeid(Sprite) &&
-            kind != typeid(ParticleBurst))
+            kind != typeid(ParticleBurst) && kind != typeid(ParticleEmitter))
             continue;
         if (!c->isActiveAndEnabled()) continue;
         if (kind == typeid(MeshRenderer)) {
@@ -91,6 +96,8 @@ void gather(Engine& e, float aspect, FrameData& f) {
         } else if (kind == typeid(Sprite)) {
             auto* s = static_cast<Sprite*>(c);
             f.billboards.push_back({Vec4(s->transform().position(), s->size), rgba(s->color), 0});
+        } else if (kind == typeid(ParticleEmitter)) {
+            f.particles.emit(*static_cast<ParticleEmitter*>(c), particleStep);
         } else {
             auto* p = static_cast<ParticleBurst*>(c);
             float t = static_cast<float>(now - p->startedAt);
@@ -100,10 +107,12 @@ void gather(Engine& e, float aspect, FrameData& f) {
             Vec4 col = rgba(p->color);
             col.a *= life;
             const float size = p->endSize + (p->startSize - p->endSize) * life;
-            for (int i = 0; i < std::min(p->count, 2000); ++i)
-                f.billboards.push_back({Vec4(origin + particleOffset(*p, i, t), size), col, 1});
+            const float shape = billboardShape(p->look);
+            for (int i = 0; i < p->count && burstParticles < particleRoom; ++i, ++burstParticles)
+                f.billboards.push_back({Vec4(origin + particleOffset(*p, i, t), size), col, shape});
         }
     }
+    f.particles.draw(f.billboards, particleRoom - burstParticles);
     for (int k = 0; k < kMeshKinds; ++k) {
         f.opaque[k].casters = f.opaque[k].instances.size();
         f.opaque[k].instances.insert(f.opaque[k].instances.end(), quiet[k].begin(), quiet[k].end());

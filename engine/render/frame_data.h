@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/meshes.h"
+#include "engine/render/particles.h"
 
 namespace eng::render {
 
@@ -17,7 +18,8 @@ struct MeshInstance {
     float emissive;
 };
 
-/// A camera-facing quad: centre and size (m), colour, shape (0 a picture disc, 1 a soft particle).
+/// A camera-facing quad: centre and size (m), colour, shape (0 a picture disc, 1 a soft particle, 2 a
+/// glowing one, 3 a glint).
 struct Billboard {
     Vec4 centreSize;
     Vec4 color;
@@ -39,6 +41,7 @@ struct FrameData {
     Vec3 zenith{0.18f, 0.42f, 0.85f}, horizon{0.72f, 0.80f, 0.88f};  ///< the sky; horizon is also the fog
     std::array<MeshBatch, kMeshKinds> opaque, transparent;
     std::vector<Billboard> billboards;
+    ParticlePool particles;  ///< the emitters' particles, kept from frame to frame
     std::size_t meshCount() const;
 };
 
@@ -46,7 +49,9 @@ struct FrameData {
 /// else any active camera; null when there is none.
 Camera* mainCamera(Engine& e);
 
-/// Everything active and enabled in the scene, seen by the main camera on a screen of this aspect.
+/// Everything active and enabled in the scene, seen by the main camera on a screen of this aspect;
+/// the emitters' particles step on. Bursts and emitters together draw at most
+/// ParticlePool::kCapacity particles a frame, bursts first.
 void gather(Engine& e, float aspect, FrameData& f);
 
 /// Where particle `i` of a burst is `t` seconds after it began (deterministic, so a burst looks the

@@ -169,6 +169,8 @@ in vec2 vUv;
 in vec4 vColor;
 in float vShape;
 out vec4 fragColor;
+// Premultiplied: a blended puff gives its colour times its cover, a glow adds its light and hides
+// little of what is behind it (fire and sparks over a dark night read as light).
 void main() {
     float r = length(vUv);
     if (r > 1.0) discard;
@@ -176,9 +178,20 @@ void main() {
         // A picture disc: bright rim, the colour inside, a light spot in the middle.
         float rim = smoothstep(0.78, 0.86, r);
         vec3 c = mix(vColor.rgb, vec3(1.0), rim * 0.8 + (1.0 - smoothstep(0.0, 0.35, r)) * 0.5);
-        fragColor = vec4(c, vColor.a);
+        fragColor = vec4(c * vColor.a, vColor.a);
+    } else if (vShape < 1.5) {
+        float a = vColor.a * (1.0 - r * r);
+        fragColor = vec4(vColor.rgb * a, a);
     } else {
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+        float g = (1.0 - r) * (1.0 - r);
+        if (vShape > 2.5) {
+            // A glint: a bright core and four thin rays.
+            vec2 q = abs(vUv);
+            float rays = max(1.0 - q.x * 9.0, 0.0) + max(1.0 - q.y * 9.0, 0.0);
+            g = clamp(g * g * 2.0 + rays * (1.0 - r), 0.0, 1.0);
+        }
+        float a = vColor.a * g;
+        fragColor = vec4(mix(vColor.rgb, vec3(1.0), g * g * 0.5) * a, a * 0.25);
     }
 }
 )";
@@ -779,7 +792,9 @@ void Renderer::drawBillboards(const Mat4& viewProj) {
     setVec(billboard_, "uRight", frame_.cameraRight);
     setVec(billboard_, "uUp", frame_.cameraUp);
     glBindVertexArray(quadVao_);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader gives premultiplied colour
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame_.billboards.size()));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void Renderer::prepare(Engine& e, int width, int height) {
