@@ -59,6 +59,9 @@ static CarModel readModel(const Node& n, int expectIndex) {
     m.look.height = l.number("height", {}, 0.3f, 1.5f);
     m.look.cabin = l.number("cabin", {}, 0.2f, 1.2f);
     m.look.spoiler = l.integer("spoiler", 0, 0, 1) == 1;
+    m.look.rims = l.text("rims", std::string(kRimStyles[0]));
+    if (std::find(std::begin(kRimStyles), std::end(kRimStyles), m.look.rims) == std::end(kRimStyles))
+        l.fail("rims", "must be one of steel, star, mesh, turbine");
     Node t = n.object("tuning");
     std::string why;
     auto tuning = kits::VehicleTuning::fromJson(t.json(), why);

@@ -22,7 +22,11 @@ struct CarLook {
     float height = 0.6f;  ///< m, lower body
     float cabin = 0.45f;  ///< m, cabin height above the lower body
     bool spoiler = false;
+    std::string rims = "steel";  ///< wheel style: the model assets/models/wheel_<rims>.glb
 };
+
+/// The wheel styles there are models of, plainest first.
+inline constexpr const char* kRimStyles[] = {"steel", "star", "mesh", "turbine"};
 
 /// What the garage's three bars show, each 0..1: "bars": {"speed": .., "grip": .., "boost": ..}.
 struct CarBars {

@@ -18,6 +18,8 @@ packages=(
     build-essential cmake pkg-config
     libsqlite3-dev nlohmann-json3-dev libglm-dev libbullet-dev
     libsdl2-dev libepoxy-dev libimgui-dev libstb-dev
+    # glTF models (header-only reader)
+    libtinygltf-dev
     libgtest-dev libbenchmark-dev
     # windowed smoke tests: a virtual X server and Mesa's software GL
     xvfb xauth libgl1-mesa-dri

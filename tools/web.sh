@@ -157,10 +157,18 @@ if [ ! -f "$prefix/lib/libimgui.a" ]; then
     cp "$s"/backends/imgui_impl_sdl.h "$s"/backends/imgui_impl_opengl3.h "$s"/backends/imgui_impl_opengl3_loader.h \
         "$prefix/include/imgui/backends/"
 fi
+# stb as the desktop's libstb has it: PNG writing (screenshots) and reading (the textures of models).
+if ! grep -q stbi_load_from_memory "$prefix/lib/libstb.a" 2>/dev/null; then
+    say "building stb"
+    printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' >"$cache/stb.c"
+    emcc "${emflags[@]}" -c "$cache/stb.c" -o "$cache/stb.o" -I/usr/include/stb
+    rm -f "$prefix/lib/libstb.a"
+    emar rcs "$prefix/lib/libstb.a" "$cache/stb.o"
+fi
 # Header-only libraries: copies, so the compiler never sees the host's /usr/include. Their times
 # are kept: a fresh time on a header would have every file that includes it compiled again.
 mkdir -p "$prefix/include/stb"
-cp -r --preserve=timestamps /usr/include/glm /usr/include/nlohmann "$prefix/include/"
+cp -r --preserve=timestamps /usr/include/glm /usr/include/nlohmann /usr/include/tiny_gltf.h "$prefix/include/"
 cp --preserve=timestamps /usr/include/stb/stb_image_write.h /usr/include/stb/stb_image.h "$prefix/include/stb/"
 
 # --- the game -----------------------------------------------------------------------------------

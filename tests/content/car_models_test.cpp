@@ -78,6 +78,8 @@ TEST(CarModels, BrokenFileIsRefusedWithPathFieldAndReason) {
          "models[3].look.length: must be from 2.5 to 7"},
         {"a bar past full", [](nlohmann::json& j) { j["models"][5]["bars"]["grip"] = 1.5; },
          "models[5].bars.grip: must be from 0 to 1"},
+        {"rims that name another file", [](nlohmann::json& j) { j["models"][6]["look"]["rims"] = "../cars"; },
+         "models[6].look.rims: must be one of steel, star, mesh, turbine"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

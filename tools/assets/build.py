@@ -15,10 +15,11 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
+import cars  # noqa: E402
 import wheels  # noqa: E402
 
 REPO = HERE.parent.parent
-GENERATORS = [wheels]
+GENERATORS = [wheels, cars]
 
 
 def build(out, quiet=False):

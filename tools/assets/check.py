@@ -2,7 +2,8 @@
 """Fails when the committed generated assets differ from a fresh run of build.py.
 
 Runs every generator into a temporary directory and compares byte for byte with assets/models and
-assets/textures; a file the generators no longer write counts as stale. Prints what differs and
+assets/textures; a file the generators no longer write counts as stale, and every model is read
+back and checked (accessors inside the buffer, indices inside the vertices, finite positions). Prints what differs and
 how to mend it. Exit code 0 when all match.
 """
 
@@ -14,6 +15,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 import build  # noqa: E402
+import glb  # noqa: E402
 
 
 def compare(fresh_dir, committed_dir):
@@ -26,6 +28,8 @@ def compare(fresh_dir, committed_dir):
             problems.append("%s: missing (not committed)" % rel)
         elif mine.read_bytes() != (fresh_dir / rel).read_bytes():
             problems.append("%s: differs from a fresh run" % rel)
+        if rel.suffix == ".glb":
+            problems += ["%s: %s" % (rel, p) for p in glb.validate((fresh_dir / rel).read_bytes())]
     for sub in ("models", "textures"):
         for f in sorted((committed_dir / sub).glob("*")) if (committed_dir / sub).is_dir() else []:
             rel = f.relative_to(committed_dir)

@@ -221,6 +221,35 @@ def accessor_array(doc, blob, index):
     return np.frombuffer(blob, dtype=dtype, count=a["count"] * width, offset=start).reshape(-1, width)
 
 
+def validate(data):
+    """Problems of a .glb's content as lines (empty: sound): every accessor inside its buffer,
+    every index inside its primitive's vertices, no position that is not a finite number."""
+    try:
+        doc, blob = read(data)
+    except (ValueError, struct.error, json.JSONDecodeError) as e:
+        return ["unreadable: %s" % e]
+    problems = []
+    for v in doc.get("bufferViews", []):
+        if v["byteOffset"] + v["byteLength"] > len(blob):
+            problems.append("a buffer view reads past the buffer")
+    if problems:
+        return problems
+    for mesh in doc.get("meshes", []):
+        for p in mesh["primitives"]:
+            pos = accessor_array(doc, blob, p["attributes"]["POSITION"])
+            if not np.isfinite(pos).all():
+                problems.append("%s: a position is not a finite number" % mesh["name"])
+            for name, a in p["attributes"].items():
+                if doc["accessors"][a]["count"] != len(pos):
+                    problems.append("%s: %s has another count than the positions" % (mesh["name"], name))
+            idx = accessor_array(doc, blob, p["indices"])
+            if len(idx) % 3 or (len(idx) and idx.max() >= len(pos)):
+                problems.append("%s: indices outside the vertices or not whole triangles" % mesh["name"])
+            if p.get("material", 0) >= len(doc.get("materials", [])):
+                problems.append("%s: no such material" % mesh["name"])
+    return problems
+
+
 # --- shapes -----------------------------------------------------------------------------------
 
 def flat(material, triangles, colors=None, uvs=None):

@@ -38,11 +38,34 @@ def triangles(path):
             t = pos[idx].reshape(-1, 3, 3)
             c = vc[idx].reshape(-1, 3, 3).mean(axis=1) * base
             tris.append(t)
-            cols.append(np.hstack([c, np.tile(glow, (len(c), 1))]))
+            cols.append(np.hstack([c, c * glow.max()]))  # emission: the part's own colour, glowing
     return np.concatenate(tris), np.concatenate(cols)
 
 
-def render(tris, cols, size, yaw, pitch, img, zbuf, x0):
+def assembled_car(path):
+    """A car body as the game puts it together: scaled to its chassis box, with its four wheels."""
+    import cars  # noqa: E402 (only the car preview needs the car data)
+
+    index = int(pathlib.Path(path).stem.split("_")[1])
+    m = cars.models(cars.REPO)[index]
+    look, t = m["look"], m["tuning"]
+    tris, cols = triangles(path)
+    tris = tris * np.array([look["width"], look["height"], look["length"]])
+    wheel = pathlib.Path(path).parent / ("wheel_%s.glb" % look.get("rims", "steel"))
+    wt, wc = triangles(wheel)
+    d, width = 2 * t["wheelRadius"], t.get("wheelWidth", 0.3)
+    wt = wt * np.array([d, width, d])
+    wt = wt[..., [1, 0, 2]]  # the axle (y) laid along the car's x
+    y = t.get("wheelHeight", 0.25) - t.get("suspensionRestLength", 0.35)
+    parts, colours = [tris], [cols]
+    for x in (-t["trackWidth"] / 2, t["trackWidth"] / 2):
+        for z in (-t["wheelBase"] / 2, t["wheelBase"] / 2):
+            parts.append(wt + np.array([x, y, z]))
+            colours.append(wc)
+    return np.concatenate(parts), np.concatenate(colours)
+
+
+def render(tris, cols, size, yaw, pitch, img, zbuf, x0, metres=0):
     w, h = size
     cy, sy, cp, sp = math.cos(math.radians(yaw)), math.sin(math.radians(yaw)), math.cos(
         math.radians(pitch)), math.sin(math.radians(pitch))
@@ -50,7 +73,7 @@ def render(tris, cols, size, yaw, pitch, img, zbuf, x0):
     tilt = np.array([[1, 0, 0], [0, cp, -sp], [0, sp, cp]])
     v = tris.reshape(-1, 3) - (tris.reshape(-1, 3).max(0) + tris.reshape(-1, 3).min(0)) / 2
     v = (tilt @ rot @ v.T).T
-    scale = 0.9 * min(w, h) / max(1e-6, np.abs(v[:, :2]).max() * 2)
+    scale = min(w, h) / metres if metres else 0.9 * min(w, h) / max(1e-6, np.abs(v[:, :2]).max() * 2)
     sx = x0 + w / 2 + v[:, 0] * scale
     sy_ = h / 2 - v[:, 1] * scale
     z = v[:, 2]
@@ -89,13 +112,15 @@ def main():
     ap.add_argument("--yaw", type=float, default=35)
     ap.add_argument("--pitch", type=float, default=20)
     ap.add_argument("--cell", type=int, default=320)
+    ap.add_argument("--metres", type=float, default=0, help="across a cell (0: each model fills its own)")
+    ap.add_argument("--assembled", action="store_true", help="car_NN: at full size, on its wheels")
     args = ap.parse_args()
     *models, out = args.files
     img = np.zeros((args.cell, args.cell * len(models), 3)) + np.array([0.55, 0.65, 0.75])
     zbuf = np.full(img.shape[:2], -1e9)
     for k, m in enumerate(models):
-        t, c = triangles(m)
-        render(t, c, (args.cell, args.cell), args.yaw, args.pitch, img, zbuf, k * args.cell)
+        t, c = assembled_car(m) if args.assembled else triangles(m)
+        render(t, c, (args.cell, args.cell), args.yaw, args.pitch, img, zbuf, k * args.cell, args.metres)
     pathlib.Path(out).write_bytes(glb.png((img * 255).round().astype(np.uint8)))
 
 
