@@ -2,6 +2,7 @@
 // The builders of the play scene "PlayMenu", one per part; play_scene.cpp puts them together.
 #include <vector>
 
+#include "content/ui_builder.h"
 #include "engine/core/engine.h"
 
 class ZirePlayUI;
@@ -25,6 +26,10 @@ void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
 /// The driving screen (the car kit's canvas with controls, pause button, drawer, coins) and the
 /// pause panel.
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera);
+/// Where on/off switch `slot` (0, 1, ...) of the settings drawer goes: two to a row under the
+/// camera views, rows far enough apart for a finger's target each on the smallest phone. The
+/// drawer grows downwards to hold the slot's row.
+ui::Place drawerSlot(eng::GameObject& drawer, int slot);
 
 /// The failure controller with the catch-all volume below `lowest`, the revive and failure panels,
 /// the spike notice, the health bar on the driving screen, and the health and spike handlers on

@@ -14,6 +14,7 @@ void notice(eng::Engine& e, const std::string& name, const char* title, const ch
     // The backdrop keeps the screens below from showing through and from taking taps meanwhile.
     auto& shade = ui::panel(e, canvas, name, ui::fill(), {0, 0, 0, 0.6f});
     auto& panel = ui::panel(e, shade, "Dialog", ui::centre({760, 360}), {0.05f, 0.08f, 0.16f, 0.98f});
+    ui::upright(panel, ui::centre({700, 400}));
     ui::text(e, panel, "Title", title, ui::top({0, 60}, {700, 56}), 40, ui::colors::gold);
     ui::text(e, panel, "What", what, ui::top({0, 130}, {700, 36}), 26);
     ui::text(e, panel, "Then", then, ui::top({0, 172}, {700, 36}), 24);

@@ -2,6 +2,7 @@
 // a file in the page's IndexedDB-backed folder, is copied out after every frame that wrote to it.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -37,6 +38,17 @@ WebLoop& loop() {
     return l;
 }
 
+// The widgets keep their sizes in CSS px: the window's px per CSS px, measured on the canvas, so it
+// holds whether SDL sizes the window in CSS px or in the device's own (device pixel ratio).
+void cssScale(eng::platform::FrontEnd& front) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1) {
+        eng::Canvas::setPixelsPerCss(1);
+        return;
+    }
+    eng::Canvas::setPixelsPerCss(static_cast<float>(front.window().width() / cssW));
+}
+
 void frame(void*) {
     WebLoop& l = loop();
     double now = emscripten_get_now();
@@ -44,6 +56,7 @@ void frame(void*) {
     double dt = l.frames == 0 ? 1.0 / 60 : std::round((now - l.lastMs) * 1000.0) / 1e6;
     l.lastMs = now;
     if (l.c->ads) l.c->ads->update(dt);
+    cssScale(*l.front);
     // A quit (the page being left) changes nothing here: the tab closes the game.
     l.front->frame(dt);
     auto& w = l.front->window();

@@ -45,6 +45,9 @@ int runWindowed(Context& c, const Options& o) {
         std::fprintf(stderr, "skyway: no scene named '%s'\n", scene.c_str());
         return 2;
     }
+    // Window px are CSS px on a desktop (the system scales them on a high-density screen), unless
+    // the run plays a phone's screen.
+    eng::Canvas::setPixelsPerCss(o.pixelRatio);
     eng::platform::FrontEnd::Config cfg;
     cfg.window.width = o.windowWidth;
     cfg.window.height = o.windowHeight;
