@@ -421,20 +421,32 @@ def main():
                 figures["download"], ms, fs, wake, fps)
 
         def phone_upright():
+            # Turned upright mid-run: the run waits under "turn your phone" and the screen may sleep;
+            # turned back it drives on, kept awake again.
             ph = phones[0]
             ph.phone(UPRIGHT)
-            time.sleep(0.5)
+            ph.wait("the turn-your-phone panel", lambda s: ph.active("TurnCanvas/TurnPhone", s), 10)
+            ph.p.wait_for("window.skyPhone.wakeLock === 'released'", 10, "the wake lock let go")
             ph.shot("phone-upright-driving")
+            ph.phone(SIDEWAYS)
+            ph.wait("the panel gone", lambda s: not ph.active("TurnCanvas/TurnPhone", s), 10)
+            ph.p.wait_for("window.skyPhone.wakeLock === 'held'", 10, "the wake lock held again")
+            # A start held upright: the menus by touch, down to the level.
+            ph.phone(UPRIGHT)
             ph.load()
             ph.shot("phone-upright-menu")
+            st = ph.state()
+            t0 = time.monotonic()
+            time.sleep(2)
+            fps = (ph.state()["frames"] - st["frames"]) / (time.monotonic() - t0)
+            figures["fps %dx%d at pixel ratio 3, the menu" % UPRIGHT] = "%.1f" % fps
             ph.tap("Canvas/MainPanel/Play")
             ph.wait("the mode panel", lambda s: ph.active("Canvas/modeSelection", s))
             ph.tap("Canvas/modeSelection/DudaDera")
             ph.tap("Canvas/Ramptrack/Levels/Level1")
             ph.wait("the level's scene", lambda s: s["scene"] == "PlayMenu", 60)
-            fps = ph.drive_fps(args.fps_seconds, ph.tap)
-            figures["fps %dx%d at pixel ratio 3" % UPRIGHT] = "%.1f" % fps
-            return "menus tapped upright; %.1f frames/s driving" % fps
+            ph.wait("the turn-your-phone panel", lambda s: ph.active("TurnCanvas/TurnPhone", s), 10)
+            return "menus tapped upright; the run waits for the phone turned; %.1f frames/s in the menu" % fps
 
         def storage_full():
             # A full quota from the first visit on (the origin localhost: storage of its own): the
@@ -502,7 +514,7 @@ def main():
                  ("offline: after a visit the game starts with the server stopped", offline_start),
                  ("a new build replaces the cached one whole, at the next start", new_build_replaces_old),
                  ("a phone sideways: touch, the keyboard's text, fullscreen, wake lock", phone_sideways),
-                 ("a phone upright: menus by touch, driving", phone_upright),
+                 ("a phone upright: menus by touch, a run waits for the phone turned", phone_upright),
                  ("storage full: said, tried again, saved once there is room", storage_full),
                  ("a private window: kept over reloads, gone with the window", private_window),
                  ("no WebGL 2: a message on the page, not a blank canvas", without_webgl2),

@@ -1,6 +1,9 @@
 #include "app/lib/options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace app {
@@ -12,6 +15,18 @@ template <class T>
 bool number(const std::string& s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// The browser build's libc++ has no from_chars for floating point. No locale is set, so strtod
+// reads a point as the decimal mark.
+bool number(const std::string& s, float& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno == ERANGE || end != s.c_str() + s.size()) return false;
+    out = static_cast<float>(v);
+    return true;
 }
 
 // "0"/"duda", "1"/"impossible", "2"/"deadly"; -1 for anything else.
