@@ -6,18 +6,26 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/lib/context.h"
 #include "app/lib/scenario/state_report.h"
 #include "app/lib/web_page.h"
 #include "app/lib/window_ads.h"
+#include "content/run_files.h"
 #include "content/scenes.h"
+#include "content/store_notice.h"
 #include "engine/platform/front_end.h"
 
-extern "C" void sky_web_runtime();  // app/web/library_sky.js
+extern "C" {  // app/web/library_sky.js
+void sky_web_runtime();
+int sky_download_run(const char* name, const std::uint8_t* data, int size);
+void sky_pick_ghost();
+}
 
 namespace app {
 
@@ -101,6 +109,13 @@ int runWindowed(Context& c, const Options& o) {
             drawAds(*l.ads, static_cast<float>(w.width()), static_cast<float>(w.height()));
         };
     }
+    // Shared runs: a download out, a file picker in.
+    content::runDownload() = [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        return sky_download_run(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0
+                   ? std::string()
+                   : std::string("the browser refused the download");
+    };
+    content::ghostPicker() = [] { sky_pick_ghost(); };
     l.storeChanges = sqlite3_total_changes(c.settings->db());
     content::sceneOptions().canQuit = false;  // a page cannot close its tab
     c.engine.loadSceneNow(scene);
@@ -129,6 +144,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
     j["frames"] = l.frames;
     l.state = j.dump();
     return l.state.c_str();
+}
+
+// The file the player picked to race as a ghost (sky_pick_ghost): taken or refused, with a notice.
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_ghost_file(const char* name, const std::uint8_t* data, int size) {
+    auto& l = app::loop();
+    if (!l.c || !name || !data || size < 0) return;
+    content::ghostFilePicked(l.c->engine, std::vector<std::uint8_t>(data, data + size), name);
 }
 
 // For the browser test, as a scenario's "set" step: a stored whole number (cash to spend, say).

@@ -14,6 +14,7 @@
 #include "app/lib/context.h"
 #include "app/lib/inspector.h"
 #include "app/lib/window_ads.h"
+#include "content/play_autopilot.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
 
@@ -72,6 +73,9 @@ int runWindowed(Context& c, const Options& o) {
     front->drawOverlay = [&] {
         // F1 opens and closes the inspector; its own close box clears the flag.
         if (c.engine.input().keyDown(eng::Key::F1)) inspector = !inspector;
+        // F2 hands the car to the autopilot and back: a finish to look at without driving a level.
+        if (c.engine.input().keyDown(eng::Key::F2))
+            content::PlayAutopilot::engaged = !content::PlayAutopilot::engaged;
         if (inspector) drawInspector(c.engine, &inspector);
         if (ads) drawAds(*ads, w(), h());
     };
