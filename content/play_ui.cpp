@@ -20,7 +20,7 @@ namespace {
 
 // The drawer's rows, from its top, in reference px; 104 apart holds a 96 px target (48 CSS px on
 // a 800x360 phone) with room between.
-constexpr float kDrawerTop = 80, kDrawerWidth = 560, kRowPitch = 104, kFirstSlotRow = 310, kDrawerFoot = 70;
+constexpr float kDrawerTop = 80, kDrawerWidth = 560, kRowPitch = 96, kFirstSlotRow = 310, kDrawerFoot = 70;
 
 eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name, const char* label, Place p,
                        const char* axis, float value) {

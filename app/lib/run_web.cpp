@@ -15,10 +15,12 @@
 #include "app/lib/context.h"
 #include "app/lib/scenario/state_report.h"
 #include "app/lib/window_ads.h"
+#include "content/play_autopilot.h"
 #include "content/run_files.h"
 #include "content/scenes.h"
 #include "content/store_notice.h"
 #include "engine/platform/front_end.h"
+#include "game/keys.h"
 
 extern "C" {  // app/web/library_sky.js
 void sky_web_runtime();
@@ -81,6 +83,7 @@ int runWindowed(Context& c, const Options& o) {
     sky_web_runtime();
     std::string scene = o.scene.empty() ? content::kMenuScene : o.scene;
     eng::platform::FrontEnd::Config cfg;
+    cfg.qualityKey = keys::quality;
     std::string error;
     WebLoop& l = loop();
     l.c = &c;
@@ -138,6 +141,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
     j["axes"] = {{"Horizontal", l.c->engine.input().axis("Horizontal")},
                  {"Vertical", l.c->engine.input().axis("Vertical")}};
     j["frames"] = l.frames;
+    // The picture's quality step as drawn now (the player's, or the automatic one) and the frame
+    // rate the automatic choice last judged.
+    const eng::QualityStep& q = l.front->renderer().quality();
+    j["quality"] = {
+        {"scale", q.renderScale},
+        {"shadows", q.shadows},
+        {"smoothing", q.smoothing},
+        {"autoStep", eng::kQualitySteps[static_cast<std::size_t>(l.front->autoQuality().step())].name},
+        {"autoFps", l.front->autoQuality().fps()}};
     l.state = j.dump();
     return l.state.c_str();
 }
@@ -154,4 +166,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sky_set_int(const char* key, int value) {
     auto& l = app::loop();
     if (l.c && key) l.c->settings->setInt(key, value);
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// For benchmarks in the browser (bench/web_fps.py): the autopilot drives every car put in play, so
+// a level's frames are measured on the track, not in a fall.
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_autopilot(int on) { content::PlayAutopilot::engaged = on != 0; }
 #endif

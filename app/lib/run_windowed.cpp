@@ -17,6 +17,7 @@
 #include "content/play_autopilot.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
+#include "game/keys.h"
 
 namespace app {
 
@@ -52,6 +53,7 @@ int runWindowed(Context& c, const Options& o) {
     eng::platform::FrontEnd::Config cfg;
     cfg.window.width = o.windowWidth;
     cfg.window.height = o.windowHeight;
+    cfg.qualityKey = keys::quality;
     std::string error;
     auto front = eng::platform::FrontEnd::open(c.engine, cfg, &error);
     if (!front) {

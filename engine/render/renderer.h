@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/graphics/quality.h"
 #include "engine/render/frame_data.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/render_scale.h"
+#include "engine/render/sky.h"
 
 namespace eng::render {
 
@@ -45,6 +48,11 @@ public:
     void prepare(Engine& e, int width, int height);
     /// What the last frame drew.
     const FrameData& lastFrame() const { return frame_; }
+    /// The step of the quality ladder the next frames are drawn at (the best, kQualitySteps[0],
+    /// until told otherwise): the scene at a share of the target's pixels, scaled up over it at
+    /// the end of draw(), with or without the sun's shadows.
+    void setQuality(const QualityStep& q);
+    const QualityStep& quality() const { return quality_; }
     /// The sun's view-projection for a box of `halfWidth` m around `around` (snapped, see prepare),
     /// drawn into a map of `texels` per side.
     static Mat4 sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels);
@@ -89,7 +97,6 @@ private:
     GLuint pictureTexture(const Bitmap& img);
     void createShadowMap();
     void makeDepthMap(GLuint& fbo, GLuint& tex);
-    void createSky();
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view
     /// (CPU only).
     void collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
@@ -112,18 +119,17 @@ private:
     int skyRowsHidden(const Mat4& invViewProj) const;
     void drawBillboards(const Mat4& viewProj);
     bool useMultisample(int width, int height);
+    /// Whether this frame's step draws the scene into a picture of its own (`w` x `h`), to be
+    /// scaled up over the target: not at full size, nor when the driver refuses it.
+    bool useScaled(int width, int height, int& w, int& h);
 
     Settings settings_;
     FrameData frame_;
     std::vector<Mesh> meshes_;
     std::vector<Mesh> glass_;  ///< same shapes, own buffers
-    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, sky_, skyClouds_, billboard_;
+    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, billboard_;
+    SkyPass sky_;
     std::unordered_map<const Bitmap*, GLuint> pictures_;
-    static constexpr int kSkyRows = 24;
-    static constexpr int kSkyVertices = 2 * (kSkyRows + 1);
-    GLuint skyVao_ = 0, skyVbo_ = 0;
-    static constexpr int kCloudTexels = 128;
-    GLuint cloudTex_ = 0;  ///< the clouds' noise, one channel
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -132,12 +138,15 @@ private:
     GLuint msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
     int msaaW_ = 0, msaaH_ = 0;
     bool msaaFailed_ = false;
-    bool softwareGl_ = false;   ///< the driver rasterises on the CPU
-    float pixelsPerMetre_ = 1;  ///< on screen, of something 1 m from the camera
-    Mat4 viewProj_{1};          ///< the camera's, this frame
-    bool prepared_ = false;     ///< prepare() ran for the frame draw() is about to draw
-    bool sunMap_ = false;       ///< shadows are drawn this frame
-    Mat4 sunViewProj_{1};       ///< the sun's box around the view
+    QualityStep quality_ = kQualitySteps[0];
+    std::unique_ptr<RenderScale> scale_;  ///< made when a step first draws the scene smaller
+    bool scaleFailed_ = false;            ///< the driver refused it: full size from now on
+    bool softwareGl_ = false;             ///< the driver rasterises on the CPU
+    float pixelsPerMetre_ = 1;            ///< on screen, of something 1 m from the camera
+    Mat4 viewProj_{1};                    ///< the camera's, this frame
+    bool prepared_ = false;               ///< prepare() ran for the frame draw() is about to draw
+    bool sunMap_ = false;                 ///< shadows are drawn this frame
+    Mat4 sunViewProj_{1};                 ///< the sun's box around the view
     Mat4 shadowView_{1}, stillView_{1};
     std::vector<std::vector<Mat4>> shadowCasters_;         ///< last frame's casters, per shape
     std::vector<std::vector<std::uint16_t>> quietFrames_;  ///< frames each has not moved

@@ -4,7 +4,7 @@
 Runs every generator into a temporary directory and compares byte for byte with assets/models and
 assets/textures; a file the generators no longer write counts as stale, and every model is read
 back and checked (accessors inside the buffer, indices inside the vertices, finite positions), and
-every car with its four wheels keeps within its triangle budget. Prints what differs and
+every car with its four wheels keeps within its triangle budget and its body within the chassis box. Prints what differs and
 how to mend it. Exit code 0 when all match.
 """
 
@@ -30,6 +30,13 @@ def triangles(path):
     return sum(doc["accessors"][p["indices"]]["count"] // 3 for m in doc.get("meshes", []) for p in m["primitives"])
 
 
+def bounds(path):
+    doc, _ = glb.read(str(path))
+    spans = [(doc["accessors"][p["attributes"]["POSITION"]]["min"], doc["accessors"][p["attributes"]["POSITION"]]["max"])
+             for m in doc.get("meshes", []) for p in m["primitives"]]
+    return [min(s[0][k] for s in spans) for k in range(3)], [max(s[1][k] for s in spans) for k in range(3)]
+
+
 def budget(fresh_dir):
     problems = []
     for m in cars.models(build.REPO):
@@ -41,6 +48,11 @@ def budget(fresh_dir):
         total = triangles(body) + 4 * triangles(wheel)
         if total > CAR_TRIANGLES:
             problems.append("%s: %d triangles with its wheels, more than %d" % (body.name, total, CAR_TRIANGLES))
+        lo, hi = bounds(body)
+        # Drawn on the chassis box, so made in its unit frame: a body in metres would be drawn
+        # four metres long times four.
+        if min(lo[0], lo[2]) < -0.52 or max(hi[0], hi[2]) > 0.52 or lo[1] < -0.52:
+            problems.append("%s: reaches out of the chassis box's unit frame (%s .. %s)" % (body.name, lo, hi))
     return problems
 
 
