@@ -88,7 +88,7 @@ eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string
     auto& b = ui::button(e, parent, name, label, Place{{x, 0.5f}, {0, 0}, {300, 280}}, WidgetStyle::Primary,
                          handler, std::move(fn));
     // Upright: one under the other.
-    ui::upright(b, ui::centre({560, 270}, {0, (x - 0.5f) * 1000}));
+    ui::upright(b, ui::centre({560, 290}, {0, (x - 0.5f) * 1000}));
     const Place stripe{{0.5f, 1}, {0, -14}, {260, 12}};
     if (!lock) {
         ui::image(e, b.gameObject(), "Stripe", "", stripe, color);
@@ -101,10 +101,15 @@ eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string
     fill.setFillAmount(static_cast<float>(done) / menu::kLevelsToOpenNextMode);
     b.interactable = false;
     auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
-    ui::text(e, cap, "Caption", lock->lines[0], Place{{0.5f, 0.69f}, {0, 0}, {290, 34}}, 22);
-    ui::text(e, cap, "Caption2", lock->lines[1], Place{{0.5f, 0.79f}, {0, 0}, {290, 34}}, 22);
-    ui::text(e, cap, "Count", std::to_string(done) + " / " + std::to_string(menu::kLevelsToOpenNextMode),
-             Place{{0.5f, 0.89f}, {0, 0}, {200, 30}}, 20, ui::colors::gold);
+    // Upright, the card is wide and its padlock at the right end: the lines go under the name.
+    auto line = [&](const char* part, const std::string& text, float y, float size, eng::Color c) {
+        auto& t = ui::text(e, cap, part, text, Place{{0.5f, y}, {0, 0}, {290, 34}}, size, c);
+        ui::upright(t, Place{{0.36f, y - 0.02f}, {0, 0}, {330, 34}});
+    };
+    line("Caption", lock->lines[0], 0.69f, 22, ui::colors::text);
+    line("Caption2", lock->lines[1], 0.79f, 22, ui::colors::text);
+    line("Count", std::to_string(done) + " / " + std::to_string(menu::kLevelsToOpenNextMode), 0.89f, 20,
+         ui::colors::gold);
     *lock->captionField = cap;
     b.onRefused = [n = lock->notice, why = lock->caption + " to open " + label] { n->show(why); };
     return b;
