@@ -1,6 +1,7 @@
 // The menu's panels: main panel, mode selection, the three level panels, loading and quit.
 #include <algorithm>
 
+#include "content/scenes.h"
 #include "content/user_parts.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widget_colors.h"
@@ -139,8 +140,9 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     auto& play = ui::button(e, main, "Play", "PLAY", Place{{0.5f, 1}, {0, -110}, {320, 100}},
                             WidgetStyle::Primary, "ZireHCI.OnPlay", [&hci] { hci.OnPlay(); });
     ui::upright(play, ui::bottom({0, 420}, {400, 120}));
-    ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
-               "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
+    if (sceneOptions().canQuit)
+        ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
+                   "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
     auto& rate = ui::button(e, main, "RateUs", "Rate us", Place{{1, 0.5f}, {-125, -55}, {220, 64}},
                             WidgetStyle::Normal, "ZireHCI.rateUs", [&hci] { hci.rateUs(); });
     auto& more = ui::button(e, main, "MoreApps", "More games", Place{{1, 0.5f}, {-125, 55}, {220, 64}},
