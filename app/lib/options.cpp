@@ -29,6 +29,18 @@ bool number(const std::string& s, T& out) {
     }
 }
 
+// The browser build's libc++ has no from_chars for floating point. No locale is set, so strtod
+// reads a point as the decimal mark.
+bool number(const std::string& s, float& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno == ERANGE || end != s.c_str() + s.size()) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
 // "0"/"duda", "1"/"impossible", "2"/"deadly"; -1 for anything else.
 int modeNumber(const std::string& m) {
     static const char* names[] = {"duda", "impossible", "deadly"};
