@@ -27,6 +27,16 @@ WIDTH, HEIGHT = 1280, 720
 SIDEWAYS, UPRIGHT = (800, 360), (360, 800)
 
 
+def quality(st):
+    """The quality step a frame was drawn at, as the figures name it."""
+    q = st.get("quality")
+    if not q:
+        return "no quality setting"
+    return "%s, %s: scale %.2f, shadows %s" % ("auto" if not st["settings"].get("quality", {}).get("value")
+                                              else "quality %s" % st["settings"]["quality"]["value"],
+                                              q["autoStep"], q["scale"], "on" if q["shadows"] else "off")
+
+
 class Game:
     """The page and the game in it, seen through its state (objects, widgets, settings, rects)."""
 
@@ -120,16 +130,19 @@ class Game:
         self.rect("PlayCanvas/CarSelectionPanel/Select")
 
     def drive_fps(self, seconds, press=None):
-        """Select, then GAS held for `seconds`: the frames drawn per second meanwhile."""
+        """Select, then GAS held: the frames drawn per second over `seconds` after the first two
+        (the automatic quality's first step down), and the quality step drawn then."""
         (press or self.click)("PlayCanvas/CarSelectionPanel/Select")
         gas = self.centre("PlayCanvas/CarCanvas/CarControlsPanel/Gas")
         self.p.touch("touchStart", [gas])
+        time.sleep(2)
         st = self.state()
         frames0, t0 = st["frames"], time.monotonic()
         time.sleep(seconds)
-        fps = (self.state()["frames"] - frames0) / (time.monotonic() - t0)
+        st = self.state()
+        fps = (st["frames"] - frames0) / (time.monotonic() - t0)
         self.p.touch("touchEnd", [])
-        return fps
+        return fps, quality(st)
 
     def downloaded(self):
         """(compressed, raw) bytes of the game's files this page fetched from the network."""
@@ -286,7 +299,7 @@ def main():
             page.touch("touchEnd", [])
             g.wait("both thumbs lifted", lambda s: s["axes"] == {"Horizontal": 0, "Vertical": 0}, 5)
             assert turned > 5, "the car turned %.1f degrees with > held" % turned
-            figures["fps %dx%d at pixel ratio 1" % (WIDTH, HEIGHT)] = "%.1f" % fps
+            figures["fps %dx%d at pixel ratio 1, driving" % (WIDTH, HEIGHT)] = "%.1f (%s)" % (fps, quality(st))
             return "%.0f m on GAS, then turned %.0f degrees on GAS and >; %.1f frames/s in the level at %dx%d" % (
                 rolled, turned, fps, WIDTH, HEIGHT)
 
@@ -412,8 +425,8 @@ def main():
             ph.to_garage(ph.tap)
             fs = ph.phone_state()["fullscreen"]
             assert fs and fs != "not a touch screen", "Play asked for no fullscreen: %r" % fs
-            fps = ph.drive_fps(args.fps_seconds, ph.tap)
-            figures["fps %dx%d at pixel ratio 3" % SIDEWAYS] = "%.1f" % fps
+            fps, q = ph.drive_fps(args.fps_seconds, ph.tap)
+            figures["fps %dx%d at pixel ratio 3, driving" % SIDEWAYS] = "%.1f (%s)" % (fps, q)
             ph.shot("phone-driving")
             wake = ph.phone_state()["wakeLock"]
             assert wake, "no wake lock asked for while driving"
@@ -438,8 +451,9 @@ def main():
             st = ph.state()
             t0 = time.monotonic()
             time.sleep(2)
-            fps = (ph.state()["frames"] - st["frames"]) / (time.monotonic() - t0)
-            figures["fps %dx%d at pixel ratio 3, the menu" % UPRIGHT] = "%.1f" % fps
+            st2 = ph.state()
+            fps = (st2["frames"] - st["frames"]) / (time.monotonic() - t0)
+            figures["fps %dx%d at pixel ratio 3, the menu" % UPRIGHT] = "%.1f (%s)" % (fps, quality(st2))
             ph.tap("Canvas/MainPanel/Play")
             ph.wait("the mode panel", lambda s: ph.active("Canvas/modeSelection", s))
             ph.tap("Canvas/modeSelection/DudaDera")
