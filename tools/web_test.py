@@ -409,10 +409,13 @@ def main():
             ph.tap("Canvas/AvatarPanel/NameField")
             assert ph.p.eval("document.activeElement.id") == "typing", "the tap focused no text element"
             ph.wait("the field to take typing", lambda s: ph.field("InputField", "text", s) is not None)
-            # As a phone's keyboard commits a composed word, then a paste of a second one.
+            # As a phone's keyboard sends a word, then composes a second one (shown while composed)
+            # and commits it.
             ph.p.send("Input.insertText", {"text": "Zoë"})
-            ph.p.send("Input.insertText", {"text": " 日本"})
-            ph.wait("the text in the field", lambda s: ph.field("InputField", "text", s) == "Zoë 日本", 5)
+            ph.p.send("Input.imeSetComposition", {"text": " Ña", "selectionStart": 3, "selectionEnd": 3})
+            ph.wait("the word being composed", lambda s: ph.field("InputField", "text", s) == "Zoë Ña", 5)
+            ph.p.send("Input.insertText", {"text": " Ñandú"})
+            ph.wait("the text in the field", lambda s: ph.field("InputField", "text", s) == "Zoë Ñandú", 5)
             # Return (the keyboard's Done) ends the entry; OK confirms it.
             key = {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13}
             ph.p.send("Input.dispatchKeyEvent", {"type": "keyDown", **key})
@@ -421,7 +424,7 @@ def main():
             ph.shot("phone-name")
             ph.tap("Canvas/AvatarPanel/Confirm")
             st = ph.wait("the avatar panel to close", lambda s: not ph.active("Canvas/AvatarPanel", s))
-            assert ph.setting("username", st) == "Zoë 日本", "stored name %r" % ph.setting("username", st)
+            assert ph.setting("username", st) == "Zoë Ñandú", "stored name %r" % ph.setting("username", st)
             ph.to_garage(ph.tap)
             fs = ph.phone_state()["fullscreen"]
             assert fs and fs != "not a touch screen", "Play asked for no fullscreen: %r" % fs
