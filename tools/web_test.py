@@ -235,6 +235,27 @@ def main():
                           {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
             g.wait("the game back at 1280x720", lambda s: s["rects"]["Canvas/MainPanel"][2:] == [WIDTH, HEIGHT], 10)
 
+        def extreme_sizes():
+            # A window squeezed to one CSS pixel, then blown up to 10000x10000, mid-run: the game
+            # draws on at each, the text element follows the name field, and nothing breaks.
+            try:
+                for w, h in ((1, 1), (10000, 10000)):
+                    page.send("Emulation.setDeviceMetricsOverride",
+                              {"width": w, "height": h, "deviceScaleFactor": 1, "mobile": False})
+                    f0 = g.state()["frames"]
+                    st = g.wait("frames at %dx%d" % (w, h), lambda s: s["frames"] > f0 + 2, 30)
+                    assert not page.eval("window.skyError || ''"), page.eval("window.skyError")
+                    field = st["rects"].get("Canvas/AvatarPanel/NameField")
+                    shown = page.eval("getComputedStyle(typing).display !== 'none' && "
+                                      "Math.round(typing.getBoundingClientRect().width)")
+                    if field and w > 1:  # at one pixel nothing can be tapped
+                        assert shown and abs(shown - field[2]) <= 1, "the text element is %s wide over a %s field" % (
+                            shown, field[2])
+            finally:
+                page.send("Emulation.setDeviceMetricsOverride",
+                          {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+            g.wait("the game back at 1280x720", lambda s: s["rects"]["Canvas/MainPanel"][2:] == [WIDTH, HEIGHT], 10)
+
         def name_and_mode_panel():
             if g.active("Canvas/AvatarPanel"):
                 g.click("Canvas/AvatarPanel/NameField")
@@ -525,6 +546,7 @@ def main():
         steps = [("the page loads and shows a frame", first_frame),
                  ("the first frame is not blank", not_blank),
                  ("the game fills the window and follows its size", fills_window),
+                 ("a window of 1x1 and of 10000x10000 CSS px mid-run: it plays on", extreme_sizes),
                  ("name typed, Play shows the mode panel", name_and_mode_panel),
                  ("a car bought, kept over a reload", buy_and_reload),
                  ("GAS and steer held with two fingers drive the car", drive_with_two_fingers),
