@@ -841,14 +841,20 @@ int Renderer::skyRowsHidden(const Mat4& invViewProj) const {
         return true;
     };
     int best = 0;
-    for (const MeshInstance& p : frame_.opaque[static_cast<int>(MeshKind::Plane)].instances) {
-        const Mat4& w = p.world;
-        if (std::abs(glm::normalize(Vec3(w[1])).y) < 0.9999f || eye.y <= w[3].y) continue;
-        int rows = 0;
-        while (rows < SkyPass::kRows && covers(w, -1 + 2.0f * static_cast<float>(rows + 1) / SkyPass::kRows))
-            ++rows;
-        if (rows > 0 && !covers(w, -1)) rows = 0;
-        best = std::max(best, rows);
+    // Every unit plane counts, under a picture (the sea, the sand) or not.
+    for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
+        const BatchShape& shape = frame_.shapes[k];
+        if (shape.kind != MeshKind::Plane || shape.model) continue;
+        for (const MeshInstance& p : frame_.opaque[k].instances) {
+            const Mat4& w = p.world;
+            if (std::abs(glm::normalize(Vec3(w[1])).y) < 0.9999f || eye.y <= w[3].y) continue;
+            int rows = 0;
+            while (rows < SkyPass::kRows &&
+                   covers(w, -1 + 2.0f * static_cast<float>(rows + 1) / SkyPass::kRows))
+                ++rows;
+            if (rows > 0 && !covers(w, -1)) rows = 0;
+            best = std::max(best, rows);
+        }
     }
     return best;
 }
