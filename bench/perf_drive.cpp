@@ -2,13 +2,15 @@
 // one "key value" line each. Headless (default) it runs on the virtual clock as fast as it can;
 // with --window it opens the game's window and times every frame on the wall clock.
 //
-//   perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] [--empty-window]
-//              [--clear] [--triangle] [--flat] [--widgets-only] [--shot FILE] [--fingerprint]
+//   perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--restart-every R] [--window] [--menu]
+//              [--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--shot FILE]
+//              [--fingerprint]
 //
 // Headless: whole level runs (Select to the finish, scene load included) give the virtual seconds
 // per wall second; then S seconds of driving frames give the time per frame. Under callgrind,
 // collect only driveFrames (--collect-atstart=no --toggle-collect=*driveFrames*) and divide by the
-// "frames" line: scene loads stay out of the count.
+// "frames" line: scene loads stay out of the count. --restart-every R plays a restart-heavy
+// session instead: load, Select, drive R seconds, again (what a player retrying a hard bit does).
 // --menu shows the menu scene "User" instead of driving; --empty-window only shows the window,
 // for the GL driver's own share of memory and time. The floor of a frame on this GL, step by
 // step: --clear clears the window before showing it (what any picture costs); --triangle also
@@ -35,6 +37,7 @@
 #include "app/lib/context.h"
 #include "content/play_autopilot.h"
 #include "content/scenes.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/widgets.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
@@ -51,6 +54,7 @@ using Clock = std::chrono::steady_clock;
 struct Args {
     int mode = 2, level = 2, car = 0;
     double seconds = 60;
+    double restartEvery = 0;  ///< s of driving between restarts; 0: drive each run to near its finish
     bool window = false, emptyWindow = false, menu = false, fingerprint = false;
     bool clear = false, triangle = false, flat = false, widgetsOnly = false;
     bool noGhost = false;  ///< the ghost car switched off (its cost, against a run with it)
@@ -99,6 +103,9 @@ void startDriving(app::Context& c, Frame frame) {
     frame();
     if (ZirePlayUI::inst && ZirePlayUI::inst->Selectbtn)
         if (auto* select = ZirePlayUI::inst->Selectbtn->getComponent<eng::Button>()) select->click();
+    // What Select brought into play (the chosen car's colliders) is built now, with the start, not
+    // in the first counted frame of driving.
+    if (auto* w = dynamic_cast<eng::PhysicsWorld*>(c.engine.physics())) w->flush();
     content::PlayAutopilot::engaged = true;
 }
 
@@ -158,7 +165,7 @@ int headless(app::Context& c, const Args& a) {
     wall = 0;
     for (int done = 0; done < total;) {
         startDriving(c, tick);
-        int n = std::min(leg(r), total - done);
+        int n = std::min(a.restartEvery > 0 ? static_cast<int>(a.restartEvery * 60) : leg(r), total - done);
         auto t0 = Clock::now();
         driveFrames(c.engine, n);
         wall += since(t0);
@@ -302,6 +309,8 @@ int main(int argc, char** argv) {
             a.car = static_cast<int>(next());
         } else if (s == "--seconds") {
             a.seconds = next();
+        } else if (s == "--restart-every") {
+            a.restartEvery = next();
         } else if (s == "--window") {
             a.window = true;
         } else if (s == "--empty-window") {
@@ -326,7 +335,9 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(
                 stderr,
-                "usage: perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--window] [--menu] "
+                "usage: perf_drive [--mode M] [--level L] [--car N] [--seconds S] [--restart-every R] "
+                "[--window] "
+                "[--menu] "
                 "[--empty-window] [--clear] [--triangle] [--flat] [--widgets-only] [--no-ghost] [--shot "
                 "FILE] "
                 "[--fingerprint]\n");

@@ -17,8 +17,11 @@ if(SKY_WINDOWED)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
-  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
+# Pictures: screenshots (windowed) and the textures of models, read by the engine.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# glTF models: the header-only reader; its implementation is compiled in engine/graphics.
+find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
 if(SKY_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

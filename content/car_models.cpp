@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "content/level_json.h"
 #include "content/shapes.h"
@@ -16,6 +18,25 @@ std::filesystem::path assetsDir() {
 }
 
 std::filesystem::path carModelsPath() { return assetsDir() / "cars.json"; }
+
+std::string carModelName(int model) {
+    char name[16];
+    std::snprintf(name, sizeof name, "car_%02d", model);
+    return name;
+}
+
+// Whether the generated model `name` ships with the game, asked once per file: a car is built
+// either all of models or all of unit meshes, never a box cabin poking through a modelled roof.
+static bool modelShipped(const std::string& name) {
+    static std::map<std::filesystem::path, bool> seen;
+    auto file = assetsDir() / "models" / (name + ".glb");
+    auto [at, fresh] = seen.try_emplace(file, false);
+    if (fresh) {
+        std::error_code ec;
+        at->second = std::filesystem::is_regular_file(file, ec);
+    }
+    return at->second;
+}
 
 CarBars barsFromTuning(const kits::VehicleTuning& t) {
     auto share = [](float v, float full) { return std::clamp(v / full, 0.0f, 1.0f); };
@@ -59,6 +80,9 @@ static CarModel readModel(const Node& n, int expectIndex) {
     m.look.height = l.number("height", {}, 0.3f, 1.5f);
     m.look.cabin = l.number("cabin", {}, 0.2f, 1.2f);
     m.look.spoiler = l.integer("spoiler", 0, 0, 1) == 1;
+    m.look.rims = l.text("rims", std::string(kRimStyles[0]));
+    if (std::find(std::begin(kRimStyles), std::end(kRimStyles), m.look.rims) == std::end(kRimStyles))
+        l.fail("rims", "must be one of steel, star, mesh, turbine");
     Node t = n.object("tuning");
     std::string why;
     auto tuning = kits::VehicleTuning::fromJson(t.json(), why);
@@ -124,32 +148,52 @@ HoodView hoodView(int model) {
     return {{0, k.height / 2 + eye, cabinFront(k) + 0.05f}, std::clamp(toNose - 20, 2.0f, 12.0f)};
 }
 
-eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model) {
-    const CarModel& m = modelOf(engine.log(), model);
-    const CarLook& k = m.look;
-    const kits::VehicleTuning& t = m.tuning;
-    auto& body = engine.create("Body", &parent);
-    shape(engine, body, "Chassis", eng::MeshKind::Box, {0, 0, 0}, {k.width, k.height, k.length}, k.body);
+// The boxes the car was drawn with before it had a model: still its look where the files are missing.
+static void boxBody(eng::Engine& engine, eng::GameObject& body, const CarLook& k) {
     shape(engine, body, "Cabin", eng::MeshKind::Box,
           {0, k.height / 2 + k.cabin / 2, cabinFront(k) - k.length * 0.225f},
           {k.width * 0.8f, k.cabin, k.length * 0.45f}, k.trim);
-    const eng::Color tyre{0.08f, 0.08f, 0.09f, 1};
-    const float wx = t.trackWidth / 2, wz = t.wheelBase / 2, wy = wheelCentreY(t), d = t.wheelRadius * 2;
-    const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    for (int i = 0; i < 4; ++i) {
-        auto& r = shape(engine, body, names[i], eng::MeshKind::Cylinder,
-                        {i % 2 ? wx : -wx, wy, i < 2 ? wz : -wz}, {d, t.wheelWidth, d}, tyre);
-        r.transform().setLocalEulerAngles({0, 0, 90});  // cylinders stand along y; the axle runs along x
-        // A bar across the rim, so a rolling wheel is seen to roll.
-        shape(engine, r.gameObject(), "Rim", eng::MeshKind::Box, {0, 0, 0}, {0.22f, 1.04f, 0.86f},
-              eng::Color{0.72f, 0.74f, 0.78f, 1});
-    }
     if (k.spoiler)
         shape(engine, body, "Spoiler", eng::MeshKind::Box, {0, k.height / 2 + 0.3f, -k.length / 2 + 0.2f},
               {k.width * 0.9f, 0.08f, 0.4f}, k.trim);
     shape(engine, body, "Lights", eng::MeshKind::Box, {0, k.height * 0.1f, k.length / 2},
           {k.width * 0.7f, 0.12f, 0.05f}, eng::Color{1, 0.95f, 0.7f, 1})
         .emissive = 1;
+}
+
+eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model) {
+    const CarModel& m = modelOf(engine.log(), model);
+    const CarLook& k = m.look;
+    const kits::VehicleTuning& t = m.tuning;
+    auto& body = engine.create("Body", &parent);
+    // The body model is made in the chassis box's unit frame, so it is drawn on that box; a model
+    // carries its own paint, so the box's colour (the tint) is white.
+    const std::string shell = carModelName(m.index), wheel = std::string("wheel_") + k.rims;
+    const bool modelled = modelShipped(shell) && modelShipped(wheel);
+    const eng::Color white{1, 1, 1, 1};
+    auto& chassis = shape(engine, body, "Chassis", eng::MeshKind::Box, {0, 0, 0},
+                          {k.width, k.height, k.length}, modelled ? white : k.body);
+    if (modelled)
+        chassis.model = shell;
+    else
+        boxBody(engine, body, k);
+    const eng::Color tyre{0.08f, 0.08f, 0.09f, 1};
+    const float wx = t.trackWidth / 2, wz = t.wheelBase / 2, wy = wheelCentreY(t), d = t.wheelRadius * 2;
+    const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    for (int i = 0; i < 4; ++i) {
+        // A wheel model is made in the unit cylinder's frame, so it takes the cylinder's place.
+        auto& r =
+            shape(engine, body, names[i], eng::MeshKind::Cylinder, {i % 2 ? wx : -wx, wy, i < 2 ? wz : -wz},
+                  {d, t.wheelWidth, d}, modelled ? white : tyre);
+        r.transform().setLocalEulerAngles({0, 0, 90});  // cylinders stand along y; the axle runs along x
+        if (modelled) {
+            r.model = wheel;
+            continue;
+        }
+        // A bar across the rim, so a rolling wheel is seen to roll.
+        shape(engine, r.gameObject(), "Rim", eng::MeshKind::Box, {0, 0, 0}, {0.22f, 1.04f, 0.86f},
+              eng::Color{0.72f, 0.74f, 0.78f, 1});
+    }
     return body;
 }
 

@@ -22,7 +22,14 @@ struct CarLook {
     float height = 0.6f;  ///< m, lower body
     float cabin = 0.45f;  ///< m, cabin height above the lower body
     bool spoiler = false;
+    std::string rims = "steel";  ///< wheel style: the model assets/models/wheel_<rims>.glb
 };
+
+/// The wheel styles there are models of, plainest first.
+inline constexpr const char* kRimStyles[] = {"steel", "star", "mesh", "turbine"};
+
+/// The name of model `model`'s body ("car_07": assets/models/car_07.glb, made by tools/assets).
+std::string carModelName(int model);
 
 /// What the garage's three bars show, each 0..1: "bars": {"speed": .., "grip": .., "boost": ..}.
 struct CarBars {
@@ -52,10 +59,11 @@ std::vector<CarModel> loadCarModels(const std::filesystem::path& file, eng::Log&
 /// The models of assets/cars.json, read once per process (the data does not change during a run).
 const std::vector<CarModel>& carModels(eng::Log& log);
 
-/// The body of model `model` (boxes, cabin, wheels, optional spoiler) as a child "Body" of `parent`.
-/// The lower body is centred on the parent, as the vehicle kit centres its chassis box; the wheels
-/// hang where the suspension puts them at rest, their bottoms bodyGroundOffset(model) below the
-/// parent's origin. Only MeshRenderers: no physics.
+/// The body of model `model` as a child "Body" of `parent`: the generated body model drawn on the
+/// "Chassis" box and four wheel models, or, where those files are not shipped, boxes (chassis,
+/// cabin, lights, optional spoiler) on cylinder wheels. The lower body is centred on the parent, as
+/// the vehicle kit centres its chassis box; the wheels hang where the suspension puts them at rest,
+/// their bottoms bodyGroundOffset(model) below the parent's origin. Only MeshRenderers: no physics.
 eng::GameObject& buildCarBody(eng::Engine& engine, eng::GameObject& parent, int model);
 
 /// Where the hood camera of model `model` sits on the car (local to the car, as buildCarBody lays

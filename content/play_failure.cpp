@@ -24,7 +24,12 @@ void SpikeHazard::onTriggerEnter(eng::Collider& other) {
 }
 
 void KnockedHurdle::onCollisionEnter(eng::Collision& c) {
-    if (c.gameObject && c.gameObject->tag() == "Player") knocked_ = true;
+    if (!c.gameObject || c.gameObject->tag() != "Player" || knocked_) return;
+    knocked_ = true;
+    if (eng::ParticleEmitter* s = sparks.get()) {
+        s->transform().setPosition(c.point);
+        s->burst(40);
+    }
 }
 
 // After the step whose contacts the car has seen, so this hit still counts.
@@ -62,17 +67,20 @@ eng::GameObject& blast(eng::Engine& e, eng::GameObject& car) {
     auto& b = e.create("Blast", &car);
     struct Part {
         const char* name;
+        eng::ParticleLook look;
         eng::Color color;
         int count;
         float speed, duration, gravity, startSize, endSize;
     };
-    const Part parts[] = {{"Sparks", {1, 0.88f, 0.45f, 1}, 90, 15, 0.9f, 9.8f, 0.22f, 0.05f},
-                          {"Flames", {1, 0.42f, 0.05f, 0.9f}, 45, 5, 1.1f, -3, 1.0f, 0.35f},
-                          {"Smoke", {0.2f, 0.19f, 0.18f, 0.75f}, 50, 3, 3.2f, -1.5f, 0.6f, 2.6f}};
+    using L = eng::ParticleLook;
+    const Part parts[] = {{"Sparks", L::Glow, {1, 0.88f, 0.45f, 1}, 90, 15, 0.9f, 9.8f, 0.22f, 0.05f},
+                          {"Flames", L::Glow, {1, 0.42f, 0.05f, 0.9f}, 60, 5, 1.1f, -3, 1.3f, 0.35f},
+                          {"Smoke", L::Soft, {0.2f, 0.19f, 0.18f, 0.75f}, 50, 3, 3.2f, -1.5f, 0.6f, 2.6f}};
     for (const Part& p : parts) {
         auto& g = e.create(p.name, &b);
         g.transform().setLocalPosition({0, 0.6f, 0});
         auto& burst = g.addComponent<eng::ParticleBurst>();
+        burst.look = p.look;
         burst.color = p.color;
         burst.count = p.count;
         burst.speed = p.speed;

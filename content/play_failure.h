@@ -4,6 +4,7 @@
 // point rides above the revive point, so a revive drops the car from the height it puts it at.
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
+#include "engine/graphics/graphics.h"
 #include "engine/physics/collider.h"
 
 namespace content {
@@ -29,6 +30,8 @@ public:
 class KnockedHurdle : public eng::Behaviour<KnockedHurdle> {
 public:
     static constexpr const char* kName = "KnockedHurdle";
+    eng::Ref<eng::ParticleEmitter> sparks;  ///< thrown where the car strikes; may be empty
+    void describe(eng::Describer& d) override { d.field("sparks", sparks); }
     void onCollisionEnter(eng::Collision& c) override;
     void fixedUpdate() override;
 

@@ -188,6 +188,10 @@ void buildModeComplete(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
         row.align = eng::Text::Align::Left;  // the times line up under each other
         c.BestTimes.emplace_back(row);
     }
+    // The medals won in the mode, under the times.
+    c.Medals =
+        ui::text(e, panel, "Medals", "", ui::top({0, 205.0f + 46.0f * static_cast<float>(half)}, {600, 40}),
+                 28, ui::colors::gold);
     ui::button(e, panel, "Home", "HOME", {{0.5f, 1}, {-150, -55}, {240, 64}}, WidgetStyle::Normal,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     auto& nextMode = ui::button(e, panel, "NextMode", "NEXT MODE", {{0.5f, 1}, {150, -55}, {240, 64}},
@@ -199,6 +203,7 @@ void buildModeComplete(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
 eng::GameObject& pickupTemplate(eng::Engine& e) {
     auto& t = e.create("CoinPickup");
     auto& burst = t.addComponent<eng::ParticleBurst>();
+    burst.look = eng::ParticleLook::Sparkle;
     burst.color = {1.0f, 0.85f, 0.2f, 1};
     burst.count = 24;
     burst.duration = 0.6f;

@@ -1,11 +1,11 @@
 // The ghost car of the play scene: the level's best run, or its par run (the autopilot's, shipped in
 // assets/ghosts/), drawn see-through beside the player, its split caption and its drawer switch.
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #include "content/car_models.h"
 #include "content/level_json.h"
 #include "content/play_parts.h"
+#include "content/run_files.h"
 #include "content/ui_builder.h"
 #include "engine/graphics/graphics.h"
 #include "engine/settings/settings.h"
@@ -23,16 +23,10 @@ const eng::Color kGhostTint{0.75f, 0.9f, 1, kGhostAlpha};
 
 std::shared_ptr<const replay::RunRecord> parRun(eng::Log& log, int mode, int level) {
     const auto path = assetsDir() / "ghosts" / (replay::bestRunName(mode, level) + ".skyr");
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return nullptr;
-    std::vector<std::uint8_t> bytes;
-    // Never more than a record may hold: a larger file is refused unread past the limit.
-    bytes.reserve(64 * 1024);
-    for (std::istreambuf_iterator<char> it(f), end; it != end && bytes.size() <= replay::kMaxBytes; ++it)
-        bytes.push_back(static_cast<std::uint8_t>(*it));
-    auto r = replay::decode(bytes);
+    if (!std::filesystem::exists(path)) return nullptr;
+    auto r = readRunFile(path);
     if (auto* why = std::get_if<std::string>(&r)) {
-        log.warn("par ghost " + path.string() + " refused: " + *why);
+        log.warn("par ghost refused: " + *why);
         return nullptr;
     }
     return std::make_shared<const replay::RunRecord>(std::move(std::get<replay::RunRecord>(r)));
@@ -43,8 +37,12 @@ void buildGhost(eng::Engine& e, ZirePlayUI& u, RunTape& tape) {
     auto& s = e.settings();
     const int mode = s.getInt(keys::mode), level = s.getInt(keys::level_number);
     std::shared_ptr<const replay::RunRecord> run;
-    // A replay plays alone; otherwise the best run kept, else the level's par.
-    if (!RunTape::playing) {
+    // A replay plays alone; otherwise a run the player brought for this level, the best run kept,
+    // else the level's par.
+    const auto& brought = importedGhost();
+    if (!RunTape::playing && brought && brought->mode == mode && brought->level == level) {
+        run = brought;
+    } else if (!RunTape::playing) {
         if (auto best = replay::readBestRun(s, e.log(), mode, level))
             run = std::make_shared<const replay::RunRecord>(std::move(*best));
         else

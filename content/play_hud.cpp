@@ -32,9 +32,11 @@ void DrivingReadout::refresh() {
     auto* v = play->currentCar().getComponent<kits::VehicleController>();
     float kmh = v && std::isfinite(v->speed) ? std::min(std::fabs(v->speed), 999.0f) : 0.0f;
     // Short texts: no heap allocation, and the label is only written when it changes.
-    std::string speed = std::to_string(std::lround(kmh)), time = ::play::formatClock(clock->seconds);
-    if (speedText->text != speed) speedText->text = speed;
-    if (timeText->text != time) timeText->text = time;
+    if (const long k = std::lround(kmh); k != kmh_) kmh_ = k, speed_ = std::to_string(k);
+    if (const long t = ::play::clockTenths(clock->seconds); t != tenths_)
+        tenths_ = t, time_ = ::play::formatClock(clock->seconds);
+    if (speedText->text != speed_) speedText->text = speed_;
+    if (timeText->text != time_) timeText->text = time_;
 }
 
 }  // namespace content

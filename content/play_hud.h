@@ -2,6 +2,8 @@
 // The driving screen's readouts: the car's speed in km/h and the run's clock. They are refreshed a
 // few times a second of real time, not every frame: the widget layer is drawn again only when a
 // caption changes, and a digit that changes every frame is hard to read anyway.
+#include <string>
+
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
 #include "engine/ui/widgets.h"
@@ -28,6 +30,9 @@ public:
 private:
     void refresh();
     float since_ = 0;
+    // What the labels were last formatted from, and the texts: formatted again only on a change.
+    long kmh_ = -1, tenths_ = -1;
+    std::string speed_, time_;
 };
 
 }  // namespace content

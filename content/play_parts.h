@@ -52,4 +52,9 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, en
 /// screen and its switch in the settings drawer. Needs the driving screen built.
 void buildGhost(eng::Engine& e, ZirePlayUI& ui, RunTape& tape);
 
+/// The replay viewer, seen through `camera` (made before the scene's other cameras, so it is the
+/// one seen while it is active), and its "Watch replay" on the complete panel. Needs the finish
+/// and the ghost built.
+void buildReplayViewer(eng::Engine& e, eng::GameObject& canvas, eng::GameObject& camera, RunTape& tape);
+
 }  // namespace content::play

@@ -1,6 +1,7 @@
 // The play scene "PlayMenu": every level's track (inactive), the shared scenery, the vehicles, the
 // garage and the driving screen, wired to ZirePlayUI and BikeSwitch. It opens on the garage.
 #include "content/car_models.h"
+#include "content/garage_stage.h"
 #include "content/play_autopilot.h"
 #include "content/play_controls.h"
 #include "content/play_finish.h"
@@ -25,6 +26,10 @@ void buildPlayScene(eng::Engine& engine) {
     auto& sun = engine.create("Directional Light");
     sun.transform().setEulerAngles({50, -30, 0});
     sun.addComponent<eng::Light>();
+    // The replay viewer's camera comes first: while it is active it is the one seen.
+    auto& replayCam = engine.create("ReplayCamera");
+    replayCam.setTag("MainCamera");
+    replayCam.addComponent<eng::Camera>().fieldOfView = 60;
 
     auto& controller = engine.create("PlayController");
     // First, so that the scene's random draws all come from the run's own seed.
@@ -73,13 +78,8 @@ void buildPlayScene(eng::Engine& engine) {
     start.lift = lift;
     play::buildVehicles(engine, ui, sw, bikes, bikes2, cam, lift);
 
-    // The garage camera stands with the garage cars, looking at the one shown.
-    auto& garageCam = engine.create("GarageCamera", &bikes);
-    garageCam.setTag("MainCamera");
-    garageCam.addComponent<eng::Camera>().fieldOfView = 50;
-    garageCam.transform().setLocalPosition({5.5f, lift + 2.0f, 7.5f});
-    garageCam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
-    ui.carscam = garageCam;
+    // The garage's showroom and its camera stand with the garage cars, round the one shown.
+    ui.carscam = buildGarageStage(engine, bikes, lift);
 
     // The scenery helicopter, released from the bikes when they are placed (the drop-off one is
     // built with the track parts).
@@ -102,6 +102,7 @@ void buildPlayScene(eng::Engine& engine) {
     play::buildDrivingScreen(engine, ui, canvas, cam);
     play::buildGhost(engine, ui, tape);
     play::buildFinish(engine, ui, canvas);
+    play::buildReplayViewer(engine, canvas, replayCam, tape);
     play::buildFailure(engine, ui, canvas, lowest);
     play::buildTrackParts(engine, ui, canvas, cam, vehicles);
 

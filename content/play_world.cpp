@@ -47,6 +47,20 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
     w.color = {0.1f, 0.35f, 0.6f, 1};
     ui.wateredd = water;
 
+    // One shower of sparks for every hurdle: a hit moves it to where the car struck.
+    auto& sparkObject = e.create("HurdleSparks");
+    sparkObject.transform().setEulerAngles({-90, 0, 0});
+    auto& sparks = sparkObject.addComponent<eng::ParticleEmitter>();
+    sparks.look = eng::ParticleLook::Glow;
+    sparks.color = {1, 0.95f, 0.7f, 1};
+    sparks.endColor = {1, 0.4f, 0.05f, 0.6f};
+    sparks.lifetime = 0.6f;
+    sparks.speed = 9;
+    sparks.spread = 0.9f;
+    sparks.gravity = 14;
+    sparks.startSize = 0.2f;
+    sparks.endSize = 0.06f;
+
     auto& root = e.create("Levels");
     ZirePlayUI::ObjList* lists[kLevelModes] = {&ui.levels, &ui.levels2, &ui.levels3};
     // The scene is built again for every level run, and a run lays out the stored level only: the
@@ -62,11 +76,51 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
         list[static_cast<std::size_t>(l.index)] = *built.root;
         if (built.failure) built.failure->addComponent<FailureRelay>();
         for (auto* sp : built.spikes) sp->addComponent<SpikeHazard>();
-        for (auto* h : built.hurdles) h->addComponent<KnockedHurdle>();
+        for (auto* h : built.hurdles) h->addComponent<KnockedHurdle>().sparks = sparks;
         lowest = std::min(lowest, l.failure.position.y - l.failure.size.y / 2);
     }
     return lowest;
 }
+
+namespace {
+
+// Dust under the car's middle, thrown up and out; its colour is the dry ground's of every mode.
+eng::ParticleEmitter& dustUnder(eng::Engine& e, eng::GameObject& car, float length) {
+    auto& g = e.create("Dust", &car);
+    g.transform().setLocalPosition({0, -0.3f, 0});
+    g.transform().setLocalEulerAngles({-90, 0, 0});  // forward is up
+    auto& d = g.addComponent<eng::ParticleEmitter>();
+    d.color = {0.78f, 0.70f, 0.56f, 0.7f};
+    d.endColor = {0.70f, 0.64f, 0.55f, 0};
+    d.lifetime = 1.1f;
+    d.speed = 3.5f;
+    d.spread = 0.8f;
+    d.gravity = 1.5f;
+    d.drag = 1.5f;
+    d.jitter = length * 0.35f;
+    d.startSize = 0.5f;
+    d.endSize = 1.8f;
+    return d;
+}
+
+// The boost: a short jet of fire out of the exhaust, white-hot at the pipe, orange as it goes.
+void exhaustFlame(eng::Engine& e, eng::GameObject& flame) {
+    auto& g = e.create("Jet", &flame);
+    g.transform().setLocalEulerAngles({0, 180, 0});  // backwards, out of the car's tail
+    auto& j = g.addComponent<eng::ParticleEmitter>();
+    j.look = eng::ParticleLook::Glow;
+    j.color = {0.75f, 0.85f, 1, 1};
+    j.endColor = {1, 0.35f, 0.05f, 0};
+    j.rate = 150;
+    j.lifetime = 0.22f;
+    j.speed = 9;
+    j.spread = 0.12f;
+    j.gravity = -2;
+    j.startSize = 0.5f;
+    j.endSize = 0.15f;
+}
+
+}  // namespace
 
 static eng::GameObject& vehicle(eng::Engine& e, eng::GameObject& parent, int m, kits::FollowCamera& cam,
                                 float lift) {
@@ -87,6 +141,7 @@ static eng::GameObject& vehicle(eng::Engine& e, eng::GameObject& parent, int m, 
     hum.playOnEnable = true;
     hum.volume = 0;  // the look sets it once the car is driven
     look.engineSound = hum;
+    look.dust = dustUnder(e, car, model.look.length);
     auto& hood = e.create("HoodView", &car);
     HoodView at = hoodView(m);
     hood.transform().setLocalPosition(at.position);
@@ -106,6 +161,7 @@ static eng::GameObject& vehicle(eng::Engine& e, eng::GameObject& parent, int m, 
     f.mesh = eng::MeshKind::Sphere;
     f.color = {0.3f, 0.6f, 1, 1};
     f.emissive = 1;
+    exhaustFlame(e, flame);
     flame.setActive(false);
     auto& cc = car.addComponent<kits::CarController>();
     cc.chaseCamera = cam;

@@ -14,4 +14,14 @@ eng::MeshRenderer& shape(eng::Engine& e, eng::GameObject& parent, const std::str
     return r;
 }
 
+eng::GameObject& turntable(eng::Engine& e, eng::GameObject& parent, float diameter, float thickness) {
+    auto& disc = shape(e, parent, "Disc", eng::MeshKind::Cylinder, {0, thickness / 2, 0},
+                       {diameter, thickness, diameter}, {0.12f, 0.12f, 0.14f, 1});
+    disc.castShadows = false;  // a floor: it takes the car's shadow
+    shape(e, parent, "Rim", eng::MeshKind::Cylinder, {0, thickness * 0.4f, 0},
+          {diameter + 0.4f, thickness * 0.8f, diameter + 0.4f}, {1, 0.62f, 0.05f, 1}, 0.4f)
+        .castShadows = false;
+    return disc.gameObject();
+}
+
 }  // namespace content

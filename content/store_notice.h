@@ -10,6 +10,10 @@ namespace content {
 /// the player has not yet dismissed it in this run.
 void buildStoreNotice(eng::Engine& e);
 
+/// Adds the notice that says why the run file brought to race as a ghost was refused (another build,
+/// an unknown level, a damaged file), until the player dismisses it.
+void buildGhostNotice(eng::Engine& e);
+
 /// Set once the player dismissed the notice; it then stays away for the rest of the run.
 bool& storeNoticeDismissed();
 

@@ -34,6 +34,7 @@ void buildUserScene(eng::Engine& engine) {
     fps.addComponent<fpsDisplay>();
     fps.setActive(sceneOptions().showFps);
     buildStoreNotice(engine);
+    buildGhostNotice(engine);
 }
 
 }  // namespace content

@@ -69,9 +69,7 @@ eng::GameObject& buildShowroom(eng::Engine& e) {
         .castShadows = false;
 
     auto& table = e.create("Turntable", &room);
-    shape(e, table, "Disc", eng::MeshKind::Cylinder, {0, 0.1f, 0}, {7, 0.2f, 7}, {0.12f, 0.12f, 0.14f, 1});
-    shape(e, table, "Rim", eng::MeshKind::Cylinder, {0, 0.08f, 0}, {7.4f, 0.16f, 7.4f}, {1, 0.62f, 0.05f, 1},
-          0.4f);
+    turntable(e, table, 7, 0.2f);
     auto& turn = table.addComponent<rotation1>();
     turn.y = true;
     turn.speed = 20;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes one reader of outside input with libFuzzer: tools/fuzz.sh TARGET SECONDS [libFuzzer args...]
-#   TARGET   level | cars | scenario | settings | replay (tests/fuzz/fuzz_TARGET.cpp)
+#   TARGET   level | cars | scenario | settings | replay | model (tests/fuzz/fuzz_TARGET.cpp)
 #   SECONDS  how long to fuzz; 0 runs the target over its seed corpus once and stops
 # Builds the preset "fuzz" (clang 14, address and undefined-behaviour sanitizers) first. New inputs
 # go to build/fuzz/corpus/TARGET (the seeds in tests/fuzz/corpus/TARGET are only read); a crash is
@@ -9,16 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -lt 2 ]; then
-    echo "usage: tools/fuzz.sh level|cars|scenario|settings|replay SECONDS [libFuzzer args...]" >&2
+    echo "usage: tools/fuzz.sh level|cars|scenario|settings|replay|model SECONDS [libFuzzer args...]" >&2
     exit 2
 fi
 target=$1
 seconds=$2
 shift 2
 case "$target" in
-    level | cars | scenario | settings | replay) ;;
+    level | cars | scenario | settings | replay | model) ;;
     *)
-        echo "fuzz: unknown target '$target' (level, cars, scenario, settings, replay)" >&2
+        echo "fuzz: unknown target '$target' (level, cars, scenario, settings, replay, model)" >&2
         exit 2
         ;;
 esac

@@ -7,11 +7,15 @@ packages=(
     build-essential cmake pkg-config
     libsqlite3-dev nlohmann-json3-dev libglm-dev libbullet-dev
     libsdl2-dev libepoxy-dev libimgui-dev libstb-dev
+    # glTF models (header-only reader)
+    libtinygltf-dev
     libgtest-dev libbenchmark-dev
     # windowed smoke tests: a virtual X server and Mesa's software GL
     xvfb xauth libgl1-mesa-dri
     # fuzz targets (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
     clang-14 libclang-rt-14-dev
+    # the model and texture generator (tools/assets) and its up-to-date check
+    python3 python3-numpy
 )
 
 missing=()

@@ -37,7 +37,7 @@ if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
 apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 
 # --- the tools: emscripten, what `apt-get source` needs, the header-only libraries, the font ------
-packages=(emscripten dpkg-dev cmake make python3 tcl libglm-dev nlohmann-json3-dev libstb-dev
+packages=(emscripten dpkg-dev cmake make python3 tcl libglm-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
           fonts-dejavu-core)
 [ "$test" -eq 0 ] || packages+=(chromium)
 missing=()
@@ -157,9 +157,17 @@ if [ ! -f "$prefix/lib/libimgui.a" ]; then
     cp "$s"/backends/imgui_impl_sdl.h "$s"/backends/imgui_impl_opengl3.h "$s"/backends/imgui_impl_opengl3_loader.h \
         "$prefix/include/imgui/backends/"
 fi
+# stb as the desktop's libstb has it: PNG writing (screenshots) and reading (the textures of models).
+if ! grep -q stbi_load_from_memory "$prefix/lib/libstb.a" 2>/dev/null; then
+    say "building stb"
+    printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' >"$cache/stb.c"
+    emcc "${emflags[@]}" -c "$cache/stb.c" -o "$cache/stb.o" -I/usr/include/stb
+    rm -f "$prefix/lib/libstb.a"
+    emar rcs "$prefix/lib/libstb.a" "$cache/stb.o"
+fi
 # Header-only libraries: copies, so the compiler never sees the host's /usr/include.
 mkdir -p "$prefix/include/stb"
-cp -r /usr/include/glm /usr/include/nlohmann "$prefix/include/"
+cp -r /usr/include/glm /usr/include/nlohmann /usr/include/tiny_gltf.h "$prefix/include/"
 cp /usr/include/stb/stb_image_write.h /usr/include/stb/stb_image.h "$prefix/include/stb/"
 
 # --- the game -----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/run_files.h"
 #include "content/scenes.h"
 #include "game/hooks/rewarded_call_back.h"
 #include "game/keys.h"
@@ -44,6 +45,11 @@ std::unique_ptr<Context> makeContext(const Options& o, bool windowed) {
     services::hub() = {c->ads.get(), c->analytics.get(), c->store.get()};
 
     content::sceneOptions().showFps = o.fps;
+    // A refused file is said here and on the menu; the game plays on with its own ghosts.
+    if (!o.ghost.empty()) {
+        if (std::string why = content::importGhostFile(o.ghost); !why.empty())
+            std::fprintf(stderr, "skyway: ghost refused: %s\n", why.c_str());
+    }
     content::registerScenes(c->engine);
     return c;
 }

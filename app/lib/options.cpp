@@ -40,6 +40,7 @@ std::string helpText() {
            "  --driver NAME         who drives in --autoplay: autopilot (default) or novice (full\n"
            "                        throttle, late and unsteady steering; --seed N repeats a run)\n"
            "  --record FILE         with --autoplay: write the run as a replay file\n"
+           "  --ghost FILE          race a shared run (a replay file) as the ghost of its level\n"
            "  --poses-only          with --record: only the poses, for a ghost (tools/par_ghosts.sh)\n"
            "  --replay MODE LEVEL   play back the level's best run kept in --data-dir (or FILE, a\n"
            "  --replay FILE         replay file) headless; prints what --autoplay prints, exit 1\n"
@@ -117,6 +118,8 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
             o.replay = rp;
         } else if (a == "--record") {
             if (!value(o.record) || o.record.empty()) return "--record needs a file";
+        } else if (a == "--ghost") {
+            if (!value(o.ghost) || o.ghost.empty()) return "--ghost needs a file";
         } else if (a == "--poses-only") {
             o.posesOnly = true;
         } else if (a == "--car") {

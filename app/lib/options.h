@@ -39,6 +39,7 @@ struct Options {
     std::optional<Replay> replay;
     std::string record;      ///< --record FILE: the autopilot's run is written there as a replay file
     bool posesOnly = false;  ///< --poses-only: --record keeps only the poses (a par ghost)
+    std::string ghost;       ///< --ghost FILE: a shared run raced as the ghost of its level
     bool novice = false;     ///< --driver novice: a new player's full throttle instead of the autopilot
 };
 

@@ -9,6 +9,7 @@
 #include "app/lib/context.h"
 #include "app/lib/temp_dir.h"
 #include "content/play_replay.h"
+#include "content/run_files.h"
 #include "game/replay/best_run.h"
 #include "game/replay/run_tape.h"
 
@@ -37,26 +38,10 @@ bool writeRecord(const std::filesystem::path& path, bool posesOnly) {
     return true;
 }
 
-std::variant<replay::RunRecord, std::string> readRecordFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return "cannot read " + path.string() + ": " + ec.message();
-    // Refused before it is read: nothing of a huge file is loaded.
-    if (size > replay::kMaxBytes)
-        return path.string() + ": larger than " + std::to_string(replay::kMaxBytes / 1024) + " KB";
-    std::ifstream f(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!f) return "cannot read " + path.string();
-    auto r = replay::decode(bytes);
-    if (auto* why = std::get_if<std::string>(&r)) return path.string() + ": " + *why;
-    return r;
-}
-
 int runReplay(const Options& o) {
     std::optional<replay::RunRecord> run;
     if (!o.replay->file.empty()) {
-        auto r = readRecordFile(o.replay->file);
+        auto r = content::readRunFile(o.replay->file);
         if (auto* why = std::get_if<std::string>(&r)) {
             std::fprintf(stderr, "skyway: replay refused: %s\n", why->c_str());
             return 2;

@@ -1,8 +1,7 @@
 #pragma once
-// Replay files on disk: the last run's record written out, a record read back.
+// Replay files on disk: the last run's record written out (content/run_files.h reads them).
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "game/replay/run_record.h"
 
@@ -12,8 +11,5 @@ namespace app {
 /// when there is none or it cannot be written. `posesOnly` keeps what a ghost needs: the inputs are
 /// zeroed and the build stamp marks it, so it is never played back as a run.
 bool writeRecord(const std::filesystem::path& path, bool posesOnly = false);
-
-/// The record in `path`, or why it cannot be played (missing, larger than the limit, damaged).
-std::variant<replay::RunRecord, std::string> readRecordFile(const std::filesystem::path& path);
 
 }  // namespace app

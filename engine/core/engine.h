@@ -130,6 +130,8 @@ public:
     /// Frames of `dt` until `seconds` of real time have passed.
     void advance(double seconds, double dt = 1.0 / 60.0);
     std::function<void()> drawHook;  ///< windowed build draws the scene here
+    /// Frames are drawn (a window is open): work that only shapes the picture is done only then.
+    bool drawsFrames() const { return static_cast<bool>(drawHook); }
     /// The replay recorder or player listening to this run; null for none.
     void setRunTap(RunTap* t) { tap_ = t; }
     RunTap* runTap() const { return tap_; }

@@ -37,12 +37,18 @@ void Input::overrideAxis(const std::string& axis, std::optional<float> v) {
 }
 
 void Input::beginFrame() {
-    for (int i = 0; i < kKeys; ++i) {
-        bool now = raw_[i] || tapped_[i];
-        down_[i] = now && !held_[i];
-        up_[i] = !now && held_[i];
-        held_[i] = now;
-        tapped_[i] = false;
+    // Keys left alone since the last frame that showed no edge: the same state again.
+    if (keysMoved_) {
+        bool edge = false;
+        for (int i = 0; i < kKeys; ++i) {
+            bool now = raw_[i] || tapped_[i];
+            down_[i] = now && !held_[i];
+            up_[i] = !now && held_[i];
+            edge |= down_[i] || up_[i];
+            held_[i] = now;
+            tapped_[i] = false;
+        }
+        keysMoved_ = edge;  // an edge lasts one frame: the next one clears it
     }
     primaryDown_ = rawPrimary_ && !primaryHeld_;
     primaryUp_ = !rawPrimary_ && primaryHeld_;

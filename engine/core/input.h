@@ -45,9 +45,15 @@ const char* keyName(Key k);
 class Input {
 public:
     // Raw state, written by whoever owns the devices.
-    void setKey(Key k, bool held) { raw_[static_cast<int>(k)] = held; }
+    void setKey(Key k, bool held) {
+        raw_[static_cast<int>(k)] = held;
+        keysMoved_ = true;
+    }
     /// A key that went down and up between two frames still counts as pressed in the next one.
-    void pressKey(Key k) { tapped_[static_cast<int>(k)] = true; }
+    void pressKey(Key k) {
+        tapped_[static_cast<int>(k)] = true;
+        keysMoved_ = true;
+    }
     void setPointer(Vec2 pos, bool primaryHeld) {
         pointer_ = pos;
         rawPrimary_ = primaryHeld;
@@ -87,6 +93,7 @@ private:
     Vec2 pointer_{0, 0}, lastPointer_{0, 0}, delta_{0, 0};
     bool rawPrimary_ = false, primaryHeld_ = false, primaryDown_ = false, primaryUp_ = false;
     bool hadPointer_ = false;
+    bool keysMoved_ = false;  ///< a key was set or pressed, or an edge is still showing, since the last look
     std::map<std::string, std::map<std::string, float>> sources_;  // axis -> source -> value
     std::map<std::string, float> overrides_;
 };

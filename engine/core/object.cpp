@@ -125,8 +125,6 @@ void Component::setEnabled(bool on) {
     engine().onEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
-
 void Component::startRoutine(Routine r) { engine().startRoutine(*this, std::move(r)); }
 void Component::stopAllRoutines() { engine().stopRoutines(*this); }
 void Component::invoke(const std::string& method, float delay, std::function<void()> fn) {

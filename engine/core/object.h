@@ -311,6 +311,11 @@ private:
     friend class Transform;
 };
 
+// Asked of hundreds of components every frame: kept inline.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;

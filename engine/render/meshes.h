@@ -17,6 +17,10 @@ struct MeshData {
     /// every triangle on the calling thread: a far coin needs no 576.
     std::array<std::vector<std::uint32_t>, 2> coarser;
     bool closed = true;  ///< back faces can be culled
+    /// A model part's own picture coordinates (u v) and colours per vertex; empty for unit meshes.
+    std::vector<float> uvs;
+    std::vector<Vec4> colors;
+    float radius = 0.87f;  ///< of a sphere around the origin that holds the shape
 
     /// The triangles to draw of a copy whose outline is about `radiusPx` pixels (or texels) across
     /// half its width.

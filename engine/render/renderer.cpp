@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "engine/render/sky.h"
 #include "engine/render/sun_cut.h"
 
 namespace eng::render {
@@ -21,6 +22,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aGlow;
+layout(location = 4) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uToLight;
@@ -36,7 +38,13 @@ out vec3 vLit;  // all of the light: no map says where the sun is hidden
 #endif
 out vec3 vFog;  // from the camera, times the fog density (its length is the fog's depth)
 out float vAlpha;
+#ifdef PICTURED
+out vec2 vUv;
+#endif
 void main() {
+#ifdef PICTURED
+    vUv = aUv;
+#endif
     vec3 n = normalize(aNormal);
     float ndl = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.50, 0.62), n.y * 0.5 + 0.5);
@@ -70,6 +78,10 @@ in vec3 vLit;
 #endif
 in vec3 vFog;
 in float vAlpha;
+#ifdef PICTURED
+in vec2 vUv;
+uniform sampler2D uPicture;
+#endif
 uniform vec3 uFogColor;
 uniform vec2 uShadowTap;
 uniform highp sampler2DShadow uShadowMap;
@@ -102,9 +114,16 @@ void main() {
 #else
     vec3 lit = vLit;
 #endif
+    float alpha = vAlpha;
+#ifdef PICTURED
+    // The light was worked out for the vertex colour; the picture scales it per pixel.
+    vec4 picture = texture(uPicture, vUv);
+    lit *= picture.rgb;
+    alpha *= picture.a;
+#endif
     // Per pixel: a track piece or the water is one triangle hundreds of metres long.
     float fog = clamp(1.0 - exp(-length(vFog)), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), vAlpha);
+    fragColor = vec4(mix(lit, uFogColor, fog), alpha);
 #endif
 }
 )";
@@ -121,7 +140,9 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 // Horizontal strips over the whole screen at the far plane, coloured per vertex by the view
-// direction; only pixels no mesh covered are shaded.
+// direction; only pixels no mesh covered are shaded. With clouds or a sun's disc the view direction
+// goes on to the pixels: the strips' corners lie on the far plane, where it is exactly linear across
+// the screen.
 const char* kSkyVs = R"(
 layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
@@ -129,9 +150,15 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec3 uZenith;
 out vec3 vSky;
+#ifdef CLOUDS
+out vec3 vDir;
+#endif
 void main() {
     vec4 w = uInvViewProj * vec4(aNdc, 1.0, 1.0);
     vec3 dir = normalize(w.xyz / w.w - uCameraPos);
+#ifdef CLOUDS
+    vDir = w.xyz / w.w - uCameraPos;
+#endif
     vec3 sky = mix(uFogColor, uZenith, smoothstep(0.0, 0.55, dir.y));
     vSky = mix(sky, uFogColor * 0.8, smoothstep(0.0, -0.3, dir.y));
     gl_Position = vec4(aNdc, 1.0, 1.0);
@@ -140,8 +167,36 @@ void main() {
 
 const char* kSkyFs = R"(
 in vec3 vSky;
+#ifdef CLOUDS
+in vec3 vDir;
+uniform sampler2D uClouds;
+uniform vec3 uToLight;
+uniform vec3 uSunColor;
+uniform vec3 uCloudColor;
+uniform float uSunCos;
+uniform float uCover;
+uniform vec2 uDrift;
+#endif
 out vec4 fragColor;
-void main() { fragColor = vec4(vSky, 1.0); }
+void main() {
+    vec3 c = vSky;
+#ifdef CLOUDS
+    vec3 d = normalize(vDir);
+    float s = max(dot(d, uToLight), 0.0);
+    float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
+    // Clouds on a dome high above: flatter than a plane towards the horizon, where a plane's
+    // clouds would crowd into repeats of the same few; thinned out down there too.
+    float up = max(d.y, 0.0);
+    float n = texture(uClouds, d.xz / (up + 0.3) * 0.45 + uDrift).r;
+    float cloud = smoothstep(1.0 - uCover, 1.15 - uCover, n) * smoothstep(0.02, 0.2, up);
+    // Thick cloud is darker underneath; near the sun its edges light up.
+    vec3 shade = uCloudColor * (1.0 - 0.28 * smoothstep(0.55, 1.0, n)) + uSunColor * (0.3 * pow(s, 12.0));
+    c += uSunColor * (0.45 * pow(s, 64.0));
+    c = mix(c, uSunColor, disc);
+    c = mix(c, shade, cloud * 0.94);
+#endif
+    fragColor = vec4(c, 1.0);
+}
 )";
 
 const char* kBillboardVs = R"(
@@ -169,6 +224,8 @@ in vec2 vUv;
 in vec4 vColor;
 in float vShape;
 out vec4 fragColor;
+// Premultiplied: a blended puff gives its colour times its cover, a glow adds its light and hides
+// little of what is behind it (fire and sparks over a dark night read as light).
 void main() {
     float r = length(vUv);
     if (r > 1.0) discard;
@@ -176,17 +233,29 @@ void main() {
         // A picture disc: bright rim, the colour inside, a light spot in the middle.
         float rim = smoothstep(0.78, 0.86, r);
         vec3 c = mix(vColor.rgb, vec3(1.0), rim * 0.8 + (1.0 - smoothstep(0.0, 0.35, r)) * 0.5);
-        fragColor = vec4(c, vColor.a);
+        fragColor = vec4(c * vColor.a, vColor.a);
+    } else if (vShape < 1.5) {
+        float a = vColor.a * (1.0 - r * r);
+        fragColor = vec4(vColor.rgb * a, a);
     } else {
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+        float g = (1.0 - r) * (1.0 - r);
+        if (vShape > 2.5) {
+            // A glint: a bright core and four thin rays.
+            vec2 q = abs(vUv);
+            float rays = max(1.0 - q.x * 9.0, 0.0) + max(1.0 - q.y * 9.0, 0.0);
+            g = clamp(g * g * 2.0 + rays * (1.0 - r), 0.0, 1.0);
+        }
+        float a = vColor.a * g;
+        fragColor = vec4(mix(vColor.rgb, vec3(1.0), g * g * 0.5) * a, a * 0.25);
     }
 }
 )";
 
 using BatchVertex = Renderer::BatchVertex;
 
-std::string litDefines(const Renderer::Settings& s, bool sunMap) {
+std::string litDefines(const Renderer::Settings& s, bool sunMap, bool pictured = false) {
     std::string d = s.flatPixels ? "#define FLAT_PIXELS\n" : "";
+    if (pictured) d += "#define PICTURED\n";
     if (sunMap) d += s.softShadows ? "#define SUN_MAP\n#define SOFT_SHADOWS\n" : "#define SUN_MAP\n";
     return d;
 }
@@ -205,6 +274,9 @@ void batchAttributes() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, glow)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
 }
 
 void setMat(const GlProgram& p, const char* name, const Mat4& m) {
@@ -223,8 +295,15 @@ Renderer::Renderer(Settings s)
       lit_("lit", (litDefines(s, true) + kLitVs).c_str(), (litDefines(s, true) + kLitFs).c_str()),
       litPlain_("lit without the sun's map", (litDefines(s, false) + kLitVs).c_str(),
                 (litDefines(s, false) + kLitFs).c_str()),
+      litPictured_("lit with a picture", (litDefines(s, true, true) + kLitVs).c_str(),
+                   (litDefines(s, true, true) + kLitFs).c_str()),
+      litPlainPictured_("lit with a picture, without the sun's map",
+                        (litDefines(s, false, true) + kLitVs).c_str(),
+                        (litDefines(s, false, true) + kLitFs).c_str()),
       depth_("depth", kDepthVs, kDepthFs),
       sky_("sky", kSkyVs, kSkyFs),
+      skyClouds_("sky with clouds", (std::string("#define CLOUDS\n") + kSkyVs).c_str(),
+                 (std::string("#define CLOUDS\n") + kSkyFs).c_str()),
       billboard_("billboard", kBillboardVs, kBillboardFs) {
     createMeshes();
     createShadowMap();
@@ -244,7 +323,9 @@ Renderer::~Renderer() {
             glDeleteBuffers(1, &m.seenIbo);
             glDeleteBuffers(1, &m.shadowIbo);
         }
+    for (auto& [image, tex] : pictures_) glDeleteTextures(1, &tex);
     glDeleteVertexArrays(1, &skyVao_);
+    glDeleteTextures(1, &cloudTex_);
     glDeleteBuffers(1, &skyVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
@@ -257,23 +338,82 @@ Renderer::~Renderer() {
     glDeleteRenderbuffers(2, msaaBuffers_);
 }
 
-void Renderer::createMeshes() {
-    for (int k = 0; k < kMeshKinds; ++k) {
-        MeshData d = makeMesh(static_cast<MeshKind>(k));
+void Renderer::createMesh(Mesh& m, const MeshData& d) {
+    m.shape = d;
+    m.made = true;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    batchAttributes();
+    glGenBuffers(1, &m.seenIbo);
+    glGenBuffers(1, &m.shadowIbo);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBindVertexArray(0);
+}
+
+void Renderer::createShapes() {
+    const std::size_t n = frame_.shapes.size();
+    if (meshes_.size() >= n) return;
+    meshes_.resize(n);
+    glass_.resize(n);
+    shadowCasters_.resize(n);
+    quietFrames_.resize(n);
+    still_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (meshes_[k].made) continue;
+        const BatchShape& shape = frame_.shapes[k];
+        MeshData d;
+        if (shape.model) {
+            const ModelPart& part = shape.model->parts[static_cast<std::size_t>(shape.part)];
+            for (const ModelVertex& v : part.vertices) {
+                d.vertices.insert(d.vertices.end(),
+                                  {v.pos.x, v.pos.y, v.pos.z, v.normal.x, v.normal.y, v.normal.z});
+                d.uvs.insert(d.uvs.end(), {v.uv.x, v.uv.y});
+                d.colors.push_back(v.color);
+            }
+            d.indices = part.indices;
+            d.closed = part.closed;
+            d.radius = std::max(shape.model->radius, 1e-3f);
+        } else {
+            d = makeMesh(shape.kind);
+        }
+        GLuint picture = shape.picture ? pictureTexture(*shape.picture) : 0;
         for (Mesh* m : {&meshes_[k], &glass_[k]}) {
-            m->shape = d;
-            glGenVertexArrays(1, &m->vao);
-            glBindVertexArray(m->vao);
-            glGenBuffers(1, &m->vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-            batchAttributes();
-            glGenBuffers(1, &m->seenIbo);
-            glGenBuffers(1, &m->shadowIbo);
-            glGenBuffers(1, &m->ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
+            createMesh(*m, d);
+            m->picture = picture;
+            m->projectUv = picture && !shape.model;
         }
     }
-    glBindVertexArray(0);
+}
+
+// Repeating, mipmapped (a road's far end would shimmer), made once per picture.
+GLuint Renderer::pictureTexture(const Bitmap& img) {
+    auto found = pictures_.find(&img);
+    if (found != pictures_.end()) return found->second;
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // The nearer of two mip levels: software GL would read twice the texels to blend them.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    pictures_.emplace(&img, tex);
+    return tex;
+}
+
+void Renderer::createMeshes() {
+    for (int k = 0; k < kMeshKinds; ++k) frame_.shapes.push_back({static_cast<MeshKind>(k)});
+    frame_.opaque.resize(kMeshKinds);
+    frame_.transparent.resize(kMeshKinds);
+    createShapes();
 
     // Billboards: one unit quad (a strip) plus an instance buffer.
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -319,6 +459,19 @@ void Renderer::createSky() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
+
+    const auto noise = cloudNoise(kCloudTexels);
+    glGenTextures(1, &cloudTex_);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudTexels, kCloudTexels, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::createShadowMap() {
@@ -360,9 +513,23 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
     return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
 }
 
-/// Radius of a sphere around a unit mesh under this world matrix.
-float reach(const Mat4& w) {
-    return 0.87f * std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
+/// Radius of a sphere around a shape of `radius` (a unit mesh's is 0.87) under this world matrix.
+float reach(const Mat4& w, float radius) {
+    return radius * std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
+}
+
+/// Picture coordinates on a unit mesh's face, from the two axes across its normal: metres of the
+/// object (`scale` is its size along each axis) per repeat, or one repeat per face at 0.
+Vec2 faceUv(const float* v, const Vec3& s2, float metresPerRepeat) {
+    const Vec3 n(std::abs(v[3]), std::abs(v[4]), std::abs(v[5]));
+    // Across a side face: along it, then up (the picture's top is up); across the top: x, then z.
+    int a = 0, b = 1;
+    if (n.x >= n.y && n.x >= n.z)
+        a = 2;
+    else if (n.y >= n.z)
+        b = 2;
+    if (metresPerRepeat <= 0) return {v[a] + 0.5f, 0.5f - v[b]};
+    return {v[a] * std::sqrt(s2[a]) / metresPerRepeat, -v[b] * std::sqrt(s2[b]) / metresPerRepeat};
 }
 
 /// Whether `p` lies over or under the unit square of a plane under `w` (looking along its normal).
@@ -415,7 +582,7 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
         const MeshInstance& in = inst[c];
         MeshInstance& was = m.drawn[c];
         if (!grown && !countChanged && was.world == in.world && was.color == in.color &&
-            was.emissive == in.emissive)
+            was.emissive == in.emissive && was.textureScale == in.textureScale)
             continue;
         was = in;
         lo = std::min(lo, c);
@@ -427,14 +594,19 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
         s2 = glm::max(s2, Vec3(1e-12f));
         glm::mat3 r(w);
         BatchVertex* out = &m.verts[c * nv];
+        const bool ownUv = !d.uvs.empty(), ownColor = !d.colors.empty();
         for (std::size_t v = 0; v < nv; ++v, ++out) {
             const float* src = &d.vertices[v * 6];
             out->pos = Vec3(w * Vec4(src[0], src[1], src[2], 1));
             Vec3 n = r * (Vec3(src[3], src[4], src[5]) / s2);
             float len = glm::length(n);
             out->normal = len > 0 ? n / len : Vec3(0, 1, 0);
-            out->color = in.color;
+            out->color = ownColor ? in.color * d.colors[v] : in.color;
             out->glow = in.emissive;
+            if (ownUv)
+                out->uv = Vec2(d.uvs[v * 2], d.uvs[v * 2 + 1]);
+            else if (m.projectUv)
+                out->uv = faceUv(src, s2, in.textureScale);
         }
     }
     m.changedFrom = lo;
@@ -461,7 +633,7 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
     near.clear();
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
-        if (!outside(planes, Vec3(w[3]), reach(w)))
+        if (!outside(planes, Vec3(w[3]), reach(w, m.shape.radius)))
             near.emplace_back(glm::distance(Vec3(w[3]), frame_.cameraPosition), c);
     }
     std::sort(near.begin(), near.end());
@@ -476,8 +648,8 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
         const BatchVertex* base = &verts[c * nv];
         auto first = static_cast<std::uint32_t>(c * nv);
         const Mat4& w = inst[c].world;
-        const auto& idx = d.indicesFor(reach(w) * pixelsPerMetre_ / std::max(dist, 0.01f));
-        bool inMap = sunMap_ && !outside(sunBox, Vec3(w[3]), reach(w));
+        const auto& idx = d.indicesFor(reach(w, m.shape.radius) * pixelsPerMetre_ / std::max(dist, 0.01f));
+        bool inMap = sunMap_ && !outside(sunBox, Vec3(w[3]), reach(w, m.shape.radius));
         for (std::size_t i = 0; i < idx.size(); i += 3) {
             std::uint32_t a = idx[i], b = idx[i + 1], e = idx[i + 2];
             if (d.closed) {
@@ -492,8 +664,9 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
                 std::array<CutCorner, 3> tri;
                 for (int k = 0; k < 3; ++k) {
                     std::uint32_t v = std::array{a, b, e}[k];
-                    tri[k] = {first + v, base[v].pos, base[v].normal,
-                              Vec3(sunViewProj_ * Vec4(base[v].pos, 1)), first + v};
+                    tri[k] = {
+                        first + v, base[v].pos, base[v].normal, Vec3(sunViewProj_ * Vec4(base[v].pos, 1)),
+                        first + v, base[v].uv,  base[v].color};
                 }
                 cutAtSunSquare(tri, splitBase, kSplitRoom, cuts, seen, plain);
             } else {
@@ -501,12 +674,11 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
             }
         }
     }
-    // Cut points lie on flat faces of one copy's colour: the light per vertex stays exact.
+    // Cut points lie on flat faces, their colour and picture coordinates taken along the cut edge:
+    // the light per vertex stays exact.
     m.cutVerts.clear();
-    for (const CutCorner& k : cuts) {
-        const BatchVertex& like = verts[k.from];
-        m.cutVerts.push_back({k.pos, k.normal, like.color, like.glow});
-    }
+    for (const CutCorner& k : cuts)
+        m.cutVerts.push_back({k.pos, k.normal, k.color, verts[k.from].glow, k.uv});
     m.sunCount = seen.size();
     seen.insert(seen.end(), plain.begin(), plain.end());
     m.seenCount = seen.size();
@@ -548,12 +720,25 @@ void Renderer::send(Mesh& m, bool solid) {
                  m.seen.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass) {
+void Renderer::drawLit(const std::vector<MeshBatch>& batches, Pass pass, bool sunny, const Mat4& viewProj) {
+    useLit(sunny ? lit_ : litPlain_, viewProj);
+    drawBatches(batches, pass, false);
+    useLit(sunny ? litPictured_ : litPlainPictured_, viewProj);
+    drawBatches(batches, pass, true);
+}
+
+void Renderer::drawBatches(const std::vector<MeshBatch>& batches, Pass pass, bool pictured) {
     const bool glass = pass == Pass::Glass;
-    for (int k = 0; k < kMeshKinds; ++k) {
+    for (std::size_t k = 0; k < batches.size() && k < meshes_.size(); ++k) {
         std::size_t n = batches[k].instances.size();
         if (!n) continue;
         Mesh& m = glass ? glass_[k] : meshes_[k];
+        if ((m.picture != 0) != pictured) continue;
+        if (pictured) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, m.picture);
+            glActiveTexture(GL_TEXTURE0);
+        }
         // Solid meshes: only what the camera sees, the part in the sun's map or the rest. Glass:
         // every face, both sides.
         std::size_t from = pass == Pass::Plain ? m.sunCount : 0;
@@ -584,6 +769,7 @@ void Renderer::useLit(const GlProgram& p, const Mat4& viewProj) {
     float texel = settings_.shadowMapSize > 0 ? 0.5f / static_cast<float>(settings_.shadowMapSize) : 0.0f;
     glUniform2f(p.uniform("uShadowTap"), texel, texel);
     glUniform1i(p.uniform("uShadowMap"), 0);
+    glUniform1i(p.uniform("uPicture"), 1);
 }
 
 // The map is drawn again only when the sun's view or a caster changed since the last frame. Casters
@@ -595,7 +781,7 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
     constexpr std::uint16_t kSettled = 30;  // frames without a move
     bool changed = !shadowDrawn_ || lightViewProj != shadowView_;
     bool stillHolds = stillDrawn_ && lightViewProj == stillView_;
-    for (int k = 0; k < kMeshKinds; ++k) {
+    for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
         const MeshBatch& b = frame_.opaque[k];
         auto& was = shadowCasters_[k];
         auto& quiet = quietFrames_[k];
@@ -624,7 +810,7 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
     }
     const bool rebuilt = !stillHolds && stillFbo_;
     if (rebuilt) {
-        for (int k = 0; k < kMeshKinds; ++k) {
+        for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
             still_[k].resize(quietFrames_[k].size());
             for (std::size_t i = 0; i < still_[k].size(); ++i) still_[k][i] = quietFrames_[k][i] >= kSettled;
         }
@@ -673,7 +859,7 @@ void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
     auto planes = frustumPlanes(lightViewProj);
     const float texelsPerMetre = static_cast<float>(settings_.shadowMapSize) / (2 * settings_.shadowExtent);
     static thread_local std::vector<std::uint32_t> inBox;
-    for (int k = 0; k < kMeshKinds; ++k) {
+    for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
         const MeshBatch& b = frame_.opaque[k];
         const auto& st = still_[k];
         Mesh& m = meshes_[k];
@@ -683,12 +869,13 @@ void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
             bool inStill = stillDrawn_ && c < st.size() && st[c];
             if (inStill != still) continue;
             const Mat4& w = b.instances[c].world;
-            if (outside(planes, Vec3(w[3]), reach(w))) continue;
+            if (outside(planes, Vec3(w[3]), reach(w, m.shape.radius))) continue;
             if (!still)
-                moverTexels_.push_back(texelsAround(lightViewProj, Vec3(w[3]), reach(w) * texelsPerMetre));
+                moverTexels_.push_back(
+                    texelsAround(lightViewProj, Vec3(w[3]), reach(w, m.shape.radius) * texelsPerMetre));
             auto first = static_cast<std::uint32_t>(c * nv);
             const BatchVertex* base = &m.verts[c * nv];
-            const auto& idx = m.shape.indicesFor(reach(w) * texelsPerMetre);
+            const auto& idx = m.shape.indicesFor(reach(w, m.shape.radius) * texelsPerMetre);
             for (std::size_t i = 0; i < idx.size(); i += 3) {
                 // Of a closed shape the sun sees only the faces turned to it (as GL culling would).
                 if (m.shape.closed) {
@@ -751,11 +938,28 @@ void Renderer::drawSky(const Mat4& viewProj) {
     Mat4 inv = glm::inverse(viewProj);
     int hidden = skyRowsHidden(inv);
     if (hidden >= kSkyRows) return;
-    glUseProgram(sky_.id());
-    setMat(sky_, "uInvViewProj", inv);
-    setVec(sky_, "uCameraPos", frame_.cameraPosition);
-    setVec(sky_, "uFogColor", frame_.horizon);
-    setVec(sky_, "uZenith", frame_.zenith);
+    // The plain gradient when there is neither a cloud nor a disc to draw: fewer steps per pixel.
+    const bool clouds = frame_.cloudCover > 0 || frame_.sunDiscSize > 0;
+    const GlProgram& p = clouds ? skyClouds_ : sky_;
+    glUseProgram(p.id());
+    setMat(p, "uInvViewProj", inv);
+    setVec(p, "uCameraPos", frame_.cameraPosition);
+    setVec(p, "uFogColor", frame_.horizon);
+    setVec(p, "uZenith", frame_.zenith);
+    if (clouds) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, cloudTex_);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(p.uniform("uClouds"), 2);
+        setVec(p, "uToLight", frame_.toLight);
+        setVec(p, "uSunColor", frame_.sunDiscColor);
+        setVec(p, "uCloudColor", frame_.cloudColor);
+        glUniform1f(p.uniform("uSunCos"), std::cos(glm::radians(frame_.sunDiscSize * 0.5f)));
+        glUniform1f(p.uniform("uCover"), frame_.cloudCover);
+        // One repeat of the picture is about 3 km of the cloud layer: drift in repeats.
+        const float drift = std::fmod(frame_.skyTime * frame_.cloudSpeed / 3000.0f, 1.0f);
+        glUniform2f(p.uniform("uDrift"), drift, 0);
+    }
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
     glBindVertexArray(skyVao_);
@@ -779,7 +983,9 @@ void Renderer::drawBillboards(const Mat4& viewProj) {
     setVec(billboard_, "uRight", frame_.cameraRight);
     setVec(billboard_, "uUp", frame_.cameraUp);
     glBindVertexArray(quadVao_);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader gives premultiplied colour
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame_.billboards.size()));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void Renderer::prepare(Engine& e, int width, int height) {
@@ -799,7 +1005,8 @@ void Renderer::prepare(Engine& e, int width, int height) {
         sunViewProj_ = sunBox(frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f),
                               frame_.toLight, settings_.shadowExtent, settings_.shadowMapSize);
     }
-    for (int k = 0; k < kMeshKinds; ++k) {
+    createShapes();
+    for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
         if (!frame_.opaque[k].instances.empty()) collect(meshes_[k], frame_.opaque[k].instances, &viewProj_);
         if (!frame_.transparent[k].instances.empty())
             collect(glass_[k], frame_.transparent[k].instances, nullptr);
@@ -814,7 +1021,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     const Mat4 viewProj = viewProj_;
 
     // Sent once; the shadow pass and the lit pass read the same buffers.
-    for (int k = 0; k < kMeshKinds; ++k) {
+    for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
         if (!frame_.opaque[k].instances.empty()) send(meshes_[k], true);
         if (!frame_.transparent[k].instances.empty()) send(glass_[k], false);
     }
@@ -838,10 +1045,8 @@ void Renderer::draw(Engine& e, int width, int height) {
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    useLit(lit_, viewProj);
-    drawBatches(frame_.opaque, Pass::Sunny);
-    useLit(litPlain_, viewProj);
-    drawBatches(frame_.opaque, Pass::Plain);
+    drawLit(frame_.opaque, Pass::Sunny, true, viewProj);
+    drawLit(frame_.opaque, Pass::Plain, false, viewProj);
 
     drawSky(viewProj);
 
@@ -849,8 +1054,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    useLit(sunMap_ ? lit_ : litPlain_, viewProj);
-    drawBatches(frame_.transparent, Pass::Glass);
+    drawLit(frame_.transparent, Pass::Glass, sunMap_, viewProj);
     drawBillboards(viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -5,6 +5,7 @@
 // OpenGL 3.3 core (or GLES 3.0) context for its whole life.
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -48,17 +49,21 @@ public:
     /// drawn into a map of `texels` per side.
     static Mat4 sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels);
 
-    /// World-space vertex of a batch: position, normal, colour, glow.
+    /// World-space vertex of a batch: position, normal, colour, glow, picture coordinates.
     struct BatchVertex {
         Vec3 pos, normal;
         Vec4 color;
         float glow;
+        Vec2 uv{0, 0};
     };
 
 private:
-    /// One mesh kind's batch: the unit shape and buffers for that many world-space copies.
+    /// One shape's batch: the shape and buffers for that many world-space copies.
     struct Mesh {
         MeshData shape;
+        GLuint picture = 0;      ///< its texture, 0 none
+        bool projectUv = false;  ///< a unit mesh under a picture: coordinates from the faces
+        bool made = false;       ///< the GL objects exist
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLuint seenIbo = 0;               ///< this frame's triangles the camera can see
         GLuint shadowIbo = 0;             ///< casters inside the sun's box, when the map is drawn
@@ -78,6 +83,10 @@ private:
         std::vector<BatchVertex> cutVerts;           ///< cut points, after the copies' vertices
     };
     void createMeshes();
+    /// Batches for the shapes the frame found that have none yet.
+    void createShapes();
+    void createMesh(Mesh& m, const MeshData& d);
+    GLuint pictureTexture(const Bitmap& img);
     void createShadowMap();
     void makeDepthMap(GLuint& fbo, GLuint& tex);
     void createSky();
@@ -91,7 +100,10 @@ private:
     static constexpr std::size_t kSplitRoom = 1024;
     /// Opaque triangles in the sun's map, the other opaque ones, or glass.
     enum class Pass { Sunny, Plain, Glass };
-    void drawBatches(const std::array<MeshBatch, kMeshKinds>& batches, Pass pass);
+    /// The batches with a picture (`pictured`) or those without.
+    void drawBatches(const std::vector<MeshBatch>& batches, Pass pass, bool pictured);
+    /// Both kinds of batch, each with its kind of program (`sunny`: the one with the sun's map).
+    void drawLit(const std::vector<MeshBatch>& batches, Pass pass, bool sunny, const Mat4& viewProj);
     void useLit(const GlProgram& p, const Mat4& viewProj);
     bool updateShadows(const Mat4& lightViewProj);
     void drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still);
@@ -103,12 +115,15 @@ private:
 
     Settings settings_;
     FrameData frame_;
-    std::array<Mesh, kMeshKinds> meshes_{};
-    std::array<Mesh, kMeshKinds> glass_{};  ///< same shapes, own buffers
-    GlProgram lit_, litPlain_, depth_, sky_, billboard_;
+    std::vector<Mesh> meshes_;
+    std::vector<Mesh> glass_;  ///< same shapes, own buffers
+    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, sky_, skyClouds_, billboard_;
+    std::unordered_map<const Bitmap*, GLuint> pictures_;
     static constexpr int kSkyRows = 24;
     static constexpr int kSkyVertices = 2 * (kSkyRows + 1);
     GLuint skyVao_ = 0, skyVbo_ = 0;
+    static constexpr int kCloudTexels = 128;
+    GLuint cloudTex_ = 0;  ///< the clouds' noise, one channel
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -124,10 +139,10 @@ private:
     bool sunMap_ = false;       ///< shadows are drawn this frame
     Mat4 sunViewProj_{1};       ///< the sun's box around the view
     Mat4 shadowView_{1}, stillView_{1};
-    std::array<std::vector<Mat4>, kMeshKinds> shadowCasters_;         ///< last frame's casters
-    std::array<std::vector<std::uint16_t>, kMeshKinds> quietFrames_;  ///< frames each has not moved
-    std::array<std::vector<char>, kMeshKinds> still_;                 ///< which the still map holds
-    std::vector<std::array<int, 4>> moverTexels_;  ///< where the movers were drawn into the sun's map
+    std::vector<std::vector<Mat4>> shadowCasters_;         ///< last frame's casters, per shape
+    std::vector<std::vector<std::uint16_t>> quietFrames_;  ///< frames each has not moved
+    std::vector<std::vector<char>> still_;                 ///< which the still map holds
+    std::vector<std::array<int, 4>> moverTexels_;          ///< where the movers were drawn into the sun's map
 };
 
 }  // namespace eng::render

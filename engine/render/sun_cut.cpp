@@ -49,8 +49,12 @@ void cutAtSunSquare(const std::array<CutCorner, 3>& tri, std::uint32_t firstAdde
                 if (found == points.end()) {
                     float t = (at - u.light[axis]) / (v.light[axis] - u.light[axis]);
                     CutCorner x{firstAdded + static_cast<std::uint32_t>(added.size()),
-                                glm::mix(u.pos, v.pos, t), glm::normalize(glm::mix(u.normal, v.normal, t)),
-                                glm::mix(u.light, v.light, t), u.from};
+                                glm::mix(u.pos, v.pos, t),
+                                glm::normalize(glm::mix(u.normal, v.normal, t)),
+                                glm::mix(u.light, v.light, t),
+                                u.from,
+                                glm::mix(u.uv, v.uv, t),
+                                glm::mix(u.color, v.color, t)};
                     x.light[axis] = at;
                     added.push_back(x);
                     found = points.emplace(key, x).first;

@@ -15,7 +15,9 @@ struct CutCorner {
     std::uint32_t index;  ///< vertex index the triangles use
     Vec3 pos, normal;
     Vec3 light;          ///< x, y and depth in the sun's box: -1..1 inside
-    std::uint32_t from;  ///< a corner of the triangle it was cut from (its colour and glow)
+    std::uint32_t from;  ///< a corner of the triangle it was cut from (its glow)
+    Vec2 uv{0, 0};       ///< picture coordinates and colour, along the cut edge
+    Vec4 color{1, 1, 1, 1};
 };
 
 /// Appends `tri` to `inside` or `outside` as index triples; one across the square's edge and at

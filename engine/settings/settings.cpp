@@ -466,6 +466,7 @@ std::unique_ptr<Settings> Settings::open(const fs::path& path, Log& log, std::ch
     }
     auto s = std::unique_ptr<Settings>(new Settings(c.db, c.db, path, log));
     s->values_ = std::move(c.values);
+    s->forgetLookups();
     return s;
 }
 
@@ -475,22 +476,32 @@ bool Settings::prepare() {
     return sqlite3_prepare_v3(store_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
 }
 
-std::int32_t Settings::getInt(std::string_view key) const {
+const Settings::Entry* Settings::lookup(std::string_view key) const {
+    // Keys are mostly the same constants: their address picks the slot, the compare makes it sure.
+    auto& slot = recent_[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % recent_.size()];
+    if (slot && slot->first == key) return &slot->second;
     const auto it = values_.find(key);
-    return it != values_.end() && it->second.type == Type::Int ? it->second.i : 0;
+    if (it == values_.end()) return nullptr;
+    slot = &*it;
+    return &it->second;
+}
+
+std::int32_t Settings::getInt(std::string_view key) const {
+    const Entry* e = lookup(key);
+    return e && e->type == Type::Int ? e->i : 0;
 }
 
 float Settings::getFloat(std::string_view key) const {
-    const auto it = values_.find(key);
+    const Entry* e = lookup(key);
     // A NaN or infinity (a damaged or edited file) reads as the default, like a key never written:
     // no caller means to compute with one.
-    const bool usable = it != values_.end() && it->second.type == Type::Float && std::isfinite(it->second.f);
-    return usable ? it->second.f : 0.0f;
+    const bool usable = e && e->type == Type::Float && std::isfinite(e->f);
+    return usable ? e->f : 0.0f;
 }
 
 std::string Settings::getString(std::string_view key) const {
-    const auto it = values_.find(key);
-    return it != values_.end() && it->second.type == Type::Text ? it->second.s : std::string();
+    const Entry* e = lookup(key);
+    return e && e->type == Type::Text ? e->s : std::string();
 }
 
 void Settings::setInt(std::string_view key, std::int32_t v) { put({std::string(key), Type::Int, v, 0, {}}); }
@@ -508,10 +519,7 @@ std::vector<Settings::Entry> Settings::all() const {
     return out;
 }
 
-const Settings::Entry* Settings::find(std::string_view key) const {
-    const auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
-}
+const Settings::Entry* Settings::find(std::string_view key) const { return lookup(key); }
 
 Settings::Transaction::Transaction(Settings& s)
     : s_(s),
@@ -539,6 +547,7 @@ void Settings::rollBack(std::size_t mark) {
         if (u.before) {
             values_.insert_or_assign(u.key, std::move(*u.before));
         } else {
+            forgetLookups();
             values_.erase(u.key);
         }
         if (!u.wasUnsaved) unsaved_.erase(u.key);

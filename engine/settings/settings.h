@@ -8,6 +8,7 @@
 // readable for the rest of the run; it is written again with the next write that succeeds (the keys of
 // one group always together), and tried once more when the store closes.
 // Main thread only.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -138,6 +139,11 @@ private:
     std::filesystem::path path_;
     Log& log_;
     std::map<std::string, Entry, std::less<>> values_;
+    /// The entry a key was last found at: the game reads the same few keys every frame, and a hit
+    /// costs one compare instead of a walk down the tree. Map nodes stay put until erased.
+    const Entry* lookup(std::string_view key) const;
+    void forgetLookups() const { recent_.fill(nullptr); }
+    mutable std::array<const std::pair<const std::string, Entry>*, 8> recent_{};
     std::set<std::string, std::less<>> unsaved_;           ///< keys whose last write did not reach the file
     std::vector<Undo> undo_;                               ///< what the open transaction changed, in order
     std::vector<std::function<int(sqlite3*)>> alongside_;  ///< other tables' writes not yet in the file

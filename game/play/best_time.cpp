@@ -48,14 +48,22 @@ std::string formatSeconds(float seconds) {
     return buf;
 }
 
-std::string formatClock(float seconds) {
+long clockTenths(float seconds) {
     // A hair over, so 12.3 (12.2999992 as a float) shows as 12.3.
     double tenths = std::isfinite(seconds) && seconds > 0 ? std::floor(seconds * 10.0 + 1e-3) : 0;
     tenths = std::min(tenths, 6e6);  // 99999 minutes: the label stays short
-    auto t = static_cast<long>(tenths);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%ld:%02ld.%ld", t / 600, t / 10 % 60, t % 10);
-    return buf;
+    return static_cast<long>(tenths);
+}
+
+std::string formatClock(float seconds) {
+    // Written digit by digit: the driving screen's clock is formatted ten times a second.
+    const long t = clockTenths(seconds);
+    std::string out = std::to_string(t / 600);
+    const long s = t / 10 % 60;
+    const char rest[] = {':', static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10), '.',
+                         static_cast<char>('0' + t % 10)};
+    out.append(rest, sizeof rest);
+    return out;
 }
 
 }  // namespace play

@@ -27,5 +27,7 @@ std::string formatSeconds(float seconds);
 /// A running clock, minutes, seconds and tenths: "1:05.3". Tenths are cut, not rounded, so the
 /// clock never shows a time not yet reached; a negative or non-finite time shows "0:00.0".
 std::string formatClock(float seconds);
+/// The tenths formatClock shows for `seconds`: the same number, the same label.
+long clockTenths(float seconds);
 
 }  // namespace play

@@ -6,6 +6,7 @@
 #include "game/keys.h"
 #include "game/menu/mode_unlock.h"
 #include "game/play/best_time.h"
+#include "game/play/medal.h"
 #include "game/play/play_flags.h"
 
 namespace {
@@ -41,6 +42,7 @@ void coinani::onDisable() {
 void ModeComplete::describe(eng::Describer& d) {
     d.field("ModeName", ModeName);
     d.field("BestTimes", BestTimes);
+    d.field("Medals", Medals);
     d.field("NextModeBtn", NextModeBtn);
     d.handler("OnNextMode", [this] { OnNextMode(); });
 }
@@ -49,12 +51,19 @@ void ModeComplete::onEnable() {
     auto& s = engine().settings();
     const int mode = s.getInt(keys::mode);
     ModeName->text = mode >= 0 && mode < kModes ? kModeNames[mode] : "";
+    int won[4] = {};
     for (std::size_t i = 0; i < BestTimes.size(); ++i) {
         const int level = static_cast<int>(i);
         auto best = play::readBestTime(s, mode, level);
         BestTimes[i]->text =
             "LEVEL " + std::to_string(level + 1) + "   " + (best ? play::formatSeconds(*best) : "--");
+        ++won[static_cast<int>(play::readMedal(s, mode, level))];
     }
+    std::string count;
+    for (play::Medal m : {play::Medal::Gold, play::Medal::Silver, play::Medal::Bronze})
+        count += (count.empty() ? "" : "   ") + std::string(play::medalName(m)) + " " +
+                 std::to_string(won[static_cast<int>(m)]);
+    Medals->text = count;
     NextModeBtn->setActive(openNextMode(s, mode) >= 0);
 }
 

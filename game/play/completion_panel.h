@@ -34,12 +34,13 @@ private:
 };
 
 /// On the mode complete panel: each time it shows, it names the stored mode, lists its best time per
-/// level and offers the next mode when the progress has opened it.
+/// level, counts the medals won in the mode and offers the next mode when the progress has opened it.
 class ModeComplete : public eng::Behaviour<ModeComplete> {
 public:
     static constexpr const char* kName = "ModeComplete";
     eng::Ref<eng::Text> ModeName;
     std::vector<eng::Ref<eng::Text>> BestTimes;  ///< one row per level of the mode, index = level
+    eng::Ref<eng::Text> Medals;                  ///< "GOLD 2   SILVER 1   BRONZE 4"
     eng::Ref<eng::GameObject> NextModeBtn;
     void describe(eng::Describer& d) override;
     void onEnable() override;

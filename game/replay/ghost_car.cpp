@@ -41,26 +41,18 @@ void GhostCar::lateUpdate() {
     const bool going = run && !run->poses.empty() && t && t->recording() && t->drivingSince();
     body->setActive(going && shown);
     if (!going) return;
-    place(static_cast<double>(t->step() - *t->drivingSince()) / replay::kPoseSteps);
+    // Where it stands is only ever seen: headless (no frame drawn) it is not worked out.
+    if (engine().drawsFrames())
+        place(static_cast<double>(t->step() - *t->drivingSince()) / replay::kPoseSteps);
     if (!revivePoint) return;
     const eng::Vec3 at = revivePoint->transform().position();
     if (lastRevive_ && *lastRevive_ != at && shown && !t->done()) showSplit();
     lastRevive_ = at;
 }
 
-// Between the two poses around `poses` (counted from the ghost's first), or at its last one.
 void GhostCar::place(double poses) {
-    const auto& p = run->poses;
-    const std::size_t i = static_cast<std::size_t>(std::max(0.0, std::floor(poses)));
-    eng::Transform& tr = transform();
-    if (i + 1 >= p.size()) {
-        tr.setPosition(p.back().position());
-        tr.setRotation(p.back().rotation());
-        return;
-    }
-    const float f = static_cast<float>(poses - static_cast<double>(i));
-    tr.setPosition(glm::mix(p[i].position(), p[i + 1].position(), f));
-    tr.setRotation(glm::slerp(p[i].rotation(), p[i + 1].rotation(), f));
+    const replay::Placement at = replay::placeAt(run->poses, poses);
+    transform().setPositionAndRotation(at.position, at.rotation);
 }
 
 void GhostCar::showSplit() {

@@ -3,9 +3,9 @@
 // before the first finish the level's par run by the autopilot. It starts when the player's car
 // first has control (the garage's Select) and follows the recorded poses step for step on the
 // player's own physics clock, so a pause or slow motion holds it too. It has no collider and casts no
-// shadow. At each checkpoint the player passes (the revive point moves) it shows the split: the
-// player's time there less the ghost's time at the same place, "-1.3 s" in green when ahead, "+0.8 s"
-// in red when behind.
+// shadow, and it is posed only for drawn frames (headless it stands still). At each checkpoint the
+// player passes (the revive point moves) it shows the split: the player's time there less the
+// ghost's time at the same place, "-1.3 s" in green when ahead, "+0.8 s" in red when behind.
 #include <memory>
 #include <string>
 

@@ -376,4 +376,13 @@ std::variant<RunRecord, std::string> decode(const std::uint8_t* data, std::size_
     return r;
 }
 
+Placement placeAt(const std::vector<Pose>& p, double poses) {
+    const double at = std::max(0.0, poses);
+    const auto i = static_cast<std::size_t>(at);
+    if (i + 1 >= p.size()) return {p.back().position(), p.back().rotation()};
+    const float f = static_cast<float>(at - static_cast<double>(i));
+    return {glm::mix(p[i].position(), p[i + 1].position(), f),
+            glm::slerp(p[i].rotation(), p[i + 1].rotation(), f)};
+}
+
 }  // namespace replay

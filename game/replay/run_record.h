@@ -46,6 +46,15 @@ struct Pose {
     eng::Quat rotation() const;  ///< normalised
 };
 
+/// Where a recording had the car between two poses.
+struct Placement {
+    eng::Vec3 position{0};
+    eng::Quat rotation{1, 0, 0, 0};
+};
+/// `poses` counted from the first (fractional: between the two around it), clamped to the
+/// first and the last; `p` must not be empty.
+Placement placeAt(const std::vector<Pose>& p, double poses);
+
 /// Something that happened between two frames: it comes before frame `frame` (0-based).
 struct Event {
     enum class Kind : std::uint8_t { Click = 0, Video = 1, Focus = 2 };

@@ -121,8 +121,10 @@ void FollowCamera::place(float t) {
     if (glm::length(fwd) < 1e-3f) fwd = eng::kForward;
     fwd = glm::normalize(fwd);
     eng::Vec3 lookAt = tt.position() + eng::kUp * lookHeight;
-    eng::Vec3 wantPos =
-        unblocked(wanted_, lookAt, tt.position() - fwd * followDistance + eng::kUp * followHeight);
+    // The sight line shapes only the picture: with no frame drawn (headless) it is not kept.
+    const bool drawn = engine().drawsFrames();
+    eng::Vec3 wantPos = tt.position() - fwd * followDistance + eng::kUp * followHeight;
+    if (drawn) wantPos = unblocked(wanted_, lookAt, wantPos);
     eng::Quat wantRot = eng::lookRotation(lookAt - wantPos);
     if (t < 0) {
         me.setPositionAndRotation(wantPos, wantRot);
@@ -131,10 +133,14 @@ void FollowCamera::place(float t) {
         float kr = 1 - std::exp(-rotationDamping * t);
         me.setPosition(eng::lerp(me.position(), wantPos, kp));
         // Easing in from behind a ramp would show the inside of the ramp: jump in front of it at once.
-        me.setPosition(unblocked(eased_, lookAt, me.position()));
+        if (drawn) me.setPosition(unblocked(eased_, lookAt, me.position()));
         me.setRotation(eng::nlerp(me.rotation(), wantRot, kr));
     }
     // A few times a second is enough to keep a prop from hiding the car for longer than a blink.
+    if (!drawn) {
+        restoreFaded();
+        return;
+    }
     double now = engine().time().unscaledTime;
     if (t < 0 || now - fadedAt_ >= kFadeEvery) {
         fadedAt_ = now;

@@ -7,6 +7,8 @@
 // front of it; a thin post (at most kThinPost across) does not, and is faded instead, as is any
 // drawn thing the physics does not see (scenery without a collider): each is drawn see-through
 // (fadeAlpha) while it stands in the sight line and gets its own colour back when it no longer does.
+// The sight line is kept only while frames are drawn (eng::Engine::drawsFrames): it shapes nothing
+// but the picture, so headless the camera holds the plain chase pose and casts no ray.
 // When the target jumps further in a frame than it could drive (a revive drops the car at its last
 // checkpoint, a new target was given) the camera cuts to the chase pose instead of flying there.
 #include <cstdint>

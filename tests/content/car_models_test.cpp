@@ -78,6 +78,8 @@ TEST(CarModels, BrokenFileIsRefusedWithPathFieldAndReason) {
          "models[3].look.length: must be from 2.5 to 7"},
         {"a bar past full", [](nlohmann::json& j) { j["models"][5]["bars"]["grip"] = 1.5; },
          "models[5].bars.grip: must be from 0 to 1"},
+        {"rims that name another file", [](nlohmann::json& j) { j["models"][6]["look"]["rims"] = "../cars"; },
+         "models[6].look.rims: must be one of steel, star, mesh, turbine"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,27 +98,59 @@ TEST(CarModels, BrokenFileIsRefusedWithPathFieldAndReason) {
     EXPECT_NE(log.lines().at(0).find("cannot be read"), std::string::npos);
 }
 
-TEST(CarModels, BodyHasChassisCabinAndFourWheelsBelowTheOrigin) {
-    eng::Engine e;
-    auto s = eng::Settings::open(":memory:", e.log());
-    e.setSettings(s.get());
-    e.registerScene("T", [](eng::Engine& en) {
-        auto& car = en.create("Car");
-        content::buildCarBody(en, car, 17);
-        content::buildCarBody(en, en.create("Odd"), 99);  // out of range: model 0's look
-    });
-    e.loadSceneNow("T");
-    auto* body = e.find("Car/Body");
-    ASSERT_NE(body, nullptr);
-    EXPECT_NE(body->findChild("Spoiler"), nullptr);
-    for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
-        auto* wheel = body->findChild(w);
-        ASSERT_NE(wheel, nullptr) << w;
-        float bottom = wheel->transform().localPosition().y - wheel->transform().localScale().x / 2;
-        EXPECT_NEAR(bottom, -content::bodyGroundOffset(17), 1e-4f);
+// With the generated models shipped a car is its body model on the chassis box and four wheel
+// models in its rim style; without them (an assets folder holding only the data) it is boxes on
+// cylinders. Either way the wheels stand where the suspension puts them.
+TEST(CarModels, BodyIsItsModelOrBoxesWithFourWheelsBelowTheOrigin) {
+    fs::path bare = fs::temp_directory_path() / ("sky_bare_assets_" + std::to_string(::getpid()));
+    fs::create_directories(bare);
+    fs::copy_file(content::carModelsPath(), bare / "cars.json", fs::copy_options::overwrite_existing);
+    for (bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "models shipped" : "no models");
+        if (!shipped) ::setenv("SKY_ASSETS", bare.c_str(), 1);
+        eng::Engine e;
+        auto s = eng::Settings::open(":memory:", e.log());
+        e.setSettings(s.get());
+        e.registerScene("T", [](eng::Engine& en) {
+            auto& car = en.create("Car");
+            content::buildCarBody(en, car, 17);
+            content::buildCarBody(en, en.create("Odd"), 99);  // out of range: model 0's look
+        });
+        e.loadSceneNow("T");
+        ::unsetenv("SKY_ASSETS");
+        auto* body = e.find("Car/Body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->findChild("Spoiler") != nullptr, !shipped);
+        EXPECT_EQ(body->findChild("Cabin") != nullptr, !shipped);
+        EXPECT_EQ(body->findChild("Chassis")->getComponent<eng::MeshRenderer>()->model,
+                  shipped ? "car_17" : "");
+        for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+            auto* wheel = body->findChild(w);
+            ASSERT_NE(wheel, nullptr) << w;
+            EXPECT_EQ(wheel->getComponent<eng::MeshRenderer>()->model, shipped ? "wheel_mesh" : "") << w;
+            EXPECT_EQ(wheel->findChild("Rim") != nullptr, !shipped) << w;
+            float bottom = wheel->transform().localPosition().y - wheel->transform().localScale().x / 2;
+            EXPECT_NEAR(bottom, -content::bodyGroundOffset(17), 1e-4f);
+        }
+        auto* odd = e.find("Odd/Body/Chassis");
+        ASSERT_NE(odd, nullptr);
+        EXPECT_EQ(odd->getComponent<eng::MeshRenderer>()->model, shipped ? "car_00" : "");
+        e.setSettings(nullptr);
     }
-    EXPECT_NE(e.find("Odd/Body/Chassis"), nullptr);
-    e.setSettings(nullptr);
+    fs::remove_all(bare);
+}
+
+// Every model of the data has its generated body and wheels committed, named as the game asks.
+TEST(CarModels, EveryModelHasItsBodyAndWheelFiles) {
+    eng::Log log;
+    for (const auto& m : content::loadCarModels(content::carModelsPath(), log)) {
+        SCOPED_TRACE(m.index);
+        fs::path models = content::carModelsPath().parent_path() / "models";
+        EXPECT_TRUE(fs::is_regular_file(models / (content::carModelName(m.index) + ".glb")));
+        EXPECT_TRUE(fs::is_regular_file(models / ("wheel_" + m.look.rims + ".glb")));
+    }
+    EXPECT_EQ(content::carModelName(7), "car_07");
+    EXPECT_EQ(content::carModelName(25), "car_25");
 }
 
 // The hood camera shows the car's own bonnet at the bottom of its 60 degree view, and sits in no
@@ -137,6 +171,8 @@ TEST(CarModels, HoodViewLooksOverItsOwnBonnet) {
             return e.find("Car" + std::to_string(m) + "/Body/" + part)->transform();
         };
         for (const char* part : {"Chassis", "Cabin"}) {
+            if (!e.find("Car" + std::to_string(m) + "/Body/" + part))
+                continue;  // the modelled look has no cabin box
             eng::Vec3 d = glm::abs(hood.position - box(part).localPosition()) - box(part).localScale() / 2.0f;
             EXPECT_GT(std::max({d.x, d.y, d.z}), 0.05f) << "the camera is inside the " << part;
         }

@@ -481,6 +481,7 @@ TEST_F(SettingsTest, ScopeLeftByAnExceptionPutsItsValuesBack) {
         s->setInt("cashin", 0);
         s->setInt("car5", 1);
         s->setInt("cashin", 1);
+        EXPECT_EQ(s->getInt("car5"), 1);  // read in the scope: the undo must not leave it readable
         throw std::runtime_error("missing reference");
     } catch (const std::runtime_error&) {
     }

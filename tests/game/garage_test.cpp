@@ -1,5 +1,8 @@
 // The garage on the real play scene: prices, buying, messages, browsing with its waits, choosing.
 #include "content/car_models.h"
+#include "content/garage_stage.h"
+#include "content/level_scenery.h"
+#include "engine/graphics/graphics.h"
 #include "game/garage/car_prices.h"
 #include "game/garage/garage_card.h"
 #include "game/keys.h"
@@ -255,6 +258,41 @@ TEST_F(Play, CameraReverseFlagsTheCarInPlay) {
         EXPECT_EQ(flag(ui().CarModle2[5]), mode == 2);
         EXPECT_EQ(flag(ui().CarModle[5]), mode == 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The showroom: the camera circles the car on its turntable; while the garage is open the sun
+// shines along the camera's view onto the side the player sees, and Select gives the level its
+// own sun back.
+TEST_F(Play, TheGarageLightsTheCarFromTheCameraAndGivesTheSunBackOnSelect) {
+    open();
+    auto* sun = e.findComponent<eng::Light>();
+    ASSERT_NE(sun, nullptr);
+    auto& stage = obj("Vehicles/Bikes/GarageStage");
+    EXPECT_NE(stage.findChild("Disc"), nullptr);
+    auto* light = stage.getComponent<content::GarageKeyLight>();
+    ASSERT_NE(light, nullptr);
+    eng::Transform& cam = stage.findChild("GarageCamera")->transform();
+    auto* sky = obj("Levels/DudaLevel0").getComponent<content::LevelSky>();
+    ASSERT_NE(sky, nullptr);
+    eng::Transform& levelSun = e.create("LevelSun").transform();
+    levelSun.setEulerAngles({sky->look.sunPitch, sky->look.sunYaw, 0});
+    const eng::Vec3 camAt = cam.position();
+    for (int step = 0; step < 2; ++step) {
+        frames(60);
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(light->holdsSun());
+        EXPECT_GT(glm::dot(sun->transform().forward(), cam.forward()), 0.5f) << "lit from behind the camera";
+        EXPECT_LT(sun->transform().forward().y, -0.3f) << "from above";
+    }
+    EXPECT_GT(glm::distance(cam.position(), camAt), 1.0f) << "the camera circles the car";
+    EXPECT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    frames(1);
+    EXPECT_FALSE(light->holdsSun());
+    EXPECT_GT(std::abs(glm::dot(sun->transform().rotation(), levelSun.rotation())), 0.9999f);
 }
 
 }  // namespace

@@ -554,6 +554,8 @@ TEST_F(Fail, AHurdleDrivenIntoCostsHealthOnce) {
               -5.0f);
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 20);
     EXPECT_EQ(h.tag(), "Untagged");
+    // The one hit threw one shower of sparks (headless: asked for, never drawn).
+    EXPECT_EQ(e.find("HurdleSparks")->getComponent<eng::ParticleEmitter>()->pending, 40);
 }
 
 TEST_F(Fail, ABarAtExactlyOneOpensTheOffer) {

@@ -38,6 +38,7 @@ struct Ghost : Play {
 };
 
 TEST_F(Ghost, RacesTheParRunFirstThenTheBestRunWithSplits) {
+    e.drawHook = [] {};  // the ghost is posed for drawn frames
     // No finish yet: the autopilot's par run, shipped with the level.
     driveUntil(0, 1, 0, 3, [] { return false; });
     ASSERT_TRUE(ghost().run);

@@ -133,7 +133,7 @@ TEST_F(Play, OnlyACarOnTheRoadPassesACheckpoint) {
 // The double that flies the stunt is the car being driven, whichever model that is, in every run.
 TEST_F(Play, TheStuntDoubleWearsTheLookOfTheCarDriven) {
     auto paint = [](eng::GameObject& body) {
-        return body.findChild("Chassis")->getComponent<eng::MeshRenderer>()->color;
+        return body.findChild("Chassis")->getComponent<eng::MeshRenderer>()->model;
     };
     for (int model : {7, 0}) {
         SCOPED_TRACE(model);

@@ -47,6 +47,10 @@ TEST_F(FollowCameraTest, PullsInFrontOfWhatBlocksTheView) {
     block("Wall", {0, 3, -8}, {20, 10, 1});
     auto& cam = e.create("Cam").addComponent<kits::FollowCamera>();
     cam.target = &target;
+    // Headless nothing is drawn, so nothing is hidden: the camera keeps its distance.
+    seconds(2);
+    EXPECT_NEAR(cam.transform().position().z, -17.0f, 0.05f);
+    e.drawHook = [] {};
     seconds(1);
     eng::Vec3 p = cam.transform().position();
     EXPECT_GT(p.z, -7.5f) << "in front of the wall";
@@ -60,6 +64,7 @@ TEST_F(FollowCameraTest, PullsInFrontOfWhatBlocksTheView) {
 // A post in the sight line (the start arch's, a pillar) neither hides the car for long nor jerks
 // the camera up to the bumper: it is drawn see-through while it stands there.
 TEST_F(FollowCameraTest, ThinPostsInTheSightLineAreFadedNotPulledInFrontOf) {
+    e.drawHook = [] {};  // fading is for the picture
     for (bool solid : {false, true}) {
         SCOPED_TRACE(solid ? "a solid post" : "a post without a collider");
         auto& target = e.create("Target");  // facing +z: the chase view sits at (0, 5, -17)

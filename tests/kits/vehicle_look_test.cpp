@@ -1,8 +1,10 @@
 // What a driven car shows of its motion: wheels rolling with the speed, the front pair steering,
-// the body leaning out of a curve, and the engine sound following speed and throttle.
+// the body leaning out of a curve, the engine sound following speed and throttle, and the dust of
+// landings and slides.
 #include "kits/vehicle/vehicle_look.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/graphics/graphics.h"
 #include "tests/kits/kits_fixture.h"
 
 namespace kittest {
@@ -27,7 +29,8 @@ struct VehicleLookTest : KitsFixture {
         sound.loop = true;
         look->engineSound = sound;
         hum = &sound;
-        seconds(1);  // settled on its wheels
+        e.drawHook = [] {};  // the parts are posed for drawn frames
+        seconds(1);          // settled on its wheels
     }
     // Degrees a wheel is turned about the car's up axis (right positive), from its axle's heading.
     float yawOf(int i) const {
@@ -78,6 +81,47 @@ TEST_F(VehicleLookTest, WheelsRollWithTheSpeedAndTheFrontPairSteers) {
     seconds(3);
     EXPECT_NEAR(look->steer(), 0, 0.5f);
     EXPECT_LT(hum->volume, look->idleVolume + 0.01f) << "off the throttle";
+}
+
+// Dust: none while the car stands or rolls straight, a puff on landing from a drop, a trail while
+// the tyres slide sideways (a handbrake turn at speed).
+TEST_F(VehicleLookTest, LandingsAndSlidesRaiseDust) {
+    auto& dust = e.create("Dust", &v->gameObject()).addComponent<eng::ParticleEmitter>();
+    look->dust = dust;
+    stick(1);
+    seconds(1.5);
+    EXPECT_EQ(dust.pending, 0);
+    EXPECT_EQ(dust.rate, 0);
+
+    e.input().setKey(eng::Key::Right, true);
+    e.input().setKey(eng::Key::Space, true);
+    float most = 0;
+    for (int i = 0; i < 40; ++i) seconds(0.02), most = std::max(most, dust.rate);
+    EXPECT_GT(most, 0) << "a sliding car trails dust";
+    e.input().setKey(eng::Key::Right, false);
+    e.input().setKey(eng::Key::Space, false);
+    stick(0);
+    seconds(4);
+    EXPECT_EQ(dust.rate, 0) << "and stops once it stands";
+
+    dust.pending = 0;
+    v->gameObject().transform().setPosition(v->transform().position() + eng::Vec3(0, 6, 0));
+    seconds(0.5);
+    EXPECT_EQ(dust.pending, 0) << "nothing while in the air";
+    seconds(1.5);
+    EXPECT_GT(dust.pending, 0) << "a landing puffs";
+}
+
+// Headless the figures and the sound go on; the parts, which nobody sees, are left where they are.
+TEST_F(VehicleLookTest, HeadlessKeepsTheFiguresAndLeavesThePartsAlone) {
+    e.drawHook = nullptr;
+    const eng::Quat wheel = look->wheels[0]->transform().localRotation();
+    stick(1);
+    e.input().setKey(eng::Key::Right, true);
+    seconds(1);
+    EXPECT_GT(look->steer(), 5.0f);
+    EXPECT_GT(hum->pitch, look->idlePitch + 0.1f);
+    EXPECT_EQ(look->wheels[0]->transform().localRotation(), wheel);
 }
 
 }  // namespace

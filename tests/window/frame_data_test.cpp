@@ -104,4 +104,61 @@ TEST_F(FrameDataTest, SunSpritesAndABurstOnlyWhileItLasts) {
     EXPECT_EQ(f.billboards.size(), 1u);
 }
 
+// An emitter's particles live in one fixed pool: a rate gives so many a second while the emitter is
+// active, a burst gives them at once, and what is asked for past the pool's size is never born.
+TEST_F(FrameDataTest, EmittersFillAFixedPoolAndTheirParticlesDie) {
+    using eng::render::ParticlePool;
+    auto& g = e.create("Exhaust");
+    auto& em = g.addComponent<eng::ParticleEmitter>();
+    em.rate = 100;
+    em.lifetime = 0.5f;
+    em.speed = 4;
+    em.spread = 0;
+    eng::render::gather(e, 1, f);  // the pool's clock starts here
+    for (int i = 0; i < 10; ++i) e.advance(0.02, 0.02), eng::render::gather(e, 1, f);
+    EXPECT_NEAR(f.particles.live(), 20, 1);
+    EXPECT_EQ(f.billboards.size(), static_cast<std::size_t>(f.particles.live()));
+    // Blown along the object's forward axis (+z here), from where it stands.
+    for (const auto& b : f.billboards) EXPECT_GE(b.centreSize.z, 0);
+    EXPECT_GT(f.billboards[0].centreSize.z, 0.3f);
+
+    g.setActive(false);  // an inactive emitter gives nothing; its particles go out in their time
+    for (int i = 0; i < 30; ++i) e.advance(0.02, 0.02), eng::render::gather(e, 1, f);
+    EXPECT_EQ(f.particles.live(), 0);
+    EXPECT_TRUE(f.billboards.empty());
+
+    em.rate = 0;
+    em.lifetime = 10;
+    g.setActive(true);
+    em.burst(100000);  // asked for far past the pool (the ask itself is held to a bound)
+    EXPECT_EQ(em.pending, eng::ParticleEmitter::kMaxPending);
+    for (int i = 0; i < 4; ++i)
+        em.burst(eng::ParticleEmitter::kMaxPending), e.advance(0.02, 0.02), eng::render::gather(e, 1, f);
+    EXPECT_EQ(f.particles.live(), ParticlePool::kCapacity);
+    // A burst beside a full pool draws only what the pool leaves room for.
+    auto& blast = e.create("Blast").addComponent<eng::ParticleBurst>();
+    blast.count = 100;
+    e.advance(0.02, 0.02);
+    eng::render::gather(e, 1, f);
+    EXPECT_EQ(f.billboards.size(), static_cast<std::size_t>(ParticlePool::kCapacity));
+    EXPECT_EQ(f.billboards[0].shape, 1);  // bursts first, soft puffs
+}
+
+// A paused game holds its particles where they are.
+TEST_F(FrameDataTest, PausedParticlesHoldStill) {
+    auto& em = e.create("Dust").addComponent<eng::ParticleEmitter>();
+    em.look = eng::ParticleLook::Glow;
+    em.lifetime = 5;
+    em.burst(3);
+    eng::render::gather(e, 1, f);
+    e.advance(0.1);
+    eng::render::gather(e, 1, f);
+    ASSERT_EQ(f.particles.live(), 3);
+    const eng::Vec4 at = f.billboards[0].centreSize;
+    EXPECT_EQ(f.billboards[0].shape, 2);
+    e.setTimeScale(0);
+    for (int i = 0; i < 5; ++i) e.advance(0.1), eng::render::gather(e, 1, f);
+    EXPECT_EQ(f.billboards[0].centreSize, at);
+}
+
 }  // namespace

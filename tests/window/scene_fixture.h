@@ -37,7 +37,9 @@ inline void buildTestScene(eng::Engine& e) {
     cam.addComponent<eng::Camera>();
     auto& sun = e.create("Sun");
     sun.transform().setEulerAngles({50, 30, 0});
-    sun.addComponent<eng::Light>();
+    // A clear sky: the tests read the sky's gradient, and compare frames drawn at other moments
+    // (drifting clouds would differ).
+    sun.addComponent<eng::Light>().cloudCover = 0;
 
     mesh(e, "Ground", eng::MeshKind::Plane, {0, 0, 0}, {60, 1, 60}, {0.35f, 0.6f, 0.3f, 1});
     mesh(e, "Ramp", eng::MeshKind::Ramp, {-4, 1, 2}, {3, 2, 5}, {0.9f, 0.5f, 0.1f, 1});

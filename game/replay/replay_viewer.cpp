@@ -1,0 +1,188 @@
+#include "game/replay/replay_viewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/play/best_time.h"
+#include "game/play/zire_play_ui.h"
+#include "game/replay/ghost_car.h"
+#include "game/replay/run_tape.h"
+
+namespace {
+constexpr double kPoseSeconds = replay::kPoseSteps * 0.02;  // s of game time between two poses
+constexpr float kChaseBack = 9, kChaseUp = 3.5f, kOrbitRadius = 11, kOrbitUp = 4;
+constexpr float kOrbitDegreesPerSecond = 24;  // real time: it turns while paused too
+constexpr float kTracksideAside = 11, kTracksideUp = 4.5f;
+const char* const kViewNames[] = {"CHASE", "ORBIT", "TRACKSIDE"};
+const char* const kSpeedNames[] = {"0.25x", "1x", "4x"};
+
+eng::Vec3 flat(eng::Vec3 v) {
+    v.y = 0;
+    const float n = glm::length(v);
+    return n > 1e-4f ? v / n : eng::Vec3{0, 0, 1};
+}
+}  // namespace
+
+void ReplayViewer::describe(eng::Describer& d) {
+    d.field("panel", panel);
+    d.field("returnTo", returnTo);
+    d.field("ready", ready);
+    d.field("watchBtn", watchBtn);
+    d.field("camera", camera);
+    d.field("scrub", scrub);
+    d.field("clock", clock);
+    d.field("pauseBtn", pauseBtn);
+    d.field("speedBtn", speedBtn);
+    d.field("viewBtn", viewBtn);
+    d.handler("Watch", [this] { Watch(); });
+    d.handler("OnPause", [this] { OnPause(); });
+    d.handler("OnSpeed", [this] { OnSpeed(); });
+    d.handler("OnView", [this] { OnView(); });
+    d.handler("OnBack", [this] { OnBack(); });
+}
+
+double ReplayViewer::length() const { return run_ ? run_->drivingSeconds() : 0; }
+
+void ReplayViewer::Watch() {
+    RunTape* t = tape.get();
+    if (watching() || !t || !t->done() || t->record().poses.empty() || !ready->activeInHierarchy()) return;
+    run_ = std::make_shared<const replay::RunRecord>(t->record());
+    if (bodyCar_ != run_->car) {
+        if (body_) engine().destroy(*body_);
+        body_ = makeBody ? &makeBody(gameObject(), run_->car) : nullptr;
+        bodyCar_ = run_->car;
+    }
+    if (body_) body_->setActive(true);
+    // The player's car stays where the finish left it, only unseen; the ghost waits.
+    hidden_.clear();
+    if (ZirePlayUI* ui = ZirePlayUI::inst.get())
+        for (auto* m : ui->currentCar().getComponentsInChildren<eng::MeshRenderer>())
+            if (m->enabled()) {
+                m->setEnabled(false);
+                hidden_.emplace_back(*m);
+            }
+    if (GhostCar* g = ghost.get()) {
+        ghostShown_ = g->shown;
+        g->shown = false;
+        g->body->setActive(false);
+    }
+    t_ = 0;
+    paused_ = false;
+    speed_ = 1;
+    view_ = View::Chase;
+    scrub->maxValue = static_cast<float>(length());
+    returnTo->setActive(false);
+    panel->setActive(true);
+    camera->setActive(true);
+    placeAll(0, true);
+    showState();
+}
+
+// A drag on the bar (a pointer or a touch) is a seek; taken before anything else moves the bar.
+bool ReplayViewer::followScrub() {
+    if (!watching() || scrub->value() == shownScrub_) return false;
+    seek(scrub->value());
+    return true;
+}
+
+void ReplayViewer::OnPause() {
+    followScrub();
+    paused_ = !paused_;
+    // Played again from its end: from the start.
+    if (!paused_ && t_ >= length()) t_ = 0;
+    showState();
+}
+
+void ReplayViewer::OnSpeed() {
+    followScrub();
+    speed_ = (speed_ + 1) % static_cast<int>(std::size(kSpeeds));
+    showState();
+}
+
+void ReplayViewer::OnView() {
+    followScrub();
+    view_ = static_cast<View>((static_cast<int>(view_) + 1) % 3);
+    placeAll(0, true);
+    showState();
+}
+
+void ReplayViewer::OnBack() {
+    if (!watching()) return;
+    run_ = nullptr;
+    camera->setActive(false);
+    panel->setActive(false);
+    if (body_) body_->setActive(false);
+    for (auto& m : hidden_)
+        if (m) m->setEnabled(true);
+    hidden_.clear();
+    if (GhostCar* g = ghost.get()) g->shown = ghostShown_;
+    returnTo->setActive(true);
+}
+
+void ReplayViewer::seek(double seconds) {
+    if (!watching()) return;
+    t_ = std::clamp(seconds, 0.0, length());
+    placeAll(0, true);
+    showState();
+}
+
+void ReplayViewer::lateUpdate() {
+    if (!watching()) {
+        // The reward's count plays out on the panel first: the viewer hides it.
+        RunTape* t = tape.get();
+        watchBtn->interactable = t && t->done() && ready->activeInHierarchy();
+        return;
+    }
+    const float dt = engine().time().unscaledDeltaTime;
+    if (followScrub()) return;
+    if (!paused_) {
+        t_ = std::min(length(), t_ + static_cast<double>(dt * speed()));
+        // At the end it holds there, paused, ready to be played again from the start.
+        if (t_ >= length()) paused_ = true;
+    }
+    orbit_ = std::fmod(orbit_ + dt * kOrbitDegreesPerSecond, 360.0f);
+    placeAll(dt, false);
+    showState();
+}
+
+void ReplayViewer::placeAll(float realDt, bool snap) {
+    const replay::Placement car = replay::placeAt(run_->poses, t_ / kPoseSeconds);
+    if (body_) body_->transform().setPositionAndRotation(car.position, car.rotation);
+    const eng::Vec3 ahead = flat(car.rotation * eng::Vec3{0, 0, 1});
+    // The chase camera swings round behind the car over a fraction of a second: a roll in a stunt
+    // does not whip it about.
+    heading_ = snap ? ahead : flat(glm::mix(heading_, ahead, std::min(1.0f, realDt * 4 * speed())));
+    eng::Vec3 at{0};
+    switch (view_) {
+        case View::Chase:
+            at = car.position - heading_ * kChaseBack + eng::Vec3{0, kChaseUp, 0};
+            break;
+        case View::Orbit: {
+            const float a = glm::radians(orbit_);
+            at = car.position + eng::Vec3{std::sin(a) * kOrbitRadius, kOrbitUp, std::cos(a) * kOrbitRadius};
+            break;
+        }
+        case View::Trackside: {
+            // A camera beside the road every few seconds of the run, each filming its stretch.
+            const double station = (std::floor(t_ / kStationSeconds) + 0.5) * kStationSeconds;
+            const replay::Placement s = replay::placeAt(run_->poses, station / kPoseSeconds);
+            const eng::Vec3 side = flat(s.rotation * eng::Vec3{1, 0, 0});
+            at = s.position + side * kTracksideAside + eng::Vec3{0, kTracksideUp, 0};
+            break;
+        }
+    }
+    camera->transform().setPosition(at);
+    camera->transform().lookAt(car.position + eng::Vec3{0, 1, 0});
+}
+
+void ReplayViewer::showState() {
+    shownScrub_ = static_cast<float>(t_);
+    scrub->setValue(shownScrub_);
+    shownScrub_ = scrub->value();
+    clock->text =
+        play::formatClock(static_cast<float>(t_)) + " / " + play::formatClock(static_cast<float>(length()));
+    pauseBtn->label = paused_ ? "PLAY" : "PAUSE";
+    speedBtn->label = kSpeedNames[speed_];
+    viewBtn->label = kViewNames[static_cast<int>(view_)];
+}

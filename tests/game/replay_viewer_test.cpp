@@ -1,0 +1,180 @@
+// The replay viewer on the complete panel: it drives the run just finished, its seeks land on the
+// recorded poses either way, its cameras film the car, and Back leaves the run as the finish left it.
+// Runs as shared files: written and read back, refused with the reason, raced as the ghost.
+#include "game/replay/replay_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/play_autopilot.h"
+#include "content/run_files.h"
+#include "engine/graphics/graphics.h"
+#include "engine/settings/stored_blobs.h"
+#include "game/replay/best_run.h"
+#include "game/replay/ghost_car.h"
+#include "game/replay/run_tape.h"
+#include "play_fixture.h"
+
+namespace {
+
+using playtest::Play;
+
+struct Viewer : Play {
+    ReplayViewer& viewer() { return *e.findComponent<ReplayViewer>(true); }
+    // The autopilot finishes the level and the reward is paid.
+    replay::RunRecord finish(int mode, int level) {
+        content::AutoplayRun run{mode, level, 0};
+        content::AutoplayResult r = content::autoplay(e, run);
+        EXPECT_TRUE(r.finished) << r.line(run);
+        // Watch replay works once the reward's count has ended.
+        for (int i = 0; i < 600 && !viewer().ready->activeInHierarchy(); ++i) frames(1);
+        frames(1);
+        EXPECT_TRUE(viewer().watchBtn->interactable);
+        return RunTape::inst->record();
+    }
+    std::vector<std::string> stored() {
+        std::vector<std::string> out;
+        for (const auto& en : s().all())
+            out.push_back(en.key + "=" + std::to_string(en.i) + "/" + std::to_string(en.f) + "/" + en.s);
+        return out;
+    }
+    eng::Vec3 bodyAt() { return viewer().gameObject().child(0)->transform().position(); }
+};
+
+TEST_F(Viewer, PlaysSeeksAndGoesBackWithNothingOfTheRunChanged) {
+    const replay::RunRecord run = finish(0, 1);
+    const auto keys = stored();
+    const auto best = eng::StoredBlobs(s(), replay::kBestRunsTable).get(replay::bestRunName(0, 1));
+    ASSERT_TRUE(best);
+    eng::GameObject& car = ui().currentCar();
+    const eng::Vec3 carAt = car.transform().position();
+    const auto clockAt = RunTape::inst->step();
+
+    ASSERT_TRUE(click("PlayCanvas/CompletePanel/WatchReplay"));
+    ReplayViewer& v = viewer();
+    ASSERT_TRUE(v.watching());
+    EXPECT_FALSE(v.returnTo->activeSelf());
+    EXPECT_EQ(eng::Camera::main(e), v.camera->getComponent<eng::Camera>()) << "the viewer's camera is seen";
+    for (auto* m : car.getComponentsInChildren<eng::MeshRenderer>()) EXPECT_FALSE(m->enabled());
+    EXPECT_FALSE(v.ghost->body->activeSelf());
+    EXPECT_NEAR(v.length(), run.drivingSeconds(), 1e-6);
+
+    // 1x, paused, 4x.
+    frames(60);
+    EXPECT_NEAR(v.seconds(), 1.0, 1e-3);
+    v.OnPause();
+    frames(30);
+    EXPECT_NEAR(v.seconds(), 1.0, 1e-3);
+    v.OnPause();
+    v.OnSpeed();
+    EXPECT_EQ(v.speed(), 4);
+    frames(30);
+    EXPECT_NEAR(v.seconds(), 3.0, 1e-3);
+
+    // A seek lands on the recorded pose, forwards or back, and the same seek gives the same place.
+    struct Row {
+        double s;
+    } rows[] = {{30}, {5}, {30}, {0}, {v.length()}, {1e6}};
+    for (const Row& r : rows) {
+        v.seek(r.s);
+        const double t = std::min(r.s, v.length());
+        const replay::Placement want = replay::placeAt(run.poses, t / (replay::kPoseSteps * 0.02));
+        EXPECT_LT(glm::distance(bodyAt(), want.position), 1e-4f) << r.s;
+    }
+    // The scrub bar is a seek too (a drag sets its value).
+    v.scrub->setValue(12);
+    frames(1);
+    EXPECT_NEAR(v.seconds(), 12, 1e-3);
+
+    // Each camera looks at the car from off it.
+    for (int i = 0; i < 3; ++i) {
+        v.OnView();
+        frames(1);
+        const eng::Vec3 cam = v.camera->transform().position();
+        const float d = glm::distance(cam, bodyAt());
+        EXPECT_GT(d, 3) << static_cast<int>(v.view());
+        EXPECT_LT(d, 40) << static_cast<int>(v.view());
+        const eng::Vec3 looking = v.camera->transform().rotation() * eng::Vec3{0, 0, 1};
+        EXPECT_GT(glm::dot(looking, glm::normalize(bodyAt() - cam)), 0.95f) << static_cast<int>(v.view());
+    }
+
+    v.OnBack();
+    frames(2);
+    EXPECT_FALSE(v.watching());
+    EXPECT_TRUE(v.returnTo->activeSelf());
+    EXPECT_FALSE(v.camera->activeSelf());
+    EXPECT_NE(eng::Camera::main(e), v.camera->getComponent<eng::Camera>());
+    for (auto* m : car.getComponentsInChildren<eng::MeshRenderer>()) EXPECT_TRUE(m->enabled());
+    EXPECT_TRUE(v.ghost->shown);
+    EXPECT_EQ(stored(), keys);
+    EXPECT_EQ(eng::StoredBlobs(s(), replay::kBestRunsTable).get(replay::bestRunName(0, 1)), best);
+    EXPECT_LT(glm::distance(car.transform().position(), carAt), 1e-3f);
+    EXPECT_GE(RunTape::inst->step(), clockAt);
+    EXPECT_EQ(RunTape::inst->record(), run) << "the run's record is the one finished";
+}
+
+struct RunFiles : Viewer {
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "skyway_shared_runs";
+    ~RunFiles() override {
+        content::importedGhost() = nullptr;
+        content::importRefusal().clear();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(RunFiles, AnExportedRunReadsBackAndIsRacedAsTheGhostOfItsLevel) {
+    const replay::RunRecord run = finish(0, 1);
+    const content::Exported out = content::exportRun(run, dir);
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(std::filesystem::path(out.where).parent_path(), dir / "replays");
+    EXPECT_EQ(std::filesystem::path(out.where).filename(), content::runFileName(run));
+    auto back = content::readRunFile(out.where);
+    ASSERT_TRUE(std::holds_alternative<replay::RunRecord>(back)) << std::get<std::string>(back);
+    EXPECT_EQ(std::get<replay::RunRecord>(back), run);
+
+    // Raced as the ghost of its level, in place of the best run kept; other levels keep theirs.
+    ASSERT_EQ(content::importGhostFile(out.where), "");
+    auto theirs = run;
+    theirs.seconds = 1;  // told apart from the stored best run, which is the same run
+    content::importedGhost() = std::make_shared<const replay::RunRecord>(theirs);
+    s().setInt(keys::level_number, 1);
+    open();
+    EXPECT_EQ(e.findComponent<GhostCar>(true)->run, content::importedGhost());
+    s().setInt(keys::level_number, 2);
+    open();
+    EXPECT_NE(e.findComponent<GhostCar>(true)->run, content::importedGhost());
+}
+
+TEST_F(RunFiles, AnotherBuildsAnUnknownLevelsOrADamagedFileIsRefusedWithTheReason) {
+    const replay::RunRecord run = finish(0, 1);
+    const auto good = replay::encode(run);
+    auto other = run;
+    other.build = "0123abc";
+    auto nowhere = run;
+    nowhere.level = 77;
+    auto cut = good;
+    cut.resize(cut.size() / 2);
+    const std::string damaged = std::get<std::string>(replay::decode(cut));
+    struct Row {
+        std::vector<std::uint8_t> bytes;
+        std::string reason;
+    } rows[] = {
+        {replay::encode(other), "made by another build of the game (0123abc;"},
+        {replay::encode(nowhere), "a level this game does not have (mode 0, level 78)"},
+        {cut, damaged},
+        {std::vector<std::uint8_t>(replay::kMaxBytes + 1, 0), "larger than 1024 KB"},
+    };
+    for (const Row& r : rows) {
+        const std::string why = content::importGhost(r.bytes, "shared.skyr");
+        EXPECT_NE(why.find(r.reason), std::string::npos) << why;
+        EXPECT_EQ(why.rfind("shared.skyr: ", 0), 0u) << why;
+        EXPECT_EQ(content::importRefusal(), why);
+        EXPECT_FALSE(content::importedGhost()) << r.reason;
+    }
+    EXPECT_NE(content::importGhostFile(dir / "none.skyr").find("cannot read"), std::string::npos);
+    EXPECT_EQ(content::importGhost(good, "shared.skyr"), "");
+    EXPECT_TRUE(content::importedGhost());
+}
+
+}  // namespace
