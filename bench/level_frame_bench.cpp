@@ -4,6 +4,8 @@
 //   look:0  hard shadow edges (one filtered tap), no multisampling: the renderer as it was;
 //   look:1  soft shadow edges (four taps): what ships on software GL, where multisampling is off;
 //   look:2  soft shadow edges and 4x multisampled polygon edges: what ships on a GPU.
+// And the steps of the quality setting (keys::quality, 1 HIGH .. 4 LOWEST), each held fixed, as
+// shipped on software GL (look:1 at HIGH): what the automatic choice picks from.
 // Goal: 250 fps or more with every visual feature on.
 // Run: xvfb-run -a -s "-screen 0 1280x720x24" build/<dir>/bench/level_frame_bench
 #include <benchmark/benchmark.h>
@@ -34,11 +36,13 @@ struct Game {
     std::unique_ptr<eng::platform::FrontEnd> front;
     std::string error;
 
-    bool open(int look) {
+    bool open(int look, int quality = 0) {
         app::Options o;
         o.dataDir = dir;
         ctx = app::makeContext(o, false);
+        ctx->settings->setInt(keys::quality, quality);
         eng::platform::FrontEnd::Config cfg;
+        cfg.qualityKey = keys::quality;
         cfg.window.vsync = false;
         cfg.audio = false;
         cfg.renderer.softShadows = look >= 1;
@@ -85,9 +89,9 @@ Level heaviest(Game& g) {
     return best;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+void levelFrames(benchmark::State& state, int look, int quality) {
     Game g;
-    if (!g.open(static_cast<int>(state.range(0)))) {
+    if (!g.open(look, quality)) {
         state.SkipWithError(g.error.c_str());
         return;
     }
@@ -110,11 +114,22 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["mode"] = level.mode;
     state.counters["level"] = level.number;
 }
+void BM_LevelFrame(benchmark::State& state) { levelFrames(state, static_cast<int>(state.range(0)), 1); }
+void BM_LevelFrameQuality(benchmark::State& state) {
+    levelFrames(state, 1, static_cast<int>(state.range(0)));
+}
+
 BENCHMARK(BM_LevelFrame)
     ->ArgName("look")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4)
+    ->UseRealTime();
+BENCHMARK(BM_LevelFrameQuality)
+    ->ArgName("quality")
+    ->DenseRange(1, eng::kQualityStepCount)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4)
     ->UseRealTime();

@@ -12,6 +12,7 @@
 #include "engine/settings/settings.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
+#include "game/replay/replay_viewer.h"
 #include "game/replay/run_tape.h"
 
 namespace {
@@ -112,6 +113,27 @@ void BM_PlayBack(benchmark::State& state) {
     state.SetLabel("budget 1000 x real time, 30 KB a minute");
 }
 BENCHMARK(BM_PlayBack)->Unit(benchmark::kMillisecond);
+
+// The replay viewer's seek on a 2-minute run (the autopilot's poses, driven again to make up two
+// minutes): a jump to a random moment, back or on, and the frame that shows it. Budget 150 ms.
+void BM_ViewerSeek(benchmark::State& state) {
+    PlayEngine p;
+    auto run = std::make_shared<replay::RunRecord>(recorded(p));
+    const std::size_t want = 120 / (replay::kPoseSteps * 0.02) + 1;
+    for (std::size_t i = 0; run->poses.size() < want; ++i) run->poses.push_back(run->poses[i]);
+    p.e.advance(5);  // the reward, and the count
+    ReplayViewer* v = p.e.findComponent<ReplayViewer>(true);
+    v->watch(run);
+    std::uint32_t x = 12345;
+    for (auto _ : state) {
+        x = x * 1664525u + 1013904223u;
+        v->seek(v->length() * static_cast<double>(x >> 8) / static_cast<double>(1u << 24));
+        p.e.tick(1.0 / 60);
+    }
+    state.counters["run_s"] = v->length();
+    state.SetLabel("budget 150 ms a seek");
+}
+BENCHMARK(BM_ViewerSeek)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -16,7 +16,8 @@ void GarageKeyLight::lateUpdate() {
     held_ = true;
     const eng::Transform& c = cam->transform();
     eng::Vec3 toCar = c.forward(), right = c.right();
-    eng::Vec3 along = glm::normalize(toCar + right * 0.6f + eng::Vec3(0, -0.9f, 0));
+    // Low enough to light the sides, where the livery is, as well as the roof.
+    eng::Vec3 along = glm::normalize(toCar + right * 0.6f + eng::Vec3(0, -0.6f, 0));
     s.lookAt(s.position() + along);
 }
 
@@ -35,7 +36,8 @@ eng::GameObject& buildGarageStage(eng::Engine& e, eng::GameObject& bikes, float 
     auto& cam = e.create("GarageCamera", &stage);
     cam.setTag("MainCamera");
     cam.addComponent<eng::Camera>().fieldOfView = 50;
-    cam.transform().setLocalPosition({5.5f, lift + 2.0f, 7.5f});
+    // Close enough that the car fills the middle of the screen and the start gate's posts stay behind.
+    cam.transform().setLocalPosition({4.0f, lift + 1.7f, 5.4f});
     cam.transform().lookAt(bikes.transform().position() + eng::Vec3(0, lift, 0));
     stage.addComponent<GarageKeyLight>().camera = cam;
 

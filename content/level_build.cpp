@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/level_landscape.h"
 #include "content/level_scenery.h"
 #include "content/levels.h"
 #include "engine/graphics/graphics.h"
@@ -39,12 +40,33 @@ eng::MeshRenderer& look(GameObject& g, eng::MeshKind kind, eng::Color c) {
 }
 
 // A visual part below an unscaled object, so the object's collider keeps its own size.
-void part(eng::Engine& e, GameObject& parent, eng::MeshKind kind, eng::Vec3 localPos, eng::Vec3 scale,
-          eng::Color c, float emissive = 0) {
+eng::MeshRenderer& part(eng::Engine& e, GameObject& parent, eng::MeshKind kind, eng::Vec3 localPos,
+                        eng::Vec3 scale, eng::Color c, float emissive = 0) {
     auto& g = e.create("Look", &parent);
     g.transform().setLocalPosition(localPos);
     g.transform().setLocalScale(scale);
-    look(g, kind, c).emissive = emissive;
+    auto& r = look(g, kind, c);
+    r.emissive = emissive;
+    return r;
+}
+
+// The road's picture: asphalt with its lines, once across the road's width, so the edge lines
+// fall on its edges; ramps and kickers show arrows up them.
+void paveRoad(eng::MeshRenderer& r, const std::string& kind, float width) {
+    r.texture = kind == "ramp" || kind == "jump" ? "arrows" : "asphalt";
+    r.textureScale = width;
+}
+
+// Red and white kerbs along both edges of a bend's slice, just proud of the road; looks only.
+void kerbs(eng::Engine& e, GameObject& slice, eng::Vec3 size) {
+    constexpr float kWidth = 0.7f;
+    for (float side : {-1.0f, 1.0f}) {
+        auto& k = part(e, slice, eng::MeshKind::Box, {side * (size.x - kWidth) / 2, size.y / 2, 0},
+                       {kWidth, 0.06f, size.z}, {1, 1, 1, 1});
+        k.texture = "kerb";
+        k.textureScale = 2;
+        k.castShadows = false;
+    }
 }
 
 eng::BoxCollider& box(GameObject& g, eng::Vec3 size, bool trigger) {
@@ -131,16 +153,13 @@ void pane(eng::Engine& e, GameObject& g, const Placement& p) {
     }
 }
 
-// A road barrier: a bar striped in its colour and black on two dark legs.
+// A road barrier: a bar in hazard stripes of its colour and black on two dark legs.
 void hurdleLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
     const float barH = size.y * 0.45f, legH = size.y - barH;
-    // Odd, so both ends show the colour; a few wide stripes on a long barrier, not thousands.
-    const int stripes = std::clamp(static_cast<int>(size.x / 0.5f), 3, 15) | 1;
-    const float w = size.x / static_cast<float>(stripes);
-    for (int i = 0; i < stripes; ++i)
-        part(e, g, eng::MeshKind::Box,
-             {-size.x / 2 + w * (static_cast<float>(i) + 0.5f), size.y / 2 - barH / 2, 0}, {w, barH, size.z},
-             i % 2 ? eng::Color{0.08f, 0.08f, 0.08f, 1} : c, i % 2 ? 0 : 0.25f);
+    auto& bar =
+        part(e, g, eng::MeshKind::Box, {0, size.y / 2 - barH / 2, 0}, {size.x, barH, size.z}, c, 0.25f);
+    bar.texture = "hazard";
+    bar.textureScale = 1;
     for (float x : {-size.x / 2 + 0.2f, size.x / 2 - 0.2f})
         part(e, g, eng::MeshKind::Box, {x, -size.y / 2 + legH / 2, 0}, {0.2f, legH, size.z * 0.8f},
              {0.15f, 0.15f, 0.15f, 1});
@@ -151,7 +170,11 @@ void hurdleLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
 // strip spaces its spikes out instead of making thousands.
 void spikesLook(eng::Engine& e, GameObject& g, eng::Vec3 size, eng::Color c) {
     const float bottom = -size.y / 2;
-    part(e, g, eng::MeshKind::Box, {0, bottom + 0.05f, 0}, {size.x, 0.1f, size.z}, {0.18f, 0.18f, 0.2f, 1});
+    // The plate in hazard stripes, a little wider than the spikes: seen from far, it says keep off.
+    auto& plate = part(e, g, eng::MeshKind::Box, {0, bottom + 0.05f, 0}, {size.x + 0.6f, 0.1f, size.z + 0.6f},
+                       {1, 0.8f, 0.1f, 1}, 0.2f);
+    plate.texture = "hazard";
+    plate.textureScale = 1.2f;
     const float root = size.y * 0.45f, point = size.y - 0.1f - root;
     const int across = std::clamp(static_cast<int>(std::lround(size.x / 0.8f)), 1, 125);
     const int rows = std::clamp(static_cast<int>(std::lround(size.z)), 1, 4);
@@ -182,7 +205,9 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
     info.start = l.spawn;
     info.line = l.line;
     info.lineSpeed = l.lineSpeed;
-    root.addComponent<LevelSky>().look = l.look;
+    auto& sky = root.addComponent<LevelSky>();
+    sky.look = l.look;
+    sky.mode = l.mode;
     info.heliStart = l.heliStart.position;
     info.heliOff = l.heliOff.position;
     if (!contents) return out;
@@ -192,7 +217,8 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
     for (const auto& b : l.blocks) {
         auto& g = posed(e, track, b.kind + std::to_string(i++), b.position, b.rotation);
         box(g, b.size, false);
-        part(e, g, eng::MeshKind::Box, {0, 0, 0}, b.size, b.color);
+        paveRoad(part(e, g, eng::MeshKind::Box, {0, 0, 0}, b.size, b.color), b.kind, b.size.x);
+        if (b.kind == "curve") kerbs(e, g, b.size);
     }
     if (!l.blocks.empty()) {
         // A run-up behind the first piece, under the chase camera: without it the camera starts
@@ -203,7 +229,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
         auto& g = posed(e, track, "RunUp", first.position + back * ((first.size.z + kRunUp) / 2 - 0.3f),
                         first.rotation);
         box(g, size, false);
-        part(e, g, eng::MeshKind::Box, {0, 0, 0}, size, first.color);
+        paveRoad(part(e, g, eng::MeshKind::Box, {0, 0, 0}, size, first.color), "straight", size.x);
     }
 
     auto& zones = group(e, root, "Zones");
@@ -310,15 +336,19 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
         }
         g.transform().setLocalScale(p.size);
         bool round = p.kind == "pillar" || p.kind == "tree" || p.kind == "barrel" || p.kind == "crane";
-        look(g, round ? eng::MeshKind::Cylinder : eng::MeshKind::Box, p.color);
+        auto& r = look(g, round ? eng::MeshKind::Cylinder : eng::MeshKind::Box, p.color);
+        dressProp(r, l.mode, p.kind);
         if (p.solid) box(g, {1, 1, 1}, false);
     }
+    dressLevel(e, root, l);
 
     auto& fin = posed(e, root, "FinishZone", l.finish.position, l.finish.rotation, "finish");
     box(fin, l.finish.size, true);
     gate(e, fin, l.finish.size, {1, 1, 1, 1});
-    part(e, fin, eng::MeshKind::Box, {0, -l.finish.size.y / 2 + 0.02f, 0}, {l.finish.size.x, 0.05f, 2},
-         {0.1f, 0.1f, 0.1f, 1});
+    auto& line = part(e, fin, eng::MeshKind::Box, {0, -l.finish.size.y / 2 + 0.02f, 0},
+                      {l.finish.size.x, 0.05f, 2}, {1, 1, 1, 1});
+    line.texture = "chequer";
+    line.textureScale = 2;
     out.finish = &fin;
     // The burst over the finish gate, set off by whatever arrives first.
     auto& end = posed(e, root, "EndBurst", l.finish.position, l.finish.rotation);

@@ -1,6 +1,8 @@
 #include "content/level_scenery.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/graphics/graphics.h"
 #include "game/play/zire_play_ui.h"
@@ -11,6 +13,23 @@ namespace {
 void paint(eng::GameObject* g, const eng::Color& c) {
     if (auto* r = g ? g->getComponent<eng::MeshRenderer>() : nullptr) r->color = c;
 }
+
+// Each mode's clouds and sun: a few white clouds and a hot noon sun over the desert, warm banks of
+// cloud and a low orange sun at the sky city's dusk, dark smoke and a pale moon over the night plant.
+struct SkyLook {
+    float cloudCover;
+    eng::Color cloudColor;
+    float cloudSpeed;
+    float discSize;
+    eng::Color discColor;
+};
+// clang-format off
+constexpr SkyLook kSkies[kLevelModes] = {
+    {0.25f, {1, 0.98f, 0.95f, 1},   3, 3.0f, {1, 0.97f, 0.85f, 1}},
+    {0.5f,  {1, 0.78f, 0.68f, 1},   5, 4.5f, {1, 0.72f, 0.42f, 1}},
+    {0.45f, {0.32f, 0.26f, 0.26f, 1}, 2, 2.2f, {0.9f, 0.92f, 1, 1}},
+};
+// clang-format on
 }  // namespace
 
 void LevelSky::describe(eng::Describer& d) {
@@ -24,10 +43,19 @@ void LevelSky::onEnable() {
         sun->zenith = look.zenith;
         sun->horizon = look.horizon;
         sun->transform().setEulerAngles({look.sunPitch, look.sunYaw, 0});
+        const SkyLook& sky = kSkies[std::clamp(mode, 0, kLevelModes - 1)];
+        sun->cloudCover = sky.cloudCover;
+        sun->cloudColor = sky.cloudColor;
+        sun->cloudSpeed = sky.cloudSpeed;
+        sun->sunDiscSize = sky.discSize;
+        sun->sunDiscColor = sky.discColor;
     }
     ZirePlayUI* play = ZirePlayUI::inst.get();
     if (!play) return;
     paint(play->wateredd.get(), look.water);
+    // The night plant's sea is molten: it glows.
+    if (eng::GameObject* w = play->wateredd.get())
+        if (auto* r = w->getComponent<eng::MeshRenderer>()) r->emissive = mode == 2 ? 0.55f : 0;
     if (play->bbase) paint(play->bbase->findChild("Ground"), look.ground);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The moving parts of a level's scenery: the look the level gives the shared sky, sun, water and
-// base ground when it is laid out, and props that turn or slide.
+// base ground (and the mode's clouds and sun disc) when it is laid out, and props that turn or slide.
 #include "content/levels.h"
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
@@ -13,6 +13,7 @@ class LevelSky : public eng::Behaviour<LevelSky> {
 public:
     static constexpr const char* kName = "LevelSky";
     LevelLook look;
+    int mode = 0;  ///< the clouds and the sun's disc are the mode's
     void describe(eng::Describer& d) override;
     void onEnable() override;
 };

@@ -61,13 +61,13 @@ const std::map<std::string, PieceKind> kPieces = {
 };
 
 // Each mode's own light: Duda Dera a hazy desert noon, Impossible a cold dusk high over the sea,
-// Deadly a smoky red sky over lava.
+// Deadly a night over a plant by a sea of slag, its haze lit from below by the glow.
 // clang-format off
 const LevelLook kLooks[kLevelModes] = {
     // zenith                 horizon                  sun                 pitch yaw  water                    ground
     {{0.2f, 0.45f, 0.9f, 1},  {0.86f, 0.82f, 0.7f, 1}, {1, 0.95f, 0.85f, 1}, 55, -30, {0.15f, 0.5f, 0.6f, 1},  {0.76f, 0.66f, 0.45f, 1}},
     {{0.1f, 0.12f, 0.38f, 1}, {0.95f, 0.62f, 0.48f, 1}, {1, 0.75f, 0.55f, 1}, 20, 60,  {0.05f, 0.22f, 0.45f, 1}, {0.3f, 0.35f, 0.3f, 1}},
-    {{0.16f, 0.05f, 0.05f, 1}, {0.5f, 0.25f, 0.14f, 1}, {1, 0.55f, 0.35f, 1}, 35, 140, {0.85f, 0.28f, 0.05f, 1}, {0.2f, 0.16f, 0.14f, 1}},
+    {{0.02f, 0.03f, 0.08f, 1}, {0.34f, 0.16f, 0.1f, 1}, {0.6f, 0.63f, 0.8f, 1},  35, 140, {0.7f, 0.2f, 0.03f, 1}, {0.2f, 0.16f, 0.14f, 1}},
 };
 // clang-format on
 

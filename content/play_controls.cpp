@@ -111,7 +111,11 @@ void LevelMissingNotice::start() {
         panel->setActive(true);
 }
 
-void PauseKeys::describe(eng::Describer& d) { d.field("play", play); }
+void PauseKeys::describe(eng::Describer& d) {
+    d.field("play", play);
+    d.field("turnPanel", turnPanel);
+    d.field("pausedByTurn", pausedByTurn_);
+}
 
 bool PauseKeys::paused() const { return play->PausePanel->activeSelf(); }
 
@@ -124,7 +128,29 @@ bool PauseKeys::offer() const {
     return failure && failure->offerUp();
 }
 
+bool PauseKeys::turned() {
+    auto& gui = engine().gui();
+    bool upright =
+        eng::Canvas::upright(static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight()));
+    if (eng::GameObject* panel = turnPanel.get(); panel && panel->activeSelf() != upright) {
+        panel->setActive(upright);
+        engine().log().info(upright ? "screen upright: turn it to drive" : "screen sideways");
+    }
+    if (upright) {
+        // Again each frame: a key may have resumed the run under the panel.
+        if (!paused() && (driving() || offer())) {
+            play->OnPause();
+            pausedByTurn_ = true;
+        }
+    } else if (pausedByTurn_) {
+        pausedByTurn_ = false;
+        if (paused()) play->OnResume();
+    }
+    return upright;
+}
+
 void PauseKeys::update() {
+    if (turned()) return;
     auto& in = engine().input();
     if (!in.keyDown(eng::Key::Escape) && !in.keyDown(eng::Key::P)) return;
     if (paused())

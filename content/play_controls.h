@@ -61,13 +61,16 @@ public:
     void start() override;
 };
 
-/// Keyboard and window focus on the driving screen and the revive offer: Escape or P pauses and
-/// resumes; losing the window's focus there pauses, so a player who switches away finds the run
-/// waiting. The other panels (garage, finish, failure) have nothing to pause.
+/// Keyboard, window focus and the screen's shape on the driving screen and the revive offer: Escape
+/// or P pauses and resumes; losing the window's focus there pauses, so a player who switches away
+/// finds the run waiting. The play scene is laid out for a screen held sideways: held upright,
+/// `turnPanel` covers it and a run pauses until the screen is turned back, when it goes on by itself.
+/// The other panels (garage, finish, failure) have nothing to pause.
 class PauseKeys : public eng::Behaviour<PauseKeys> {
 public:
     static constexpr const char* kName = "PauseKeys";
     eng::Ref<ZirePlayUI> play;
+    eng::Ref<eng::GameObject> turnPanel;
     void describe(eng::Describer& d) override;
     void update() override;
     void onApplicationFocus(bool focused) override;
@@ -76,6 +79,9 @@ private:
     bool driving() const;
     bool offer() const;
     bool paused() const;
+    /// Shows or hides `turnPanel` for the screen as it is; true while it is up.
+    bool turned();
+    bool pausedByTurn_ = false;
 };
 
 }  // namespace content

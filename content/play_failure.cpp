@@ -141,7 +141,7 @@ eng::GameObject& failPanel(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canva
 // On the driving screen: a bar that empties with each hurdle hit, redder as it goes.
 eng::Slider& healthBar(eng::Engine& e, ZirePlayUI& u) {
     auto& controls = *u.carControlsPanel;
-    auto& plate = ui::panel(e, controls, "HealthPlate", {{0.5f, 0}, {-190, 95}, {130, 34}});
+    auto& plate = ui::panel(e, controls, "HealthPlate", {{0.5f, 0}, {-205, 95}, {150, 36}});
     ui::text(e, plate, "HealthLabel", "HEALTH", ui::fill(), 22);
     auto& look =
         ui::image(e, controls, "Health", "", {{0.5f, 0}, {20, 95}, {280, 24}}, {0.2f, 0.85f, 0.3f, 1});

@@ -71,7 +71,7 @@ struct FinishScreen {
 eng::Slider& bar(eng::Engine& e, eng::GameObject& panel, const char* name, const char* label, float max,
                  float y, eng::Color c) {
     ui::text(e, panel, std::string(name) + "Label", label, {{0, 0}, {110, y}, {180, 44}}, 28, c);
-    return ui::slider(e, panel, name, 0, max, 0, {{0, 0}, {400, y}, {360, 36}});
+    return ui::meter(e, panel, name, max, 0, {{0, 0}, {400, y}, {360, 36}});
 }
 
 FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
@@ -90,7 +90,7 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     show.bar = *f.time;
 
     auto& done =
-        ui::panel(e, canvas, "CompletePanel", {{0.5f, 0.5f}, {0, 0}, {640, 500}}, ui::colors::panel, false);
+        ui::panel(e, canvas, "CompletePanel", {{0.5f, 0.5f}, {0, 0}, {700, 500}}, ui::colors::panel, false);
     f.complete = &done;
     ui::jingle(done, "finish", 0.9f);
     ui::text(e, done, "Title", "LEVEL COMPLETE", {{0.5f, 0}, {0, 50}, {560, 60}}, 44, ui::colors::gold);
@@ -117,22 +117,22 @@ FinishScreen buildPanels(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas)
     auto& twice = ui::button(e, done, "DoubleCoins", "2x COINS", {{0.5f, 0}, {0, 335}, {260, 64}},
                              WidgetStyle::Primary, "ZirePlayUI.doubleupCoin", [&u] { u.doubleupCoin(); });
     u.DoubleCoinsBtn = twice.gameObject();
-    auto& next = ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {195, -55}, {170, 64}}, WidgetStyle::Primary,
+    auto& next = ui::button(e, done, "Next", "NEXT", {{0.5f, 1}, {230, -55}, {220, 64}}, WidgetStyle::Primary,
                             "ZirePlayUI.OnNext", [&u] { u.OnNext(); });
     auto& again =
-        ui::button(e, done, "Restart", "RESTART", {{0.5f, 1}, {0, -55}, {170, 64}}, WidgetStyle::Normal,
+        ui::button(e, done, "Restart", "RESTART", {{0.5f, 1}, {0, -55}, {220, 64}}, WidgetStyle::Normal,
                    "ZirePlayUI.OnCompleteRestart", [&u] { u.OnCompleteRestart(); });
-    auto& home = ui::button(e, done, "Home", "HOME", {{0.5f, 1}, {-195, -55}, {170, 64}}, WidgetStyle::Normal,
+    auto& home = ui::button(e, done, "Home", "HOME", {{0.5f, 1}, {-230, -55}, {220, 64}}, WidgetStyle::Normal,
                             "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     // Leaving for the menus puts up the selection screens' banner.
     auto& sel = done.addComponent<smartbbaner>();
     sel.scenenumb = kSelectionBanner;
     home.addListener("smartbbaner.banner", [&sel] { sel.banner(); });
     auto& rate =
-        ui::button(e, done, "RateUs", "RATE", {{1, 0}, {-60, 45}, {90, 50}}, WidgetStyle::Flat, "", nullptr);
+        ui::button(e, done, "RateUs", "RATE", {{1, 0}, {-75, 45}, {120, 50}}, WidgetStyle::Flat, "", nullptr);
     rate.gameObject().addComponent<RateUS>();
-    auto& more = ui::button(e, done, "MoreGames", "MORE", {{0, 0}, {60, 45}, {90, 50}}, WidgetStyle::Flat, "",
-                            nullptr);
+    auto& more = ui::button(e, done, "MoreGames", "MORE", {{0, 0}, {75, 45}, {120, 50}}, WidgetStyle::Flat,
+                            "", nullptr);
     more.gameObject().addComponent<MoreGames>();
 
     auto& tick = e.create("CoinTick", &done);

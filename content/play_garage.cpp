@@ -52,7 +52,8 @@ void buildGarage(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas) {
                "ZirePlayUI.PreviousModleBtn", [&u] { u.PreviousModleBtn(); });
     ui::button(e, panel, "Next", ">", {{1, 0.5f}, {-90, 0}, {100, 100}}, WidgetStyle::Primary,
                "ZirePlayUI.NextModleBtn", [&u] { u.NextModleBtn(); });
-    auto& lock = ui::image(e, panel, "LockImage", "lock", {{0.5f, 0.5f}, {0, -40}, {90, 90}});
+    // Beside the price, off the car it would hide.
+    auto& lock = ui::image(e, panel, "LockImage", "lock", {{0.5f, 1}, {-125, -150}, {56, 56}});
     lock.gameObject().setActive(false);
     u.LockImage = lock.gameObject();
     u.CashRequired =

@@ -71,12 +71,11 @@ void buildGhost(eng::Engine& e, ZirePlayUI& u, RunTape& tape) {
     split.gameObject().setActive(false);
     ghost.split = split;
 
-    // The switch, at the foot of the settings drawer (made taller for it).
+    // The switch, beside large text in the settings drawer.
     eng::GameObject* drawer = controls.findChild("SettingsDrawer");
     if (!drawer) return;
-    drawer->getComponent<eng::UiRect>()->size.y += 60;
-    auto& button = ui::button(e, *drawer, "Ghost", "", ui::top({0, 425}, {260, 50}), eng::WidgetStyle::Normal,
-                              "", nullptr);
+    auto& button =
+        ui::button(e, *drawer, "Ghost", "", drawerSlot(*drawer, 1), eng::WidgetStyle::Normal, "", nullptr);
     auto label = [](eng::Button& b, bool on) {
         b.label = on ? "GHOST: ON" : "GHOST: OFF";
         b.style = on ? eng::WidgetStyle::Primary : eng::WidgetStyle::Normal;

@@ -2,6 +2,7 @@
 // The builders of the play scene "PlayMenu", one per part; play_scene.cpp puts them together.
 #include <vector>
 
+#include "content/ui_builder.h"
 #include "engine/core/engine.h"
 
 class ZirePlayUI;
@@ -25,6 +26,10 @@ void buildGarage(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas);
 /// The driving screen (the car kit's canvas with controls, pause button, drawer, coins) and the
 /// pause panel.
 void buildDrivingScreen(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, eng::GameObject& playCamera);
+/// Where on/off switch `slot` (0, 1, ...) of the settings drawer goes: two to a row under the
+/// camera views, rows far enough apart for a finger's target each on the smallest phone. The
+/// drawer grows downwards to hold the slot's row.
+ui::Place drawerSlot(eng::GameObject& drawer, int slot);
 
 /// The failure controller with the catch-all volume below `lowest`, the revive and failure panels,
 /// the spike notice, the health bar on the driving screen, and the health and spike handlers on
@@ -51,6 +56,10 @@ void buildTrackParts(eng::Engine& e, ZirePlayUI& ui, eng::GameObject& canvas, en
 /// The ghost car (the level's best run, else its par run) with its split caption on the driving
 /// screen and its switch in the settings drawer. Needs the driving screen built.
 void buildGhost(eng::Engine& e, ZirePlayUI& ui, RunTape& tape);
+
+/// The picture's quality switch (keys::quality) at the foot of the settings drawer. Needs the
+/// driving screen built.
+void buildQualityChoice(eng::Engine& e, ZirePlayUI& ui);
 
 /// The replay viewer, seen through `camera` (made before the scene's other cameras, so it is the
 /// one seen while it is active), and its "Watch replay" on the complete panel. Needs the finish

@@ -101,6 +101,7 @@ void buildPlayScene(eng::Engine& engine) {
     play::buildGarage(engine, ui, canvas);
     play::buildDrivingScreen(engine, ui, canvas, cam);
     play::buildGhost(engine, ui, tape);
+    play::buildQualityChoice(engine, ui);
     play::buildFinish(engine, ui, canvas);
     play::buildReplayViewer(engine, canvas, replayCam, tape);
     play::buildFailure(engine, ui, canvas, lowest);

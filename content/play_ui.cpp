@@ -18,6 +18,10 @@ using ui::Place;
 
 namespace {
 
+// The drawer's rows, from its top, in reference px; 104 apart holds a 96 px target (48 CSS px on
+// a 800x360 phone) with room between.
+constexpr float kDrawerTop = 80, kDrawerWidth = 560, kRowPitch = 96, kFirstSlotRow = 310, kDrawerFoot = 70;
+
 eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name, const char* label, Place p,
                        const char* axis, float value) {
     auto& b = ui::button(e, parent, name, label, p, WidgetStyle::Flat, "", nullptr);
@@ -54,7 +58,7 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     // Top right under the cash: the top left belongs to the frame-rate overlay (--fps).
     ui::button(e, controls, "Pause", "II", ui::topRight({60, 118}, {80, 70}), WidgetStyle::Flat,
                "ZirePlayUI.OnPause", [&u] { u.OnPause(); });
-    ui::button(e, controls, "Settings", "SET", ui::topRight({150, 118}, {80, 70}), WidgetStyle::Flat,
+    ui::button(e, controls, "Settings", "SET", ui::topRight({165, 118}, {80, 70}), WidgetStyle::Flat,
                "ZirePlayUI.toglee", [&u] { u.toglee(); });
     // The run's coins and its clock on one plate at the top, told apart from the cash at the top
     // right by their captions; the speed in the middle below, between the steering and the pedals
@@ -78,29 +82,31 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
 
     // The settings drawer slides in from the left while its Animator's "Open" is set; it hangs
     // from below the frame-rate overlay and ends above the steering controls.
-    auto& drawer = ui::panel(e, controls, "SettingsDrawer", {{0, 0}, {-420, 80 + 200}, {340, 400}});
+    const float drawerHeight = kFirstSlotRow + kDrawerFoot;
+    auto& drawer = ui::panel(e, controls, "SettingsDrawer",
+                             {{0, 0}, {-420, kDrawerTop + drawerHeight / 2}, {kDrawerWidth, drawerHeight}});
     auto& anim = drawer.addComponent<eng::Animator>();
     u.uianim = anim;
     auto& slide = drawer.addComponent<DrawerSlide>();
     slide.anim = anim;
-    slide.openX = 180;
+    slide.openX = kDrawerWidth / 2 + 10;
     auto& kit = carCanvas.addComponent<kits::CarControls>();
     kit.firstControllerKey = keys::firstcontroller;
     kit.controlTypeKey = keys::controltype;
     kit.camera = *playCamera.getComponent<kits::FollowCamera>();
     kit.typePanels = {arrows, wheel};
     // The chosen control type and camera view are drawn in the primary style (CarControls).
-    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 28}, {300, 40}}, 26);
-    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-78, 80}, {150, 60}},
+    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 26}, {300, 40}}, 26);
+    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-100, 82}, {180, 60}},
                                   WidgetStyle::Normal, "", nullptr),
-                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {78, 80}, {150, 60}},
+                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {100, 82}, {180, 60}},
                                   WidgetStyle::Normal, "", nullptr)};
-    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 140}, {300, 40}}, 26);
+    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 150}, {300, 40}}, 26);
     const char* views[] = {"CHASE", "HOOD", "SIDE"};
     for (int i = 0; i < 3; ++i)
         kit.cameraButtons.push_back(
             ui::button(e, drawer, std::string("Camera") + std::to_string(i), views[i],
-                       {{0.5f, 0}, {0, 185.0f + 55 * static_cast<float>(i)}, {220, 50}}, WidgetStyle::Normal,
+                       {{0.5f, 0}, {150.0f * static_cast<float>(i - 1), 206}, {130, 56}}, WidgetStyle::Normal,
                        "", nullptr));
     // Choosing an option closes the drawer, so the next toggle opens it again. Large text does the
     // same as the car kit's options: one rule for every choice in the drawer, and the player sees
@@ -110,8 +116,8 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
         drawerAnim->setBool("Open", false);
         ZirePlayUI::tfunction = false;
     };
-    auto& large = ui::button(e, drawer, "LargeText", "", ui::top({0, 365}, {260, 50}), WidgetStyle::Normal,
-                             "", nullptr);
+    auto& large =
+        ui::button(e, drawer, "LargeText", "", drawerSlot(drawer, 0), WidgetStyle::Normal, "", nullptr);
     auto showLarge = [&e, chosen = kit.chosenStyle, other = kit.otherStyle](eng::Button& b) {
         bool on = ui::largeText(e);
         b.label = on ? "LARGE TEXT: ON" : "LARGE TEXT: OFF";
@@ -127,27 +133,47 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     });
 
     auto& pause =
-        ui::panel(e, canvas, "PausePanel", {{0.5f, 0.5f}, {0, 0}, {520, 440}}, ui::colors::panel, false);
+        ui::panel(e, canvas, "PausePanel", {{0.5f, 0.5f}, {0, 0}, {520, 480}}, ui::colors::panel, false);
     u.PausePanel = pause;
     ui::text(e, pause, "Title", "PAUSED", {{0.5f, 0}, {0, 60}, {400, 60}}, 44);
-    ui::button(e, pause, "Resume", "RESUME", {{0.5f, 0}, {0, 160}, {300, 70}}, WidgetStyle::Primary,
+    ui::button(e, pause, "Resume", "RESUME", {{0.5f, 0}, {0, 165}, {300, 70}}, WidgetStyle::Primary,
                "ZirePlayUI.OnResume", [&u] { u.OnResume(); });
-    ui::button(e, pause, "Restart", "RESTART", {{0.5f, 0}, {0, 250}, {300, 70}}, WidgetStyle::Normal,
+    ui::button(e, pause, "Restart", "RESTART", {{0.5f, 0}, {0, 270}, {300, 70}}, WidgetStyle::Normal,
                "ZirePlayUI.OnRestart", [&u] { u.OnRestart(); });
-    ui::button(e, pause, "Home", "HOME", {{0.5f, 0}, {0, 340}, {300, 70}}, WidgetStyle::Normal,
+    ui::button(e, pause, "Home", "HOME", {{0.5f, 0}, {0, 375}, {300, 70}}, WidgetStyle::Normal,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
 
     // Shown instead of an empty world when the chosen level has no track.
     auto& missing =
-        ui::panel(e, canvas, "LevelMissing", {{0.5f, 0.5f}, {0, 0}, {560, 300}}, ui::colors::panel, false);
-    ui::text(e, missing, "Title", "LEVEL NOT AVAILABLE", {{0.5f, 0}, {0, 70}, {520, 60}}, 38,
+        ui::panel(e, canvas, "LevelMissing", {{0.5f, 0.5f}, {0, 0}, {680, 300}}, ui::colors::panel, false);
+    ui::text(e, missing, "Title", "LEVEL NOT AVAILABLE", {{0.5f, 0}, {0, 70}, {640, 60}}, 38,
              ui::colors::gold);
-    ui::text(e, missing, "Why", "This level could not be loaded.", {{0.5f, 0}, {0, 140}, {520, 40}}, 24);
-    ui::text(e, missing, "Select", "There is no track to drive, so SELECT is off.",
-             {{0.5f, 0}, {0, 180}, {520, 36}}, 22);
+    ui::text(e, missing, "Why", "This level could not be loaded.", {{0.5f, 0}, {0, 138}, {640, 40}}, 24);
+    ui::text(e, missing, "Select", "No track to drive: SELECT is off.", {{0.5f, 0}, {0, 182}, {640, 36}}, 22);
     ui::button(e, missing, "Home", "HOME", {{0.5f, 1}, {0, -60}, {240, 70}}, WidgetStyle::Primary,
                "ZirePlayUI.OnHome", [&u] { u.OnHome(); });
     if (auto* notice = e.findComponent<content::LevelMissingNotice>(true)) notice->panel = missing;
+
+    // Over everything while the screen is held upright (PauseKeys); laid out for that screen only.
+    auto& turnCanvas = ui::canvas(e, "TurnCanvas", 200);
+    auto& turn = ui::panel(e, turnCanvas, "TurnPhone", ui::fill(), {0.02f, 0.04f, 0.1f, 0.97f}, false);
+    ui::text(e, turn, "Title", "TURN YOUR PHONE", ui::centre({660, 80}, {0, -80}), 56, ui::colors::gold);
+    ui::text(e, turn, "How", "Hold it sideways to drive.", ui::centre({660, 50}, {0, 10}), 34);
+    ui::text(e, turn, "Waits", "A run waits for you here", ui::centre({660, 44}, {0, 90}), 28,
+             ui::colors::dim);
+    ui::text(e, turn, "Goes", "and goes on when you turn back.", ui::centre({660, 44}, {0, 140}), 28,
+             ui::colors::dim);
+    if (auto* keys = e.findComponent<content::PauseKeys>(true)) keys->turnPanel = turn;
+}
+
+ui::Place drawerSlot(eng::GameObject& drawer, int slot) {
+    const float row = kFirstSlotRow + kRowPitch * static_cast<float>(slot / 2);
+    if (auto* r = drawer.getComponent<eng::UiRect>(); r && r->size.y < row + kDrawerFoot) {
+        const float grow = row + kDrawerFoot - r->size.y;
+        r->size.y += grow;
+        r->offset.y += grow / 2;  // the top stays where it is
+    }
+    return ui::top({slot % 2 == 0 ? -137.0f : 137.0f, row}, {264, 56});
 }
 
 }  // namespace content::play

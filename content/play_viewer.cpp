@@ -15,7 +15,7 @@ using eng::WidgetStyle;
 
 namespace {
 // Room on the complete panel for the viewer's button, between the run's time and the row below.
-constexpr float kCompleteTaller = 80;
+constexpr float kCompleteTaller = 120;
 
 std::filesystem::path dataDir(eng::Engine& e) {
     if (!e.hasSettings() || e.settings().path() == ":memory:") return {};
@@ -42,20 +42,21 @@ void buildReplayViewer(eng::Engine& e, eng::GameObject& canvas, eng::GameObject&
     v.panel = screen;
     auto& title = ui::text(e, screen, "Title", "REPLAY", ui::top({0, 45}, {300, 56}), 40, ui::colors::gold);
     title.outline = ui::colors::outline;
-    auto& bar = ui::panel(e, screen, "Bar", ui::bottom({0, 80}, {1240, 140}));
-    v.scrub = ui::slider(e, bar, "Scrub", 0, 1, 0, ui::top({0, 32}, {1180, 34}));
-    ui::button(e, bar, "Back", "BACK", ui::bottomLeft({85, 45}, {150, 60}), WidgetStyle::Normal,
+    // The scrub bar and the buttons under it a finger's target apart on the smallest phone.
+    auto& bar = ui::panel(e, screen, "Bar", ui::bottom({0, 102}, {1240, 190}));
+    v.scrub = ui::slider(e, bar, "Scrub", 0, 1, 0, ui::top({0, 42}, {1180, 34}));
+    ui::button(e, bar, "Back", "BACK", ui::bottomLeft({95, 48}, {150, 60}), WidgetStyle::Normal,
                "ReplayViewer.OnBack", [&v] { v.OnBack(); });
-    v.pauseBtn = ui::button(e, bar, "Pause", "PAUSE", ui::bottom({-380, 45}, {150, 60}), WidgetStyle::Primary,
+    v.pauseBtn = ui::button(e, bar, "Pause", "PAUSE", ui::bottom({-335, 48}, {150, 60}), WidgetStyle::Primary,
                             "ReplayViewer.OnPause", [&v] { v.OnPause(); });
-    v.speedBtn = ui::button(e, bar, "Speed", "1x", ui::bottom({-220, 45}, {130, 60}), WidgetStyle::Normal,
+    v.speedBtn = ui::button(e, bar, "Speed", "1x", ui::bottom({-160, 48}, {130, 60}), WidgetStyle::Normal,
                             "ReplayViewer.OnSpeed", [&v] { v.OnSpeed(); });
-    v.viewBtn = ui::button(e, bar, "View", "CHASE", ui::bottom({-50, 45}, {190, 60}), WidgetStyle::Normal,
+    v.viewBtn = ui::button(e, bar, "View", "CHASE", ui::bottom({35, 48}, {200, 60}), WidgetStyle::Normal,
                            "ReplayViewer.OnView", [&v] { v.OnView(); });
-    auto& saved = ui::text(e, screen, "Saved", "", ui::bottom({0, 175}, {1240, 32}), 20);
+    auto& saved = ui::text(e, screen, "Saved", "", ui::bottom({0, 222}, {1240, 32}), 20);
     saved.outline = ui::colors::outline;
     eng::Ref<eng::Text> savedRef = saved;
-    ui::button(e, bar, "Save", "SAVE RUN", ui::bottom({130, 45}, {170, 60}), WidgetStyle::Normal,
+    ui::button(e, bar, "Save", "SAVE RUN", ui::bottom({250, 48}, {170, 60}), WidgetStyle::Normal,
                "ReplayViewer.Save", [&e, &v, savedRef] {
                    RunTape* t = v.tape.get();
                    if (!t || !t->done()) return;
@@ -63,12 +64,12 @@ void buildReplayViewer(eng::Engine& e, eng::GameObject& canvas, eng::GameObject&
                    savedRef->text = out.error.empty() ? "Saved: " + out.where : "Not saved: " + out.error;
                    savedRef->color = out.error.empty() ? ui::colors::text : ui::colors::danger;
                });
-    v.clock = ui::text(e, bar, "Clock", "", ui::bottomRight({150, 45}, {270, 50}), 28);
+    v.clock = ui::text(e, bar, "Clock", "", ui::bottomRight({125, 48}, {230, 50}), 28);
 
     // "Watch replay" on the complete panel, made taller for it; it works once the reward's count
     // has ended (the panel's placement object shows then).
     complete->getComponent<eng::UiRect>()->size.y += kCompleteTaller;
-    auto& watch = ui::button(e, *complete, "WatchReplay", "WATCH REPLAY", ui::bottom({0, 135}, {280, 56}),
+    auto& watch = ui::button(e, *complete, "WatchReplay", "WATCH REPLAY", ui::bottom({0, 160}, {320, 56}),
                              WidgetStyle::Normal, "ReplayViewer.Watch", [&v] { v.Watch(); });
     watch.interactable = false;
     v.watchBtn = watch;

@@ -21,22 +21,29 @@ namespace content::play {
 
 float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
     float lowest = 0;
-    // The Duda Dera base scenery: ground and a ring of towers. Looks only: falls end in the level's
+    // The Duda Dera base scenery: sand and a ring of mesas. Looks only: falls end in the level's
     // failure volume just above it.
     auto& base = e.create("bbase");
     // Below the water until a Duda Dera layout lifts it.
     base.transform().setPosition({0, -30, 0});
     auto& ground = e.create("Ground", &base);
+    // A hand above the water, which lies at the same height where a layout puts the base at 0.
+    ground.transform().setLocalPosition({0, 0.3f, 0});
     ground.transform().setLocalScale({3000, 1, 3000});
     auto& g = ground.addComponent<eng::MeshRenderer>();
     g.mesh = eng::MeshKind::Plane;
     g.color = {0.76f, 0.66f, 0.45f, 1};
+    g.texture = "sand";
+    g.textureScale = 24;
     for (int i = 0; i < 12; ++i) {
-        auto& tower = e.create("Tower" + std::to_string(i), &base);
+        auto& mesa = e.create("Mesa" + std::to_string(i), &base);
         float a = static_cast<float>(i) * 30 * eng::kDeg2Rad, h = 30.0f + static_cast<float>((i * 37) % 50);
-        tower.transform().setLocalPosition({std::sin(a) * 420, h / 2, std::cos(a) * 420 + 200});
-        tower.transform().setLocalScale({30, h, 30});
-        tower.addComponent<eng::MeshRenderer>().color = {0.5f, 0.52f, 0.58f, 1};
+        mesa.transform().setLocalPosition({std::sin(a) * 420, h / 2, std::cos(a) * 420 + 200});
+        mesa.transform().setLocalEulerAngles({0, static_cast<float>(i * 71 % 360), 0});
+        mesa.transform().setLocalScale({90, h, 80});
+        auto& r = mesa.addComponent<eng::MeshRenderer>();
+        r.model = i % 2 ? "mesa_b" : "mesa_a";
+        r.color = {1, 1, 1, 1};
     }
     ui.bbase = base;
 
@@ -45,6 +52,8 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
     auto& w = water.addComponent<eng::MeshRenderer>();
     w.mesh = eng::MeshKind::Plane;
     w.color = {0.1f, 0.35f, 0.6f, 1};
+    w.texture = "waves";
+    w.textureScale = 30;
     ui.wateredd = water;
 
     // One shower of sparks for every hurdle: a hit moves it to where the car struck.
@@ -90,7 +99,7 @@ eng::ParticleEmitter& dustUnder(eng::Engine& e, eng::GameObject& car, float leng
     g.transform().setLocalPosition({0, -0.3f, 0});
     g.transform().setLocalEulerAngles({-90, 0, 0});  // forward is up
     auto& d = g.addComponent<eng::ParticleEmitter>();
-    d.color = {0.78f, 0.70f, 0.56f, 0.7f};
+    d.color = {0.78f, 0.70f, 0.56f, 0.45f};
     d.endColor = {0.70f, 0.64f, 0.55f, 0};
     d.lifetime = 1.1f;
     d.speed = 3.5f;
@@ -98,8 +107,8 @@ eng::ParticleEmitter& dustUnder(eng::Engine& e, eng::GameObject& car, float leng
     d.gravity = 1.5f;
     d.drag = 1.5f;
     d.jitter = length * 0.35f;
-    d.startSize = 0.5f;
-    d.endSize = 1.8f;
+    d.startSize = 0.4f;
+    d.endSize = 1.3f;
     return d;
 }
 

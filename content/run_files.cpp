@@ -65,6 +65,11 @@ Exported exportRun(const replay::RunRecord& r, const std::filesystem::path& data
     return {path.string(), ""};
 }
 
+std::function<void()>& ghostPicker() {
+    static std::function<void()> pick;
+    return pick;
+}
+
 std::string ghostRefusal(const replay::RunRecord& r) {
     const std::string ours(replay::buildStamp());
     // A ghost needs the poses of this build's physics: another build's would drive its own line.

@@ -29,6 +29,10 @@ Exported exportRun(const replay::RunRecord& r, const std::filesystem::path& data
 /// an error text, empty when the download started.
 std::function<std::string(const std::string&, const std::vector<std::uint8_t>&)>& runDownload();
 
+/// The browser's file picker for a run to race (its choice arrives at ghostFilePicked); empty
+/// where the platform has none.
+std::function<void()>& ghostPicker();
+
 /// Why `r` cannot be raced as a ghost here: another build's, or a level this game does not have;
 /// empty when it can.
 std::string ghostRefusal(const replay::RunRecord& r);

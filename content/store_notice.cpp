@@ -1,5 +1,7 @@
 #include "content/store_notice.h"
 
+#include <cstdio>
+
 #include "content/run_files.h"
 #include "content/ui_builder.h"
 #include "engine/settings/settings.h"
@@ -14,6 +16,7 @@ void notice(eng::Engine& e, const std::string& name, const char* title, const ch
     // The backdrop keeps the screens below from showing through and from taking taps meanwhile.
     auto& shade = ui::panel(e, canvas, name, ui::fill(), {0, 0, 0, 0.6f});
     auto& panel = ui::panel(e, shade, "Dialog", ui::centre({760, 360}), {0.05f, 0.08f, 0.16f, 0.98f});
+    ui::upright(panel, ui::centre({700, 400}));
     ui::text(e, panel, "Title", title, ui::top({0, 60}, {700, 56}), 40, ui::colors::gold);
     ui::text(e, panel, "What", what, ui::top({0, 130}, {700, 36}), 26);
     ui::text(e, panel, "Then", then, ui::top({0, 172}, {700, 36}), 24);
@@ -40,11 +43,36 @@ void buildStoreNotice(eng::Engine& e) {
            storeNoticeDismissed());
 }
 
-void buildGhostNotice(eng::Engine& e) {
+bool& ghostNoticeDismissed() {
     static bool dismissed = false;
-    if (importRefusal().empty() || dismissed) return;
+    return dismissed;
+}
+
+void buildGhostNotice(eng::Engine& e) {
+    if (importRefusal().empty() || ghostNoticeDismissed()) return;
     notice(e, "GhostNotice", "GHOST NOT LOADED", "The run you brought cannot be raced as a ghost.",
-           "Your own best runs and the par ghosts drive as before.", importRefusal(), dismissed);
+           "Your own best runs and the par ghosts drive as before.", importRefusal(), ghostNoticeDismissed());
+}
+
+void addGhostPicker(eng::Engine& e, eng::GameObject& panel) {
+    if (!ghostPicker()) return;
+    ui::button(e, panel, "GhostFile", "Race a file", ui::Place{{1, 0.5f}, {-110, 115}, {190, 64}},
+               eng::WidgetStyle::Normal, "GhostFile.pick", [] { ghostPicker()(); });
+}
+
+void ghostFilePicked(eng::Engine& e, const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    if (eng::GameObject* old = e.find("GhostNoticeCanvas")) e.destroy(*old);
+    ghostNoticeDismissed() = false;
+    if (!importGhost(bytes, name).empty()) {
+        buildGhostNotice(e);
+        return;
+    }
+    const auto& run = *importedGhost();
+    char what[96];
+    std::snprintf(what, sizeof what, "Mode %d, level %d: %.1f s.", run.mode + 1, run.level + 1,
+                  static_cast<double>(run.seconds));
+    notice(e, "GhostNotice", "GHOST LOADED", what, "It drives beside you on that level.", name,
+           ghostNoticeDismissed());
 }
 
 }  // namespace content

@@ -9,13 +9,28 @@ namespace content::ui {
 
 using eng::GameObject;
 
-static GameObject& placed(eng::Engine& e, GameObject* parent, const std::string& name, Place p) {
+namespace {
+
+GameObject& placed(eng::Engine& e, GameObject* parent, const std::string& name, Place p,
+                   eng::Vec2 least = {0, 0}) {
     GameObject& g = e.create(name, parent);
     auto& r = g.addComponent<eng::UiRect>();
     r.anchor = p.anchor;
     r.offset = p.offset;
     r.size = p.size;
+    r.minSize = least;
     return g;
+}
+
+// Whatever a finger presses is a whole target on every screen, and every caption keeps a line of
+// the smallest size, with room for large text.
+constexpr eng::Vec2 kTarget{eng::Canvas::kTargetCss, eng::Canvas::kTargetCss};
+constexpr eng::Vec2 kCaptionLine{0, eng::Canvas::kCaptionCss* eng::Canvas::kLargeTextScale * 1.2f};
+
+}  // namespace
+
+void upright(GameObject& g, Place p) {
+    if (auto* r = g.getComponent<eng::UiRect>()) r->upright = eng::UiRect::Spot{p.anchor, p.offset, p.size};
 }
 
 void sounds(eng::Engine& e) {
@@ -69,7 +84,7 @@ GameObject& panel(eng::Engine& e, GameObject& parent, const std::string& name, P
 eng::Button& button(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& label,
                     Place p, eng::WidgetStyle style, const std::string& handlerName,
                     std::function<void()> fn) {
-    GameObject& g = placed(e, &parent, name, p);
+    GameObject& g = placed(e, &parent, name, p, kTarget);
     auto& b = g.addComponent<eng::Button>();
     b.label = label;
     b.style = style;
@@ -82,7 +97,7 @@ eng::Button& button(eng::Engine& e, GameObject& parent, const std::string& name,
 
 eng::Text& text(eng::Engine& e, GameObject& parent, const std::string& name, const std::string& value,
                 Place p, float fontSize, eng::Color color) {
-    GameObject& g = placed(e, &parent, name, p);
+    GameObject& g = placed(e, &parent, name, p, kCaptionLine);
     auto& t = g.addComponent<eng::Text>();
     t.text = value;
     t.fontSize = fontSize;
@@ -101,7 +116,7 @@ eng::Image& image(eng::Engine& e, GameObject& parent, const std::string& name, c
 
 eng::Slider& slider(eng::Engine& e, GameObject& parent, const std::string& name, float lo, float hi,
                     float value, Place p) {
-    GameObject& g = placed(e, &parent, name, p);
+    GameObject& g = placed(e, &parent, name, p, kTarget);
     auto& s = g.addComponent<eng::Slider>();
     s.minValue = lo;
     s.maxValue = hi;
@@ -109,9 +124,19 @@ eng::Slider& slider(eng::Engine& e, GameObject& parent, const std::string& name,
     return s;
 }
 
+eng::Slider& meter(eng::Engine& e, GameObject& parent, const std::string& name, float hi, float value,
+                   Place p) {
+    GameObject& g = placed(e, &parent, name, p);
+    auto& s = g.addComponent<eng::Slider>();
+    s.maxValue = hi;
+    s.setValue(value);
+    s.interactable = false;
+    return s;
+}
+
 eng::InputField& input(eng::Engine& e, GameObject& parent, const std::string& name,
                        const std::string& placeholder, Place p) {
-    GameObject& g = placed(e, &parent, name, p);
+    GameObject& g = placed(e, &parent, name, p, kTarget);
     auto& f = g.addComponent<eng::InputField>();
     f.placeholder = placeholder;
     // Dark on the field's light box: white captions would vanish into it.

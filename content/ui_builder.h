@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the scene builders use to lay out widgets: every widget object gets a UiRect
-// (anchor 0..1 of its parent, offset and size in the 1280 x 720 reference canvas).
+// (anchor 0..1 of its parent, offset and size in the 1280 x 720 reference canvas). What they make
+// is never smaller than a finger's target (buttons, sliders, fields) or a readable caption on any
+// screen, in CSS px (eng::Canvas::kTargetCss, kCaptionCss).
 #include <functional>
 #include <string>
 
@@ -30,6 +32,10 @@ inline Place bottomLeft(eng::Vec2 inset, eng::Vec2 size) { return {{0, 1}, {inse
 inline Place bottomRight(eng::Vec2 inset, eng::Vec2 size) { return {{1, 1}, {-inset.x, -inset.y}, size}; }
 inline Place top(eng::Vec2 inset, eng::Vec2 size) { return {{0.5f, 0}, inset, size}; }
 inline Place bottom(eng::Vec2 inset, eng::Vec2 size) { return {{0.5f, 1}, {inset.x, -inset.y}, size}; }
+
+/// Where `g` goes instead on an upright screen (a phone held upright).
+void upright(eng::GameObject& g, Place p);
+inline void upright(eng::Component& c, Place p) { upright(c.gameObject(), p); }
 
 /// The game's palette, so both scenes look alike. Every caption colour reads at 4.5:1 or more on
 /// the panel colour, whatever shows through it (tests/content/contrast_test.cpp).
@@ -79,6 +85,9 @@ eng::Image& image(eng::Engine& e, eng::GameObject& parent, const std::string& na
                   Place p, eng::Color color = colors::text);
 eng::Slider& slider(eng::Engine& e, eng::GameObject& parent, const std::string& name, float lo, float hi,
                     float value, Place p);
+/// A bar that only shows a value from 0 to `hi` (a tally, the loading bar): nothing to press.
+eng::Slider& meter(eng::Engine& e, eng::GameObject& parent, const std::string& name, float hi, float value,
+                   Place p);
 eng::InputField& input(eng::Engine& e, eng::GameObject& parent, const std::string& name,
                        const std::string& placeholder, Place p);
 

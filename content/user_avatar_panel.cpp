@@ -8,6 +8,7 @@ using ui::Place;
 void buildAvatarPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avatar& av) {
     auto& panel = ui::panel(e, canvas, "AvatarPanel", Place{{0.5f, 0.5f}, {0, 20}, {760, 520}},
                             ui::colors::panel, false);
+    ui::upright(panel, ui::centre({680, 560}));
     // The first start shows it through the menu; confirming the name hides it.
     hci.avatar = panel;
     av.avatar12 = panel;
@@ -23,10 +24,10 @@ void buildAvatarPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, ava
                              [&av, i] { av.iconon(i); });
         ui::image(e, b.gameObject(), "Picture", avatarPicture(i), Place{{0.5f, 0.5f}, {0, 0}, {96, 96}});
     }
-    auto& field = ui::input(e, panel, "NameField", "Your name", Place{{0.5f, 1}, {-90, -70}, {420, 64}});
+    auto& field = ui::input(e, panel, "NameField", "Your name", Place{{0.5f, 1}, {-90, -75}, {420, 64}});
     field.characterLimit = 20;
     av.Username_field = field.textComponent;
-    ui::button(e, panel, "Confirm", "OK", Place{{0.5f, 1}, {220, -70}, {160, 64}}, eng::WidgetStyle::Primary,
+    ui::button(e, panel, "Confirm", "OK", Place{{0.5f, 1}, {220, -75}, {160, 64}}, eng::WidgetStyle::Primary,
                "avatar.username", [&av] { av.username(); });
 }
 

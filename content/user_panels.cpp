@@ -27,8 +27,13 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
                             std::vector<eng::Ref<eng::GameObject>>& locks, LockedNotice& notice) {
     auto& panel =
         ui::panel(e, canvas, name, Place{{0.5f, 0.5f}, {0, 10}, {900, 500}}, ui::colors::panel, false);
-    ui::text(e, panel, "Title", title, Place{{0.5f, 0}, {0, 50}, {800, 60}}, 40, ui::colors::gold);
+    // Upright: two columns of five.
+    ui::upright(panel, ui::centre({680, 1000}));
+    auto& heading =
+        ui::text(e, panel, "Title", title, Place{{0.5f, 0}, {0, 50}, {800, 60}}, 40, ui::colors::gold);
+    ui::upright(heading, ui::top({0, 60}, {640, 60}));
     auto& grid = ui::panel(e, panel, "Levels", Place{{0.5f, 0.5f}, {0, 10}, {800, 300}}, kClear);
+    ui::upright(grid, ui::centre({560, 760}, {0, -10}));
     for (int i = 0; i < kLevelsPerMode; ++i) {
         int column = i % 5, line = i / 5;
         float col = static_cast<float>(column), row = static_cast<float>(line);
@@ -36,6 +41,10 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
                              Place{{0.1f + 0.2f * col, 0.25f + 0.5f * row}, {0, 0}, {120, 120}},
                              WidgetStyle::Normal, "ZireHCI.LevelSelection(" + std::to_string(i) + ")",
                              [&hci, i] { hci.LevelSelection(i); });
+        ui::upright(b,
+                    Place{{0.25f + 0.5f * static_cast<float>(i % 2), 0.1f + 0.2f * static_cast<float>(i / 2)},
+                          {0, 0},
+                          {140, 130}});
         b.interactable = false;
         b.onRefused = [n = eng::Ref<LockedNotice>(notice), i] { n->show(LockedNotice::levelReason(i)); };
         buttons.emplace_back(b);
@@ -65,6 +74,7 @@ eng::GameObject& levelPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hc
 /// stored progress of the mode before) and the notice a tap on it shows.
 struct ModeLock {
     std::string caption;
+    std::string lines[2];  ///< the caption on the card, in two lines that read on a small phone
     int finished = 0;
     eng::Ref<LockedNotice> notice;
     eng::Ref<eng::GameObject>* captionField = nullptr;
@@ -75,8 +85,10 @@ struct ModeLock {
 eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string& name,
                       const std::string& label, float x, eng::Color color, const std::string& handler,
                       std::function<void()> fn, const ModeLock* lock) {
-    auto& b = ui::button(e, parent, name, label, Place{{x, 0.5f}, {0, 0}, {300, 260}}, WidgetStyle::Primary,
+    auto& b = ui::button(e, parent, name, label, Place{{x, 0.5f}, {0, 0}, {300, 280}}, WidgetStyle::Primary,
                          handler, std::move(fn));
+    // Upright: one under the other.
+    ui::upright(b, ui::centre({560, 270}, {0, (x - 0.5f) * 1000}));
     const Place stripe{{0.5f, 1}, {0, -14}, {260, 12}};
     if (!lock) {
         ui::image(e, b.gameObject(), "Stripe", "", stripe, color);
@@ -89,9 +101,10 @@ eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string
     fill.setFillAmount(static_cast<float>(done) / menu::kLevelsToOpenNextMode);
     b.interactable = false;
     auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
-    ui::text(e, cap, "Caption", lock->caption, Place{{0.5f, 0.72f}, {0, 0}, {320, 50}}, 22);
+    ui::text(e, cap, "Caption", lock->lines[0], Place{{0.5f, 0.69f}, {0, 0}, {290, 34}}, 22);
+    ui::text(e, cap, "Caption2", lock->lines[1], Place{{0.5f, 0.79f}, {0, 0}, {290, 34}}, 22);
     ui::text(e, cap, "Count", std::to_string(done) + " / " + std::to_string(menu::kLevelsToOpenNextMode),
-             Place{{0.5f, 0.86f}, {0, 0}, {200, 30}}, 20, ui::colors::gold);
+             Place{{0.5f, 0.89f}, {0, 0}, {200, 30}}, 20, ui::colors::gold);
     *lock->captionField = cap;
     b.onRefused = [n = lock->notice, why = lock->caption + " to open " + label] { n->show(why); };
     return b;
@@ -105,9 +118,11 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     // Main panel: no backdrop, so the showroom shows through.
     auto& main = ui::panel(e, canvas, "MainPanel", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kClear);
     hci.MainPanel = main;
-    ui::text(e, main, "Title", "SKYWAY STUNTS", Place{{0.5f, 0}, {0, 70}, {700, 80}}, 60, ui::colors::primary)
-        .outline = ui::colors::outline;
-    profileBadge(e, main, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons, av.nameset);
+    auto& title = ui::text(e, main, "Title", "SKYWAY STUNTS", Place{{0.5f, 0}, {0, 70}, {700, 80}}, 60,
+                           ui::colors::primary);
+    title.outline = ui::colors::outline;
+    ui::upright(title, ui::top({0, 200}, {680, 80}));
+    profileBadge(e, main, "Profile", Place{{0, 0}, {200, 60}, {360, 90}}, av.icons, av.nameset);
     ui::button(e, *main.findChild("Profile"), "Edit", "Edit", Place{{1, 0.5f}, {-45, 0}, {70, 44}},
                WidgetStyle::Flat, "AvatarPanel.show", [&hci] { hci.avatar->setActive(true); });
 
@@ -116,21 +131,25 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     hci.Cashin =
         ui::text(e, cash, "Cashin", "0", Place{{0.5f, 0.5f}, {25, 0}, {160, 60}}, 34, ui::colors::gold);
 
-    ui::button(e, main, "Play", "PLAY", Place{{0.5f, 1}, {0, -110}, {320, 100}}, WidgetStyle::Primary,
-               "ZireHCI.OnPlay", [&hci] { hci.OnPlay(); });
+    auto& play = ui::button(e, main, "Play", "PLAY", Place{{0.5f, 1}, {0, -110}, {320, 100}},
+                            WidgetStyle::Primary, "ZireHCI.OnPlay", [&hci] { hci.OnPlay(); });
+    ui::upright(play, ui::bottom({0, 420}, {400, 120}));
     ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
                "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
-    ui::button(e, main, "RateUs", "Rate us", Place{{1, 0.5f}, {-110, -45}, {190, 64}}, WidgetStyle::Normal,
-               "ZireHCI.rateUs", [&hci] { hci.rateUs(); });
-    ui::button(e, main, "MoreApps", "More games", Place{{1, 0.5f}, {-110, 35}, {190, 64}},
-               WidgetStyle::Normal, "ZireHCI.moreApps", [&hci] { hci.moreApps(); });
+    auto& rate = ui::button(e, main, "RateUs", "Rate us", Place{{1, 0.5f}, {-125, -55}, {220, 64}},
+                            WidgetStyle::Normal, "ZireHCI.rateUs", [&hci] { hci.rateUs(); });
+    auto& more = ui::button(e, main, "MoreApps", "More games", Place{{1, 0.5f}, {-125, 55}, {220, 64}},
+                            WidgetStyle::Normal, "ZireHCI.moreApps", [&hci] { hci.moreApps(); });
+    // Upright: a row over Quit and the sound switch.
+    ui::upright(rate, ui::bottomLeft({130, 200}, {220, 64}));
+    ui::upright(more, ui::bottomRight({130, 200}, {220, 64}));
     // The menu leaves the two sound buttons as the scene shows them, so the scene shows the
     // stored switch (on at the very first start, which turns sound on).
     auto& s = e.settings();
     bool soundOn = s.getInt(keys::First) == 0 || s.getFloat(keys::sound) != 0.0f;
-    auto& off = ui::button(e, main, "SoundOff", "Sound: on", Place{{1, 1}, {-110, -60}, {190, 64}},
+    auto& off = ui::button(e, main, "SoundOff", "Sound: on", Place{{1, 1}, {-125, -60}, {220, 64}},
                            WidgetStyle::Normal, "ZireHCI.soundfun", [&hci] { hci.soundfun(); });
-    auto& on = ui::button(e, main, "SoundOn", "Sound: off", Place{{1, 1}, {-110, -60}, {190, 64}},
+    auto& on = ui::button(e, main, "SoundOn", "Sound: off", Place{{1, 1}, {-125, -60}, {220, 64}},
                           WidgetStyle::Flat, "ZireHCI.soundfun", [&hci] { hci.soundfun(); });
     off.gameObject().setActive(soundOn);
     on.gameObject().setActive(!soundOn);
@@ -141,19 +160,27 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     auto& modes = ui::panel(e, canvas, "modeSelection", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}},
                             eng::Color{0.02f, 0.04f, 0.1f, 0.55f}, false);
     hci.modeSelection = modes;
-    ui::text(e, modes, "Title", "Choose your tracks", Place{{0.5f, 0}, {0, 80}, {800, 70}}, 46,
-             ui::colors::gold)
-        .outline = ui::colors::outline;
-    profileBadge(e, modes, "Profile", Place{{0, 0}, {190, 60}, {340, 90}}, av.icons1, av.nameset1);
+    auto& choose = ui::text(e, modes, "Title", "Choose your tracks", Place{{0.5f, 0}, {0, 80}, {800, 70}}, 46,
+                            ui::colors::gold);
+    choose.outline = ui::colors::outline;
+    ui::upright(choose, ui::top({0, 150}, {680, 70}));
+    profileBadge(e, modes, "Profile", Place{{0, 0}, {200, 60}, {360, 90}}, av.icons1, av.nameset1);
     modeCard(
         e, modes, "DudaDera", "DUDA DERA", 0.2f, ui::colors::primary, "ZireHCI.Rampstracks",
         [&hci] { hci.Rampstracks(); }, nullptr);
-    const ModeLock impossible{"Finish 5 Duda Dera levels", s.getInt(keys::compare), noticeRef,
+    const ModeLock impossible{"Finish 5 Duda Dera levels",
+                              {"Finish 5", "Duda Dera levels"},
+                              s.getInt(keys::compare),
+                              noticeRef,
                               &hci.textimpossible};
     hci.modeimpossible = modeCard(
         e, modes, "Impossible", "IMPOSSIBLE", 0.5f, ui::colors::accent, "ZireHCI.Impossibletracks",
         [&hci] { hci.Impossibletracks(); }, &impossible);
-    const ModeLock deadly{"Finish 5 Impossible levels", s.getInt(keys::compare2), noticeRef, &hci.textdeadly};
+    const ModeLock deadly{"Finish 5 Impossible levels",
+                          {"Finish 5", "Impossible levels"},
+                          s.getInt(keys::compare2),
+                          noticeRef,
+                          &hci.textdeadly};
     hci.modedeadly = modeCard(
         e, modes, "Deadly", "DEADLY", 0.8f, ui::colors::danger, "ZireHCI.deadlyTracks",
         [&hci] { hci.deadlyTracks(); }, &deadly);
@@ -173,9 +200,9 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     hci.LoadingPanel = loading;
     ui::text(e, loading, "Title", "Loading...", Place{{0.5f, 0.5f}, {0, -60}, {600, 70}}, 44,
              ui::colors::gold);
-    auto& bar = ui::slider(e, loading, "LoadingBar", kLoadingStart, ZireHCI::kLoadingFull, kLoadingStart,
-                           Place{{0.5f, 0.5f}, {0, 30}, {700, 36}});
-    bar.interactable = false;
+    auto& bar = ui::meter(e, loading, "LoadingBar", ZireHCI::kLoadingFull, kLoadingStart,
+                          Place{{0.5f, 0.5f}, {0, 30}, {700, 36}});
+    bar.minValue = kLoadingStart;
     hci.loadingbar = bar;
 
     // Why a locked level or mode cannot be chosen yet; under the level panels, clear of Back.
@@ -204,7 +231,7 @@ void profileBadge(eng::Engine& e, eng::GameObject& parent, const std::string& na
                               Place{{0.5f, 0.5f}, {0, 0}, {72, 72}});
         icons.emplace_back(img.gameObject());
     }
-    auto& t = ui::text(e, badge, "Name", "", Place{{0.5f, 0.5f}, {20, 0}, {170, 50}}, 28);
+    auto& t = ui::text(e, badge, "Name", "", Place{{0, 0.5f}, {190, 0}, {186, 50}}, 28);
     t.align = eng::Text::Align::Left;
     nameText = t;
 }

@@ -29,6 +29,7 @@ void buildUserScene(eng::Engine& engine) {
     auto& canvas = ui::canvas(engine, "Canvas");
     user::buildMenuPanels(engine, canvas, hci, av);
     user::buildAvatarPanel(engine, canvas, hci, av);
+    if (eng::GameObject* main = canvas.findChild("MainPanel")) addGhostPicker(engine, *main);
 
     auto& fps = engine.create("FPS");
     fps.addComponent<fpsDisplay>();

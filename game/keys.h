@@ -35,6 +35,12 @@ inline constexpr const char* largetext = "largetext";
 /// 1: no ghost car on the track (the settings drawer's ghost switch); 0 or missing: the ghost of the
 /// level's best run (or its par run) drives beside the player.
 inline constexpr const char* hideghost = "hideghost";
+/// The picture's quality (the settings drawer's QUALITY choice, eng::QualityChoice): 0 or missing
+/// AUTO (the 3D scene drawn smaller, then without shadows, while the frame rate is under 55 fps, and
+/// back up when there is room); 1 HIGH (the full picture), 2 MEDIUM, 3 LOW, 4 LOWEST, the steps of
+/// eng::kQualitySteps. Any other value reads as AUTO. The window and the browser only: headless
+/// runs draw nothing.
+inline constexpr const char* quality = "quality";
 /// Addresses of this game's store page and of the maker's page (text; defaults in content).
 inline constexpr const char* rateUsUrl = "rateus_url";
 inline constexpr const char* moreAppsUrl = "moreapps_url";

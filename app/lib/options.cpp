@@ -32,6 +32,8 @@ std::string helpText() {
            "  --data-dir DIR        keep the stored settings in DIR (default: the user's data folder)\n"
            "  --screenshot FILE     save a PNG of the window after --frames frames, then exit\n"
            "  --window WxH          window size (default 1280x720)\n"
+           "  --pixel-ratio R       window px per CSS px, as on a phone (1 to 4, default 1): a\n"
+           "                        2400x1080 window at 3 is a 800x360 phone held sideways\n"
            "  --seed N              random seed\n"
            "  --autoplay MODE LEVEL the autopilot plays a level headless from the garage's Select to the\n"
            "                        finish (MODE 0/duda, 1/impossible, 2/deadly; LEVEL from 1); prints\n"
@@ -128,6 +130,9 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
         } else if (a == "--driver") {
             if (!value(v) || (v != "novice" && v != "autopilot")) return "--driver needs novice or autopilot";
             o.novice = v == "novice";
+        } else if (a == "--pixel-ratio") {
+            if (!value(v) || !number(v, o.pixelRatio) || !(o.pixelRatio >= 1 && o.pixelRatio <= 4))
+                return "--pixel-ratio needs a number from 1 to 4, e.g. 3";
         } else if (a == "--window") {
             bool given = value(v);
             auto x = given ? v.find('x') : std::string::npos;

@@ -17,6 +17,9 @@ struct Options {
     std::string report;                            ///< where the scenario's state report goes
     std::string screenshot;                        ///< PNG written after `frames` frames (windowed)
     int windowWidth = 1280, windowHeight = 720;
+    /// --pixel-ratio R: window px per CSS px, as a phone's screen has (the widgets keep their
+    /// sizes in CSS px); 1 on a desktop.
+    float pixelRatio = 1;
     std::optional<std::uint32_t> seed;
     bool fps = false;        ///< frame-rate overlay
     bool analytics = false;  ///< print recorded analytics counts and exit

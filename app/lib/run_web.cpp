@@ -2,20 +2,31 @@
 // a file in the page's IndexedDB-backed folder, is copied out after every frame that wrote to it.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/lib/context.h"
 #include "app/lib/scenario/state_report.h"
 #include "app/lib/window_ads.h"
+#include "content/play_autopilot.h"
+#include "content/run_files.h"
 #include "content/scenes.h"
+#include "content/store_notice.h"
 #include "engine/platform/front_end.h"
+#include "game/keys.h"
 
-extern "C" void sky_web_runtime();  // app/web/library_sky.js
+extern "C" {  // app/web/library_sky.js
+void sky_web_runtime();
+int sky_download_run(const char* name, const std::uint8_t* data, int size);
+void sky_pick_ghost();
+}
 
 namespace app {
 
@@ -36,6 +47,17 @@ WebLoop& loop() {
     return l;
 }
 
+// The widgets keep their sizes in CSS px: the window's px per CSS px, measured on the canvas, so it
+// holds whether SDL sizes the window in CSS px or in the device's own (device pixel ratio).
+void cssScale(eng::platform::FrontEnd& front) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1) {
+        eng::Canvas::setPixelsPerCss(1);
+        return;
+    }
+    eng::Canvas::setPixelsPerCss(static_cast<float>(front.window().width() / cssW));
+}
+
 void frame(void*) {
     WebLoop& l = loop();
     double now = emscripten_get_now();
@@ -43,6 +65,7 @@ void frame(void*) {
     double dt = l.frames == 0 ? 1.0 / 60 : std::round((now - l.lastMs) * 1000.0) / 1e6;
     l.lastMs = now;
     if (l.c->ads) l.c->ads->update(dt);
+    cssScale(*l.front);
     // A quit (the page being left) changes nothing here: the tab closes the game.
     l.front->frame(dt);
     if (++l.frames == 1) EM_ASM({ Module.skyFirstFrame(); });
@@ -60,6 +83,7 @@ int runWindowed(Context& c, const Options& o) {
     sky_web_runtime();
     std::string scene = o.scene.empty() ? content::kMenuScene : o.scene;
     eng::platform::FrontEnd::Config cfg;
+    cfg.qualityKey = keys::quality;
     std::string error;
     WebLoop& l = loop();
     l.c = &c;
@@ -85,6 +109,13 @@ int runWindowed(Context& c, const Options& o) {
             drawAds(*l.ads, static_cast<float>(w.width()), static_cast<float>(w.height()));
         };
     }
+    // Shared runs: a download out, a file picker in.
+    content::runDownload() = [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        return sky_download_run(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0
+                   ? std::string()
+                   : std::string("the browser refused the download");
+    };
+    content::ghostPicker() = [] { sky_pick_ghost(); };
     l.storeChanges = sqlite3_total_changes(c.settings->db());
     c.engine.loadSceneNow(scene);
     // Never returns: the browser calls frame() from now on, and main's locals are not unwound.
@@ -110,8 +141,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
     j["axes"] = {{"Horizontal", l.c->engine.input().axis("Horizontal")},
                  {"Vertical", l.c->engine.input().axis("Vertical")}};
     j["frames"] = l.frames;
+    // The picture's quality step as drawn now (the player's, or the automatic one) and the frame
+    // rate the automatic choice last judged.
+    const eng::QualityStep& q = l.front->renderer().quality();
+    j["quality"] = {
+        {"scale", q.renderScale},
+        {"shadows", q.shadows},
+        {"smoothing", q.smoothing},
+        {"autoStep", eng::kQualitySteps[static_cast<std::size_t>(l.front->autoQuality().step())].name},
+        {"autoFps", l.front->autoQuality().fps()}};
     l.state = j.dump();
     return l.state.c_str();
+}
+
+// The file the player picked to race as a ghost (sky_pick_ghost): taken or refused, with a notice.
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_ghost_file(const char* name, const std::uint8_t* data, int size) {
+    auto& l = app::loop();
+    if (!l.c || !name || !data || size < 0) return;
+    content::ghostFilePicked(l.c->engine, std::vector<std::uint8_t>(data, data + size), name);
 }
 
 // For the browser test, as a scenario's "set" step: a stored whole number (cash to spend, say).
@@ -119,4 +166,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sky_set_int(const char* key, int value) {
     auto& l = app::loop();
     if (l.c && key) l.c->settings->setInt(key, value);
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// For benchmarks in the browser (bench/web_fps.py): the autopilot drives every car put in play, so
+// a level's frames are measured on the track, not in a fall.
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_autopilot(int on) { content::PlayAutopilot::engaged = on != 0; }
 #endif

@@ -14,8 +14,10 @@
 #include "app/lib/context.h"
 #include "app/lib/inspector.h"
 #include "app/lib/window_ads.h"
+#include "content/play_autopilot.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
+#include "game/keys.h"
 
 namespace app {
 
@@ -45,9 +47,13 @@ int runWindowed(Context& c, const Options& o) {
         std::fprintf(stderr, "skyway: no scene named '%s'\n", scene.c_str());
         return 2;
     }
+    // Window px are CSS px on a desktop (the system scales them on a high-density screen), unless
+    // the run plays a phone's screen.
+    eng::Canvas::setPixelsPerCss(o.pixelRatio);
     eng::platform::FrontEnd::Config cfg;
     cfg.window.width = o.windowWidth;
     cfg.window.height = o.windowHeight;
+    cfg.qualityKey = keys::quality;
     std::string error;
     auto front = eng::platform::FrontEnd::open(c.engine, cfg, &error);
     if (!front) {
@@ -69,6 +75,9 @@ int runWindowed(Context& c, const Options& o) {
     front->drawOverlay = [&] {
         // F1 opens and closes the inspector; its own close box clears the flag.
         if (c.engine.input().keyDown(eng::Key::F1)) inspector = !inspector;
+        // F2 hands the car to the autopilot and back: a finish to look at without driving a level.
+        if (c.engine.input().keyDown(eng::Key::F2))
+            content::PlayAutopilot::engaged = !content::PlayAutopilot::engaged;
         if (inspector) drawInspector(c.engine, &inspector);
         if (ads) drawAds(*ads, w(), h());
     };

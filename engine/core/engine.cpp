@@ -424,17 +424,19 @@ const std::vector<Component*>& Engine::phaseList(std::uint8_t unusedBit) {
         phasesDirty_ = false;
         startedSince_.clear();
     } else if (!startedSince_.empty()) {
-        // Started since the lists were made: each into its place (most go at the end).
+        // Started since the lists were made: merged into their places, all at once (Select starts
+        // a thousand, most of them before the list's last; one by one that was a move of the tail
+        // each).
         auto before = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
-        for (int i = 0; i < kPhases; ++i)
-            for (Component* c : startedSince_) {
-                if (c->unused_ & (1u << i)) continue;
-                auto& l = phases_[i];
-                if (l.empty() || l.back()->order_ < c->order_)
-                    l.push_back(c);
-                else
-                    l.insert(std::lower_bound(l.begin(), l.end(), c, before), c);
-            }
+        std::sort(startedSince_.begin(), startedSince_.end(), before);
+        for (int i = 0; i < kPhases; ++i) {
+            auto& l = phases_[i];
+            const auto old = static_cast<std::ptrdiff_t>(l.size());
+            for (Component* c : startedSince_)
+                if (!(c->unused_ & (1u << i))) l.push_back(c);
+            if (old > 0 && old < static_cast<std::ptrdiff_t>(l.size()) && before(l[old], l[old - 1]))
+                std::inplace_merge(l.begin(), l.begin() + old, l.end(), before);
+        }
         startedSince_.clear();
     }
     return phases_[std::countr_zero(unusedBit)];

@@ -4,11 +4,13 @@
 
 #include "engine/platform/sdl_audio.h"
 #include "engine/render/gl.h"
+#include "engine/settings/settings.h"
 
 namespace eng::platform {
 
 std::unique_ptr<FrontEnd> FrontEnd::open(Engine& e, const Config& config, std::string* error) {
     std::unique_ptr<FrontEnd> f(new FrontEnd(e));
+    f->qualityKey_ = config.qualityKey;
     f->window_ = Window::open(config.window, error);
     if (!f->window_) return nullptr;
     try {
@@ -92,6 +94,7 @@ bool FrontEnd::frame(double realDt, bool show) {
     }
     window_->setTextInput(render::UiPainter::typing(engine_));
 
+    chooseQuality(realDt);
     engine_.tick(realDt);
     if (drawOverlay) drawOverlay();
     showPending();  // the tick drew nothing
@@ -110,6 +113,18 @@ bool FrontEnd::frame(double realDt, bool show) {
         }
     }
     return !engine_.quitRequested();
+}
+
+void FrontEnd::chooseQuality(double realDt) {
+    const int stored = !qualityKey_.empty() && engine_.hasSettings() ? engine_.settings().getInt(qualityKey_)
+                                                                     : QualityChoice::kAuto;
+    const int fixed = QualityChoice::fixedStep(stored);
+    // A player who goes back to automatic starts it from the step they had chosen.
+    if (fixed >= 0)
+        auto_.reset(fixed);
+    else
+        auto_.frame(realDt);
+    renderer_->setQuality(kQualitySteps[static_cast<std::size_t>(auto_.step())]);
 }
 
 void FrontEnd::showPending() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/graphics/quality.h"
 #include "engine/platform/window.h"
 #include "engine/render/imgui_gui.h"
 #include "engine/render/renderer.h"
@@ -20,6 +21,9 @@ public:
         WindowConfig window;
         bool audio = true;
         render::Renderer::Settings renderer;
+        /// The stored int that holds the player's quality choice (eng::QualityChoice: 0 automatic,
+        /// else a fixed step); empty: always automatic.
+        std::string qualityKey;
     };
     /// Null, with the reason in `error`, when no window can be opened. Hooks itself into `e`
     /// (drawHook, gui, audio backend) until destroyed.
@@ -43,6 +47,8 @@ public:
     Window& window() { return *window_; }
     render::Renderer& renderer() { return *renderer_; }
     render::UiPainter& ui() { return ui_; }
+    /// The automatic quality choice; its step is the one drawn while the player chose automatic.
+    const AutoQuality& autoQuality() const { return auto_; }
 
     /// Drawn with ImGui after the scene, the widgets and the labels (ads, inspector).
     std::function<void()> drawOverlay;
@@ -53,8 +59,12 @@ private:
     FrontEnd(Engine& e) : engine_(e) {}
     /// Swaps in the last frame's picture if it is still waiting.
     void showPending();
+    /// The step the next picture is drawn at: the player's, or the automatic one after `realDt`.
+    void chooseQuality(double realDt);
 
     Engine& engine_;
+    std::string qualityKey_;
+    AutoQuality auto_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<render::Renderer> renderer_;
     render::UiPainter ui_;

@@ -27,13 +27,15 @@ std::size_t FrameData::meshCount() const {
 Camera* mainCamera(Engine& e) { return Camera::main(e); }
 
 std::pair<int, int> FrameData::shapesOf(const MeshRenderer& m, AssetCache& assets, Log& log) {
-    // A model's parts, or a unit mesh under a picture: keyed apart ('#' is in no plain name).
-    std::string key = m.model.empty() ? m.texture + "#" + std::to_string(static_cast<int>(m.mesh)) : m.model;
-    auto found = shapesByName_.find(key);
-    if (found != shapesByName_.end()) return found->second;
-    std::pair<int, int> made{0, 0};
     const auto first = static_cast<int>(shapes.size());
+    auto grown = [&] {
+        opaque.resize(shapes.size());
+        transparent.resize(shapes.size());
+    };
     if (!m.model.empty()) {
+        auto found = modelShapes_.find(m.model);
+        if (found != modelShapes_.end()) return found->second;
+        std::pair<int, int> made{0, 0};
         if (const Model* model = assets.model(m.model, log)) {
             for (std::size_t p = 0; p < model->parts.size(); ++p) {
                 int image = model->parts[p].image;
@@ -41,15 +43,27 @@ std::pair<int, int> FrameData::shapesOf(const MeshRenderer& m, AssetCache& asset
                                   image >= 0 ? &model->images[static_cast<std::size_t>(image)] : nullptr});
             }
             made = {first, static_cast<int>(model->parts.size())};
+            grown();
         }
-    } else if (const Bitmap* picture = assets.texture(m.texture, log)) {
-        shapes.push_back({m.mesh, nullptr, -1, picture});
-        made = {first, 1};
+        modelShapes_.emplace(m.model, made);
+        return made;
     }
-    opaque.resize(shapes.size());
-    transparent.resize(shapes.size());
-    shapesByName_.emplace(std::move(key), made);
-    return made;
+    auto found = pictureShapes_.find(m.texture);
+    if (found == pictureShapes_.end()) {
+        std::array<int, kMeshKinds> none;
+        none.fill(-2);
+        found = pictureShapes_.emplace(m.texture, none).first;
+    }
+    int& slot = found->second[static_cast<std::size_t>(m.mesh)];
+    if (slot == -2) {
+        slot = -1;
+        if (const Bitmap* picture = assets.texture(m.texture, log)) {
+            shapes.push_back({m.mesh, nullptr, -1, picture});
+            slot = first;
+            grown();
+        }
+    }
+    return slot < 0 ? std::pair{0, 0} : std::pair{slot, 1};
 }
 
 Vec3 particleOffset(const ParticleBurst& b, int i, float t) {

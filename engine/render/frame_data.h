@@ -2,6 +2,7 @@
 // What one frame draws, read from the scene on the CPU: the camera, the sun and its sky, mesh
 // instances grouped by shape (a unit mesh, a unit mesh under a picture, or one part of a model), and
 // camera-facing quads (sprites and burst particles). No GL here, so it is tested without a display.
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,7 +68,9 @@ struct FrameData {
     std::pair<int, int> shapesOf(const MeshRenderer& m, AssetCache& assets, Log& log);
 
 private:
-    std::unordered_map<std::string, std::pair<int, int>> shapesByName_;
+    // Looked up by the renderer's own strings every frame: no key is built.
+    std::unordered_map<std::string, std::pair<int, int>> modelShapes_;
+    std::unordered_map<std::string, std::array<int, kMeshKinds>> pictureShapes_;  ///< -2 not asked, -1 unread
 };
 
 /// The camera the player sees: the active object tagged "MainCamera" that has an enabled Camera,

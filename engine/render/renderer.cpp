@@ -993,14 +993,16 @@ void Renderer::prepare(Engine& e, int width, int height) {
     if (width <= 0 || height <= 0) return;
     gather(e, static_cast<float>(width) / static_cast<float>(height), frame_);
     viewProj_ = frame_.projection * frame_.view;
-    pixelsPerMetre_ = frame_.projection[1][1] * static_cast<float>(height) * 0.5f;  // at 1 m
+    // At 1 m, in the pixels the scene is drawn with: a smaller picture takes coarser round shapes.
+    pixelsPerMetre_ = frame_.projection[1][1] *
+                      static_cast<float>(RenderScale::scaled(height, quality_.renderScale)) * 0.5f;
 
     // The sun's box around the view, snapped in the sun's own axes: across the light to steps of
     // ~8 m that are a whole number of the map's texels (the texels stay where they are in the
     // world, so shadows do not crawl when the box moves), along it to 32 m (depths are only
     // shifted). Each move draws the still casters' map again: a 2 m grid in the world's three
     // axes moved it about 30 times a second while driving; this moves it a few times.
-    sunMap_ = shadowFbo_ != 0;
+    sunMap_ = shadowFbo_ != 0 && quality_.shadows;
     if (sunMap_) {
         sunViewProj_ = sunBox(frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f),
                               frame_.toLight, settings_.shadowExtent, settings_.shadowMapSize);
@@ -1028,8 +1030,11 @@ void Renderer::draw(Engine& e, int width, int height) {
 
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    // Smoothed edges: the scene goes to a multisampled buffer, resolved into the target at the end.
-    bool msaa = useMultisample(width, height);
+    // At a lower step the scene goes to a smaller picture, scaled up over the target at the end.
+    // Else smoothed edges: a multisampled buffer, resolved into the target at the end.
+    int drawW = width, drawH = height;
+    const bool scaled = useScaled(width, height, drawW, drawH);
+    bool msaa = !scaled && useMultisample(width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -1038,8 +1043,10 @@ void Renderer::draw(Engine& e, int width, int height) {
     glFrontFace(GL_CW);
     if (sunMap_) updateShadows(sunViewProj_);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFbo_ : static_cast<GLuint>(target));
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa     ? msaaFbo_
+                                      : scaled ? scale_->framebuffer()
+                                               : static_cast<GLuint>(target));
+    glViewport(0, 0, drawW, drawH);
     glClearColor(frame_.horizon.x, frame_.horizon.y, frame_.horizon.z, 1);
     glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel no mesh does
 
@@ -1067,6 +1074,36 @@ void Renderer::draw(Engine& e, int width, int height) {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
+    if (scaled) scale_->present(static_cast<GLuint>(target), width, height, quality_.smoothing);
+}
+
+void Renderer::setQuality(const QualityStep& q) {
+    if (q.renderScale == quality_.renderScale && q.shadows == quality_.shadows &&
+        q.smoothing == quality_.smoothing)
+        return;
+    quality_ = q;
+    // The lists of what is seen were split by the sun's map and made for the old picture's size.
+    for (Mesh& m : meshes_) m.seenView = Mat4(0);
+}
+
+bool Renderer::useScaled(int width, int height, int& w, int& h) {
+    w = RenderScale::scaled(width, quality_.renderScale);
+    h = RenderScale::scaled(height, quality_.renderScale);
+    if ((w == width && h == height) || scaleFailed_) {
+        w = width;
+        h = height;
+        return false;
+    }
+    try {
+        if (!scale_) scale_ = std::make_unique<RenderScale>();
+    } catch (const std::exception&) {
+        scaleFailed_ = true;  // a driver that cannot build the pass draws every step at full size
+    }
+    if (scale_ && scale_->ready(w, h)) return true;
+    scaleFailed_ = true;
+    w = width;
+    h = height;
+    return false;
 }
 
 // A multisampled colour and depth buffer of the target's size, made again when the size changes;

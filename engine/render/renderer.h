@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/graphics/quality.h"
 #include "engine/render/frame_data.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/render_scale.h"
 
 namespace eng::render {
 
@@ -45,6 +47,11 @@ public:
     void prepare(Engine& e, int width, int height);
     /// What the last frame drew.
     const FrameData& lastFrame() const { return frame_; }
+    /// The step of the quality ladder the next frames are drawn at (the best, kQualitySteps[0],
+    /// until told otherwise): the scene at a share of the target's pixels, scaled up over it at
+    /// the end of draw(), with or without the sun's shadows.
+    void setQuality(const QualityStep& q);
+    const QualityStep& quality() const { return quality_; }
     /// The sun's view-projection for a box of `halfWidth` m around `around` (snapped, see prepare),
     /// drawn into a map of `texels` per side.
     static Mat4 sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels);
@@ -112,6 +119,9 @@ private:
     int skyRowsHidden(const Mat4& invViewProj) const;
     void drawBillboards(const Mat4& viewProj);
     bool useMultisample(int width, int height);
+    /// Whether this frame's step draws the scene into a picture of its own (`w` x `h`), to be
+    /// scaled up over the target: not at full size, nor when the driver refuses it.
+    bool useScaled(int width, int height, int& w, int& h);
 
     Settings settings_;
     FrameData frame_;
@@ -132,12 +142,15 @@ private:
     GLuint msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
     int msaaW_ = 0, msaaH_ = 0;
     bool msaaFailed_ = false;
-    bool softwareGl_ = false;   ///< the driver rasterises on the CPU
-    float pixelsPerMetre_ = 1;  ///< on screen, of something 1 m from the camera
-    Mat4 viewProj_{1};          ///< the camera's, this frame
-    bool prepared_ = false;     ///< prepare() ran for the frame draw() is about to draw
-    bool sunMap_ = false;       ///< shadows are drawn this frame
-    Mat4 sunViewProj_{1};       ///< the sun's box around the view
+    QualityStep quality_ = kQualitySteps[0];
+    std::unique_ptr<RenderScale> scale_;  ///< made when a step first draws the scene smaller
+    bool scaleFailed_ = false;            ///< the driver refused it: full size from now on
+    bool softwareGl_ = false;             ///< the driver rasterises on the CPU
+    float pixelsPerMetre_ = 1;            ///< on screen, of something 1 m from the camera
+    Mat4 viewProj_{1};                    ///< the camera's, this frame
+    bool prepared_ = false;               ///< prepare() ran for the frame draw() is about to draw
+    bool sunMap_ = false;                 ///< shadows are drawn this frame
+    Mat4 sunViewProj_{1};                 ///< the sun's box around the view
     Mat4 shadowView_{1}, stillView_{1};
     std::vector<std::vector<Mat4>> shadowCasters_;         ///< last frame's casters, per shape
     std::vector<std::vector<std::uint16_t>> quietFrames_;  ///< frames each has not moved

@@ -101,7 +101,7 @@ void drawInputBox(ImDrawList* dl, const InputField& f, const ScreenRect& r, floa
     dl->AddRect(lo(r), hi(r), focused ? IM_COL32(255, 158, 13, 255) : IM_COL32(40, 60, 110, 200), round, 0,
                 focused ? std::max(2.0f, 3 * s) : std::max(1.0f, 1.5f * s));
     Text* shown = f.textComponent.get();
-    float size = (shown ? shown->fontSize : 26) * s * textScale;
+    float size = Canvas::captionPx(shown ? shown->fontSize : 26, s) * textScale;
     ScreenRect inner{r.x + 8 * s, r.y, r.w - 16 * s, r.h};
     if (f.text().empty() && !f.placeholder.empty())
         drawText(dl, f.placeholder, inner, size, toU32(kPlaceholderInk), 1, roomToGrow(textScale));
@@ -123,7 +123,7 @@ ButtonParts buttonParts(const Button& b, const ScreenRect& r, float s, float tex
     bool label = !b.label.empty() && !hasTextChild(b.gameObject());
     float pad = std::min(r.w, r.h) * 0.08f;
     out.label = {r.x + pad, r.y, std::max(r.w - 2 * pad, 0.0f), r.h};
-    out.labelSize = std::clamp(r.h * 0.45f, 10.0f, 64.0f * std::max(s, 0.5f)) * textScale;
+    out.labelSize = Canvas::captionPx(std::min(r.h * 0.45f, 64.0f * std::max(s, 0.5f)), 1) * textScale;
     if (!b.interactable) {
         if (!label) {
             float side = std::min(r.h * 0.5f, r.w * 0.4f);
@@ -268,7 +268,7 @@ void UiPainter::drawItem(ImDrawList* dl, const UiPointers& p, const Item& it, fl
     if (auto* f = g.getComponent<InputField>(); f && f->enabled())
         drawInputBox(dl, *f, r, s, it.textScale, p.focused() == f, now);
     if (auto* t = g.getComponent<Text>(); t && t->enabled())
-        drawText(dl, t->text, r, t->fontSize * s * it.textScale, toU32(t->color),
+        drawText(dl, t->text, r, Canvas::captionPx(t->fontSize, s) * it.textScale, toU32(t->color),
                  t->align == Text::Align::Left     ? 0
                  : t->align == Text::Align::Center ? 1
                                                    : 2,

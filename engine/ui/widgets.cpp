@@ -1,36 +1,63 @@
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/utf8.h"
 
 namespace eng {
 
-ScreenRect UiRect::referenceRect(Vec2 canvas) const {
+namespace {
+float pixelsPerCss_ = 1;
+
+Vec2 reference(float w, float h) {
+    return Canvas::upright(w, h) ? Vec2{Canvas::kRefHeight, Canvas::kRefWidth}
+                                 : Vec2{Canvas::kRefWidth, Canvas::kRefHeight};
+}
+}  // namespace
+
+ScreenRect UiRect::referenceRect(Vec2 canvas, float refPerCss) const {
     ScreenRect parent{0, 0, canvas.x, canvas.y};
     if (GameObject* p = gameObject().parent())
         if (!p->getComponent<Canvas>())
-            if (auto* pr = p->getComponent<UiRect>()) parent = pr->referenceRect(canvas);
-    float w = size.x > 0 ? size.x : parent.w + size.x;
-    float h = size.y > 0 ? size.y : parent.h + size.y;
-    float cx = parent.x + anchor.x * parent.w + offset.x;
-    float cy = parent.y + anchor.y * parent.h + offset.y;
+            if (auto* pr = p->getComponent<UiRect>()) parent = pr->referenceRect(canvas, refPerCss);
+    const Spot at = upright && canvas.y > canvas.x ? *upright : Spot{anchor, offset, size};
+    float w = at.size.x > 0 ? at.size.x : parent.w + at.size.x;
+    float h = at.size.y > 0 ? at.size.y : parent.h + at.size.y;
+    w = std::max(w, minSize.x * refPerCss);
+    h = std::max(h, minSize.y * refPerCss);
+    float cx = parent.x + at.anchor.x * parent.w + at.offset.x;
+    float cy = parent.y + at.anchor.y * parent.h + at.offset.y;
     return {cx - w / 2, cy - h / 2, w, h};
 }
 
-float Canvas::scaleFor(float w, float h) { return std::min(w / kRefWidth, h / kRefHeight); }
+float Canvas::scaleFor(float w, float h) {
+    Vec2 ref = reference(w, h);
+    return std::min(w / ref.x, h / ref.y);
+}
 
 Vec2 Canvas::sizeFor(float w, float h) {
+    Vec2 ref = reference(w, h);
     float s = scaleFor(w, h);
-    if (!(s > 0)) return {kRefWidth, kRefHeight};
-    return {std::max(kRefWidth, w / s), std::max(kRefHeight, h / s)};
+    if (!(s > 0)) return ref;
+    return {std::max(ref.x, w / s), std::max(ref.y, h / s)};
+}
+
+float Canvas::pixelsPerCss() { return pixelsPerCss_; }
+
+void Canvas::setPixelsPerCss(float ratio) {
+    pixelsPerCss_ = std::isfinite(ratio) ? std::clamp(ratio, 0.25f, 8.0f) : 1.0f;
+}
+
+float Canvas::captionPx(float fontSize, float s) {
+    return std::max(fontSize * s, kCaptionCss * pixelsPerCss_);
 }
 
 ScreenRect UiRect::screenRect(float w, float h) const {
     float s = Canvas::scaleFor(w, h);
     if (!(s > 0)) return {0, 0, 0, 0};
-    ScreenRect r = referenceRect(Canvas::sizeFor(w, h));
+    ScreenRect r = referenceRect(Canvas::sizeFor(w, h), Canvas::pixelsPerCss() / s);
     return {r.x * s, r.y * s, r.w * s, r.h * s};
 }
 

@@ -2,6 +2,7 @@
 // UI widgets. Each is a component on an object with a UiRect; widgets under an active Canvas are
 // drawn (windowed build) and can be clicked. Headless code clicks them directly.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,31 +22,56 @@ struct ScreenRect {
 class UiRect : public Behaviour<UiRect> {
 public:
     static constexpr const char* kName = "UiRect";
+    struct Spot {
+        Vec2 anchor{0.5f, 0.5f};
+        Vec2 offset{0, 0};
+        Vec2 size{100, 40};
+    };
     Vec2 anchor{0.5f, 0.5f};  ///< 0..1 of the parent, from the top left
     Vec2 offset{0, 0};        ///< px
     Vec2 size{100, 40};       ///< px
+    /// Where it goes instead on an upright canvas (a phone held upright), when set.
+    std::optional<Spot> upright;
+    /// The least it is drawn at on any screen, in CSS px (Canvas::pixelsPerCss): a finger's target
+    /// or a caption's line stays that big on a small phone, grown about its centre.
+    Vec2 minSize{0, 0};
     /// Rectangle on a screen of w × h px.
     ScreenRect screenRect(float w, float h) const;
-    /// In reference px, on a canvas of `canvas` reference px (Canvas::sizeFor).
-    ScreenRect referenceRect(Vec2 canvas = {1280, 720}) const;
+    /// In reference px, on a canvas of `canvas` reference px (Canvas::sizeFor), with `refPerCss`
+    /// reference px to a CSS px for minSize (0: sizes as set).
+    ScreenRect referenceRect(Vec2 canvas = {1280, 720}, float refPerCss = 0) const;
 };
 
 /// Marks the root of a UI; its rect is the whole screen. Widgets are laid out in reference pixels
 /// scaled by the smaller of w / 1280 and h / 720, and the canvas stretches the other way to fill the
 /// screen: on a 20:9 phone it is wider than 1280, on 800x480 taller than 720, never smaller than
 /// 1280 x 720. So what fits on 1280 x 720 fits on every screen, and a widget anchored to an edge or
-/// a corner stays at that edge or corner of the real screen.
+/// a corner stays at that edge or corner of the real screen. A screen taller than wide (a phone
+/// held upright) gets an upright canvas of 720 x 1280 or more the same way, and the widgets with an
+/// upright spot go there.
 class Canvas : public Behaviour<Canvas> {
 public:
     static constexpr const char* kName = "Canvas";
     static constexpr float kRefWidth = 1280, kRefHeight = 720;
     static constexpr float kLargeTextScale = 1.25f;  ///< the players' large text setting
+    /// A finger's target: 48 CSS px, about 9 mm, on its short side.
+    static constexpr float kTargetCss = 48;
+    /// The smallest caption, in CSS px.
+    static constexpr float kCaptionCss = 12;
     int sortOrder = 0;
     float textScale = 1;  ///< every caption under it drawn this much larger (1 or kLargeTextScale)
     /// Screen px per reference px on a w × h screen.
     static float scaleFor(float w, float h);
-    /// The canvas in reference px on a w × h screen: 1280 x 720 or more.
+    /// The canvas in reference px on a w × h screen: 1280 x 720 or more (720 x 1280 upright).
     static Vec2 sizeFor(float w, float h);
+    static bool upright(float w, float h) { return h > w; }
+    /// Screen px to a CSS px (the browser's device pixel ratio over its layout px; a desktop's
+    /// display scale): 1 unless the front end says otherwise; kept within 0.25..8.
+    static float pixelsPerCss();
+    static void setPixelsPerCss(float ratio);
+    /// A caption's size in screen px for `fontSize` reference px at canvas scale `s`: never under
+    /// kCaptionCss.
+    static float captionPx(float fontSize, float s);
 };
 
 enum class WidgetStyle { Normal, Primary, Danger, Flat, Icon };

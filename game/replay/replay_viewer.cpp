@@ -14,6 +14,8 @@ constexpr double kPoseSeconds = replay::kPoseSteps * 0.02;  // s of game time be
 constexpr float kChaseBack = 9, kChaseUp = 3.5f, kOrbitRadius = 11, kOrbitUp = 4;
 constexpr float kOrbitDegreesPerSecond = 24;  // real time: it turns while paused too
 constexpr float kTracksideAside = 11, kTracksideUp = 4.5f;
+// The trackside camera zooms to keep the car about this many metres across its view.
+constexpr float kTracksideFrame = 14, kFieldOfView = 60, kNarrowest = 10;
 const char* const kViewNames[] = {"CHASE", "ORBIT", "TRACKSIDE"};
 const char* const kSpeedNames[] = {"0.25x", "1x", "4x"};
 
@@ -46,8 +48,13 @@ double ReplayViewer::length() const { return run_ ? run_->drivingSeconds() : 0; 
 
 void ReplayViewer::Watch() {
     RunTape* t = tape.get();
-    if (watching() || !t || !t->done() || t->record().poses.empty() || !ready->activeInHierarchy()) return;
-    run_ = std::make_shared<const replay::RunRecord>(t->record());
+    if (!t || !t->done() || !ready->activeInHierarchy()) return;
+    watch(std::make_shared<const replay::RunRecord>(t->record()));
+}
+
+void ReplayViewer::watch(std::shared_ptr<const replay::RunRecord> run) {
+    if (watching() || !run || run->poses.empty()) return;
+    run_ = std::move(run);
     if (bodyCar_ != run_->car) {
         if (body_) engine().destroy(*body_);
         body_ = makeBody ? &makeBody(gameObject(), run_->car) : nullptr;
@@ -174,6 +181,13 @@ void ReplayViewer::placeAll(float realDt, bool snap) {
     }
     camera->transform().setPosition(at);
     camera->transform().lookAt(car.position + eng::Vec3{0, 1, 0});
+    if (auto* lens = camera->getComponent<eng::Camera>()) {
+        const float far = glm::distance(at, car.position);
+        lens->fieldOfView =
+            view_ == View::Trackside
+                ? std::clamp(glm::degrees(2 * std::atan(kTracksideFrame / 2 / far)), kNarrowest, kFieldOfView)
+                : kFieldOfView;
+    }
 }
 
 void ReplayViewer::showState() {

@@ -24,7 +24,7 @@ public:
     static constexpr const char* kName = "ReplayViewer";
     enum class View { Chase = 0, Orbit = 1, Trackside = 2 };
     static constexpr float kSpeeds[] = {0.25f, 1, 4};
-    static constexpr float kStationSeconds = 5;  ///< s of the run each trackside camera films
+    static constexpr float kStationSeconds = 3;  ///< s of the run each trackside camera films
 
     eng::Ref<RunTape> tape;              ///< the run just finished
     eng::Ref<GhostCar> ghost;            ///< put away while watching
@@ -44,6 +44,8 @@ public:
 
     /// "Watch replay": from the start of driving, at 1x, from behind.
     void Watch();
+    /// Plays `run` (one with poses) as Watch plays the run just finished.
+    void watch(std::shared_ptr<const replay::RunRecord> run);
     void OnPause();
     void OnSpeed();  ///< 0.25x -> 1x -> 4x -> 0.25x
     void OnView();   ///< chase -> orbit -> trackside -> chase

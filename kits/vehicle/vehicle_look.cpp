@@ -80,7 +80,7 @@ void VehicleLook::lateUpdate() {
 void VehicleLook::raiseDust(const VehicleController& v, bool grounded, float dt) {
     eng::ParticleEmitter* d = dust.get();
     if (!d) return;
-    if (grounded && airTime_ >= landingAirTime) d->burst(std::clamp(static_cast<int>(airTime_ * 24), 10, 48));
+    if (grounded && airTime_ >= landingAirTime) d->burst(std::clamp(static_cast<int>(airTime_ * 16), 8, 28));
     airTime_ = grounded ? 0 : airTime_ + dt;
     float slip = grounded ? std::abs(v.sidewaysSpeed()) : 0;
     bool locked = grounded && v.lastInput().handbrake && std::abs(v.forwardSpeed()) > 15;

@@ -162,3 +162,27 @@ TEST(Model, TheCacheReadsOnceAndNamesWhatItRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every model the game ships reads, with its pictures, inside the limits.
+TEST(Model, EveryShippedModelReads) {
+    const fs::path assets = fs::path(SKY_SOURCE_DIR) / "assets";
+    int read = 0;
+    if (!fs::exists(assets / "models")) GTEST_SKIP() << "no models shipped yet";
+    for (const auto& f : fs::directory_iterator(assets / "models")) {
+        if (f.path().extension() != ".glb") continue;
+        SCOPED_TRACE(f.path().filename().string());
+        std::ifstream in(f.path(), std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        eng::Model m;
+        std::string error;
+        EXPECT_TRUE(eng::readModel(bytes, assets / "textures", m, error)) << error;
+        EXPECT_FALSE(m.parts.empty());
+        ++read;
+    }
+    EXPECT_GT(read, 0);
+}
+
+}  // namespace

@@ -377,3 +377,41 @@ TEST_F(Play, EscapeOrPPausesAndResumesAndLosingFocusPausesOnlyWhileDriving) {
     frames(1);
     EXPECT_TRUE(ui().PausePanel->activeSelf());
 }
+
+// The play scene is laid out for a screen held sideways. Held upright the turn panel covers it and
+// a run waits; turned back, the run goes on by itself, but a run the player paused stays paused.
+TEST_F(Play, HeldUprightTheTurnPanelPausesARunAndTurningBackResumesIt) {
+    open();
+    auto& screen = e.recordingGui();
+    eng::GameObject& turn = obj("TurnCanvas/TurnPhone");
+    screen.setSize(360, 800);
+    frames(2);
+    EXPECT_TRUE(turn.activeSelf());
+    EXPECT_EQ(e.timeScale(), 1.0f) << "the garage has nothing to pause";
+    screen.setSize(800, 360);
+    frames(1);
+    EXPECT_FALSE(turn.activeSelf());
+    click("PlayCanvas/CarSelectionPanel/Select");
+    screen.setSize(412, 915);
+    frames(1);
+    EXPECT_TRUE(turn.activeSelf());
+    EXPECT_EQ(e.timeScale(), 0.001f);
+    EXPECT_TRUE(ui().PausePanel->activeSelf());
+    // A key under the panel does not start the run again.
+    e.input().pressKey(eng::Key::Escape);
+    frames(2);
+    EXPECT_EQ(e.timeScale(), 0.001f);
+    screen.setSize(915, 412);
+    frames(1);
+    EXPECT_FALSE(turn.activeSelf());
+    EXPECT_EQ(e.timeScale(), 1.0f);
+    EXPECT_FALSE(ui().PausePanel->activeSelf());
+    EXPECT_TRUE(ui().carControlsPanel->activeInHierarchy());
+    ui().OnPause();
+    screen.setSize(360, 800);
+    frames(1);
+    screen.setSize(800, 360);
+    frames(1);
+    EXPECT_TRUE(ui().PausePanel->activeSelf()) << "paused by the player, not by the turn";
+    EXPECT_EQ(e.timeScale(), 0.001f);
+}

@@ -9,6 +9,7 @@
 
 #include "content/play_autopilot.h"
 #include "content/run_files.h"
+#include "content/store_notice.h"
 #include "engine/graphics/graphics.h"
 #include "engine/settings/stored_blobs.h"
 #include "game/replay/best_run.h"
@@ -175,6 +176,40 @@ TEST_F(RunFiles, AnotherBuildsAnUnknownLevelsOrADamagedFileIsRefusedWithTheReaso
     EXPECT_NE(content::importGhostFile(dir / "none.skyr").find("cannot read"), std::string::npos);
     EXPECT_EQ(content::importGhost(good, "shared.skyr"), "");
     EXPECT_TRUE(content::importedGhost());
+}
+
+TEST_F(RunFiles, APickedFileSaysWhetherItIsRacedOrWhyNot) {
+    const replay::RunRecord run = finish(0, 1);
+    auto cut = replay::encode(run);
+    cut.resize(10);
+    const auto title = [&] {
+        return obj("GhostNoticeCanvas/GhostNotice/Dialog/Title").getComponent<eng::Text>()->text;
+    };
+    content::ghostFilePicked(e, cut, "friend.skyr");
+    EXPECT_EQ(title(), "GHOST NOT LOADED");
+    EXPECT_FALSE(content::importedGhost());
+    frames(1);
+    content::ghostFilePicked(e, replay::encode(run), "friend.skyr");
+    frames(1);  // the refusal's notice goes at the end of the frame
+    EXPECT_EQ(title(), "GHOST LOADED");
+    char what[64];
+    std::snprintf(what, sizeof what, "Mode 1, level 2: %.1f s.", static_cast<double>(run.seconds));
+    EXPECT_EQ(obj("GhostNoticeCanvas/GhostNotice/Dialog/What").getComponent<eng::Text>()->text, what);
+    ASSERT_TRUE(content::importedGhost());
+    EXPECT_EQ(*content::importedGhost(), run);
+    ASSERT_TRUE(click("GhostNoticeCanvas/GhostNotice/Dialog/Ok"));
+
+    // The menu's button opens the platform's picker, only where there is one.
+    int picks = 0;
+    content::ghostPicker() = [&] { ++picks; };
+    auto& panel = e.create("MainPanel");
+    content::addGhostPicker(e, panel);
+    ASSERT_TRUE(click("MainPanel/GhostFile"));
+    EXPECT_EQ(picks, 1);
+    content::ghostPicker() = nullptr;
+    auto& bare = e.create("BarePanel");
+    content::addGhostPicker(e, bare);
+    EXPECT_EQ(bare.child(0), nullptr);
 }
 
 }  // namespace

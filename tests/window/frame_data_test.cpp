@@ -2,7 +2,11 @@
 #include "engine/render/frame_data.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "../engine/glb_fixture.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -159,6 +163,50 @@ TEST_F(FrameDataTest, PausedParticlesHoldStill) {
     e.setTimeScale(0);
     for (int i = 0; i < 5; ++i) e.advance(0.1), eng::render::gather(e, 1, f);
     EXPECT_EQ(f.billboards[0].centreSize, at);
+}
+
+// A model's parts go to batches of their own, tinted by the renderer's colour times the material's;
+// one that cannot be read goes to its unit mesh's batch, a picture on a unit mesh to its own.
+TEST_F(FrameDataTest, ModelsAndPicturesGetBatchesOfTheirOwn) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sky_frame_models_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "models");
+    fs::create_directories(dir / "textures");
+    skytest::GlbQuad q;
+    q.baseColor = {0.5f, 0.5f, 1, 1};
+    auto bytes = q.bytes();
+    std::ofstream(dir / "models/quad.glb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto png = skytest::GlbQuad::png2x2();
+    std::ofstream(dir / "textures/check.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    eng::AssetCache assets(dir);
+
+    using eng::MeshKind;
+    auto& a = skytest::mesh(e, "A", MeshKind::Sphere, {}, {1, 1, 1}, {1, 0.5f, 1, 1});
+    a.model = "quad";
+    auto& b = skytest::mesh(e, "B", MeshKind::Sphere, {}, {1, 1, 1}, {1, 1, 1, 1});
+    b.model = "quad";
+    b.castShadows = false;
+    skytest::mesh(e, "Lost", MeshKind::Box, {}, {1, 1, 1}, {1, 1, 1, 1}).model = "nowhere";
+    auto& road = skytest::mesh(e, "Road", MeshKind::Box, {}, {4, 1, 40}, {1, 1, 1, 1});
+    road.texture = "check";
+    road.textureScale = 2;
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame finds what the first made
+        eng::render::gather(e, 1, f, assets);
+        ASSERT_EQ(f.shapes.size(), 8u);  // six unit meshes, the quad's one part, the box under the picture
+        EXPECT_EQ(f.shapes[6].model, assets.model("quad", e.log()));
+        EXPECT_EQ(f.shapes[7].picture, assets.texture("check", e.log()));
+        const auto& quad = f.opaque[6];
+        ASSERT_EQ(quad.instances.size(), 2u);
+        EXPECT_EQ(quad.casters, 1u);
+        EXPECT_EQ(quad.instances[0].color, eng::Vec4(0.5f, 0.25f, 1, 1));
+        EXPECT_EQ(f.opaque[static_cast<int>(MeshKind::Sphere)].instances.size(), 0u);
+        EXPECT_EQ(f.opaque[static_cast<int>(MeshKind::Box)].instances.size(), 1u) << "the unread model";
+        ASSERT_EQ(f.opaque[7].instances.size(), 1u);
+        EXPECT_EQ(f.opaque[7].instances[0].textureScale, 2);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // Every screen of the game at four screen sizes (800x480, 1280x720, 1920x1080 and a 20:9 phone's
 // 2400x1080), drawn in a real window: what can be pressed never overlaps, nothing leaves the screen,
 // every caption fits inside its widget, and the frame-rate overlay and the banner keep clear of the
-// driving controls; every caption is larger with large text on and still fits. Panels added to the
+// driving controls; every caption is larger with large text on and still fits. Then the same on
+// phones, in CSS px at device pixel ratios 1 to 3, held sideways and upright: every target at
+// least 48 CSS px on its short side and every caption at least 12 CSS px. Panels added to the
 // canvases later are swept in on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 
 #include "app/lib/window_ads.h"
+#include "content/play_run_clock.h"
 #include "content/scenes.h"
 #include "engine/platform/front_end.h"
 #include "engine/render/ui_painter.h"
@@ -20,6 +25,7 @@
 #include "game/play/zire_play_ui.h"
 #include "game_window.h"
 #include "kits/vehicle/car_controls.h"
+#include "kits/vehicle/vehicle_controller.h"
 
 namespace {
 
@@ -29,6 +35,9 @@ struct Size {
     int w, h;
 };
 constexpr Size kSizes[] = {{800, 480}, {1280, 720}, {1920, 1080}, {2400, 1080}};
+// Phones' viewports in CSS px, sideways and upright, and their device pixel ratios.
+constexpr Size kPhones[] = {{800, 360}, {915, 412}, {1280, 800}, {360, 800}, {412, 915}};
+constexpr float kRatios[] = {1, 2, 3};
 
 bool overlap(const ScreenRect& a, const ScreenRect& b) {
     float x = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
@@ -48,8 +57,10 @@ bool drawsSomething(const eng::GameObject& g) {
     return g.getComponent<eng::Button>() || g.getComponent<eng::Slider>() ||
            g.getComponent<eng::InputField>() || g.getComponent<eng::Text>() || g.getComponent<eng::Image>();
 }
+// A bar that only shows a value is not pressed.
 bool interactive(const eng::GameObject& g) {
-    return g.getComponent<eng::Button>() || g.getComponent<eng::Slider>() ||
+    auto* slider = g.getComponent<eng::Slider>();
+    return g.getComponent<eng::Button>() || (slider && slider->interactable) ||
            g.getComponent<eng::InputField>();
 }
 bool ancestor(const eng::GameObject* a, const eng::GameObject* b) {
@@ -81,29 +92,45 @@ struct Layout : ::testing::Test {
         for (int i = 0; i < n; ++i) game.front->frame(1.0 / 30);
     }
 
-    // The screen as it stands, at every size.
+    // The screen as it stands, at every size, then on every phone.
     void check(const std::string& screen) {
         for (Size sz : kSizes) {
-            window().window().setSize(sz.w, sz.h);
-            frames(1);
-            auto w = static_cast<float>(window().window().width()),
-                 h = static_cast<float>(window().window().height());
-            ASSERT_EQ(static_cast<int>(w), sz.w) << "the window could not take the size";
-            checkAt(screen + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h), w, h);
+            resize(sz);
+            checkAt(screen + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h),
+                    static_cast<float>(sz.w), static_cast<float>(sz.h));
         }
-        window().window().setSize(1280, 720);
-        frames(1);
+        // The window takes the phone's shape in CSS px (what the game shows depends on the shape);
+        // the layout is then measured at each ratio's pixels.
+        for (Size sz : kPhones) {
+            resize(sz);
+            for (float ratio : kRatios) {
+                eng::Canvas::setPixelsPerCss(ratio);
+                checkAt(screen + " on a " + std::to_string(sz.w) + "x" + std::to_string(sz.h) +
+                            " CSS px phone at " + std::to_string(static_cast<int>(ratio)) + "x",
+                        static_cast<float>(sz.w) * ratio, static_cast<float>(sz.h) * ratio);
+            }
+            eng::Canvas::setPixelsPerCss(1);
+        }
+        resize({1280, 720});
     }
+    void resize(Size sz) {
+        window().window().setSize(sz.w, sz.h);
+        frames(1);
+        ASSERT_EQ(window().window().width(), sz.w) << "the window could not take the size";
+        ASSERT_EQ(window().window().height(), sz.h) << "the window could not take the size";
+    }
+    void TearDown() override { eng::Canvas::setPixelsPerCss(1); }
 
     void checkAt(const std::string& where, float w, float h) {
         ++checked;
         const ScreenRect screen{0, 0, w, h};
-        float scale = eng::Canvas::scaleFor(w, h);
+        const float scale = eng::Canvas::scaleFor(w, h), css = eng::Canvas::pixelsPerCss();
         auto items = eng::UiPointers::layout(e(), w, h);
         std::vector<const eng::UiPointers::Item*> pressable;
-        for (const auto& it : items) {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const auto& it = items[k];
             const eng::GameObject& g = *it.object;
-            if (!drawsSomething(g)) continue;
+            if (!drawsSomething(g) || covered(items, k, screen)) continue;
             // A drawer parked off the edge is not on the screen at all; anything else is wholly on it.
             bool parked = !overlap(it.rect, screen);
             EXPECT_TRUE(parked || inside(it.rect, screen))
@@ -124,6 +151,8 @@ struct Layout : ::testing::Test {
                 float least =
                     g.getComponent<eng::Text>() ? c->want * 0.55f : std::min(c->want * 0.5f, 22 * scale);
                 EXPECT_GE(c->normal.size, least) << where << ": " << name << " must shrink too far";
+                EXPECT_GE(c->normal.size / css, eng::Canvas::kCaptionCss - 0.05f)
+                    << where << ": " << name << " is drawn at " << c->normal.size / css << " CSS px";
             }
             if (auto* b = g.getComponent<eng::Button>()) {
                 auto parts = eng::render::buttonParts(*b, it.rect, scale, it.textScale);
@@ -139,8 +168,11 @@ struct Layout : ::testing::Test {
             }
             // What a press at its centre reaches: a widget under a panel is not pressable.
             eng::Vec2 c{it.rect.x + it.rect.w / 2, it.rect.y + it.rect.h / 2};
-            if (interactive(g) && eng::UiPointers::hit(items, {c.x, c.y}) == widgetOf(g))
+            if (interactive(g) && eng::UiPointers::hit(items, {c.x, c.y}) == widgetOf(g)) {
                 pressable.push_back(&it);
+                EXPECT_GE(std::min(it.rect.w, it.rect.h) / css, eng::Canvas::kTargetCss - 0.05f)
+                    << where << ": " << g.path() << " " << str(it.rect) << " is under a finger's size";
+            }
         }
         for (std::size_t i = 0; i < pressable.size(); ++i)
             for (std::size_t j = i + 1; j < pressable.size(); ++j) {
@@ -176,7 +208,7 @@ struct Layout : ::testing::Test {
         using eng::render::placeText, eng::render::roomToGrow;
         if (auto* t = g.getComponent<eng::Text>(); t && !t->text.empty()) {
             int align = t->align == eng::Text::Align::Left ? 0 : t->align == eng::Text::Align::Center ? 1 : 2;
-            float want = t->fontSize * s;
+            float want = eng::Canvas::captionPx(t->fontSize, s);
             return Caption{t->text, r, want, placeText(t->text, r, want, align, roomToGrow(1)),
                            placeText(t->text, r, want * big, align, roomToGrow(big))};
         }
@@ -187,6 +219,24 @@ struct Layout : ::testing::Test {
         return Caption{b->label, r, one.labelSize,
                        placeText(b->label, one.label, one.labelSize, 1, roomToGrow(1)),
                        placeText(b->label, two.label, two.labelSize, 1, roomToGrow(big))};
+    }
+
+    // Hidden behind something solid drawn after it (a panel over the whole screen) that is not
+    // part of it: not on the screen for the player.
+    static bool covered(const std::vector<eng::UiPointers::Item>& items, std::size_t k,
+                        const ScreenRect& screen) {
+        // The middle of what of it is on the screen.
+        const ScreenRect& r = items[k].rect;
+        const eng::Vec2 c{std::clamp(r.x + r.w / 2, 0.0f, screen.w - 1),
+                          std::clamp(r.y + r.h / 2, 0.0f, screen.h - 1)};
+        for (std::size_t i = k + 1; i < items.size(); ++i) {
+            const eng::GameObject* g = items[i].object;
+            auto* img = g->getComponent<eng::Image>();
+            if (img && img->color.a > 0.5f && items[i].rect.contains(c) && !ancestor(items[k].object, g) &&
+                !ancestor(g, items[k].object))
+                return true;
+        }
+        return false;
     }
 
     static eng::Component* widgetOf(const eng::GameObject& g) {
@@ -320,6 +370,42 @@ TEST_F(Layout, PlayScreensAtEveryScreenSize) {
         u.CarSelectionPanel->setActive(false);
     });
     EXPECT_GE(checked, 7 * 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A window shrunk to one pixel or grown past any screen in the middle of a run: no crash, nothing
+// paused, and the run goes on when it is back to a usual size.
+TEST_F(Layout, ARunPlaysOnThroughAWindowOfOnePixelOrTenThousand) {
+    // The second level: no helicopter sets the car down first.
+    open(content::kPlayScene, [](eng::Settings& s) {
+        s.setInt(keys::compare, 1);
+        s.setInt(keys::level_number, 1);
+    });
+    ZirePlayUI& u = *ZirePlayUI::inst;
+    u.ModleSelctionBtn();
+    e().input().overrideAxis("Vertical", 1.0f);
+    frames(20);
+    auto* clock = e().findComponent<content::RunClock>();
+    ASSERT_TRUE(clock);
+    for (Size sz : {Size{1, 1}, Size{10000, 10000}, Size{1, 1}}) {
+        SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+        const float before = clock->seconds;
+        window().window().setSize(sz.w, sz.h);
+        frames(3);
+        EXPECT_GT(clock->seconds, before);
+        EXPECT_FALSE(u.PausePanel->activeSelf());
+        EXPECT_EQ(e().timeScale(), 1.0f);
+    }
+    window().window().setSize(1280, 720);
+    frames(20);
+    EXPECT_TRUE(u.carControlsPanel->activeInHierarchy());
+    auto* car = u.currentCar().getComponent<kits::VehicleController>();
+    ASSERT_TRUE(car);
+    EXPECT_GT(std::fabs(car->speed), 5.0f) << "the car still drives";
+    e().input().overrideAxis("Vertical", std::nullopt);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 import cars  # noqa: E402
+import scenery  # noqa: E402
+import textures  # noqa: E402
 import wheels  # noqa: E402
 
 REPO = HERE.parent.parent
-GENERATORS = [wheels, cars]
+GENERATORS = [wheels, cars, textures, scenery]
 
 
 def build(out, quiet=False):

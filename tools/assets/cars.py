@@ -162,19 +162,6 @@ def section(p, z):
     return [(x, y, z) for x, y in pts]
 
 
-def orient(tris, hints, uvs=None):
-    """Turns every triangle to face along its hint (outward), flipping its corners where it faces in."""
-    t = np.array(tris, dtype=np.float64)
-    n = np.cross(t[:, 1] - t[:, 0], t[:, 2] - t[:, 0])
-    flip = np.einsum("ij,ij->i", n, np.asarray(hints, dtype=np.float64)) < 0
-    t[flip] = t[flip][:, ::-1]
-    if uvs is None:
-        return t
-    uvs = np.array(uvs, dtype=np.float64)
-    uvs[flip] = uvs[flip][:, ::-1]
-    return t, uvs
-
-
 def segment_colour(k, p, zm, stripe, body, second):
     """Paint of cross-section segment k (see SECTION) between two stations, and whether it is glass."""
     in_roof = p.roof_back <= zm <= p.roof_front
@@ -226,14 +213,7 @@ def body_triangles(p, index, body, second):
             hints.append((0, 0, forward))
             cols.append(colour)
             glass.append(False)
-    return orient(tris, hints), np.array(cols, dtype=np.float64), np.array(glass)
-
-
-def _box(centre, size):
-    c, h = np.asarray(centre, dtype=np.float64), np.asarray(size, dtype=np.float64) / 2
-    v = np.array([[x, y, z] for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)], dtype=np.float64) * h + c
-    faces = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
-    return glb.quads_to_triangles(np.array([[v[i] for i in f] for f in faces]))
+    return glb.orient(tris, hints), np.array(cols, dtype=np.float64), np.array(glass)
 
 
 def lights(p):
@@ -243,11 +223,11 @@ def lights(p):
         zf = p.L / 2 - 0.02
         yf = (p.bottom(zf) + p.belt(zf)) / 2 + 0.04
         xf = side * p.half_width(zf) * 0.66
-        heads.append(_box((xf, yf, zf), (0.34 - 0.06 * p.sport, 0.1, 0.06)))
+        heads.append(glb.box_triangles((0.34 - 0.06 * p.sport, 0.1, 0.06), (xf, yf, zf)))
         zr = -p.L / 2 + 0.02
         yr = (p.bottom(zr) + p.belt(zr)) / 2 + 0.05
         xr = side * p.half_width(zr) * 0.7
-        tails.append(_box((xr, yr, zr), (0.3 + 0.1 * p.sport, 0.1, 0.06)))
+        tails.append(glb.box_triangles((0.3 + 0.1 * p.sport, 0.1, 0.06), (xr, yr, zr)))
     return np.concatenate(heads), np.concatenate(tails)
 
 
@@ -257,9 +237,9 @@ def spoiler(p):
     top = p.belt(z)
     lift = 0.18 + 0.12 * p.sport
     w = p.half_width(z) * 2 * (0.9 + 0.08 * p.sport)
-    parts = [_box((0, top + lift, z), (w, 0.05, 0.32 + 0.1 * p.sport))]
+    parts = [glb.box_triangles((w, 0.05, 0.32 + 0.1 * p.sport), (0, top + lift, z))]
     for side in (1, -1):
-        parts.append(_box((side * w * 0.35, top + lift / 2, z), (0.06, lift, 0.12)))
+        parts.append(glb.box_triangles((0.06, lift, 0.12), (side * w * 0.35, top + lift / 2, z)))
     return np.concatenate(parts)
 
 
@@ -304,7 +284,7 @@ def number_decals(p):
             tris.append(q[[a, b, c]])
             uvs.append(uv[[a, b, c]])
             hints.append((side, 0, 0))
-    return orient(tris, hints, uvs)
+    return glb.orient(tris, hints, uvs)
 
 
 def _unit(tris, p):

@@ -265,7 +265,30 @@ def flat(material, triangles, colors=None, uvs=None):
         colors = colors.reshape(-1, colors.shape[-1])
     if uvs is not None:
         uvs = np.asarray(uvs, dtype=np.float64).reshape(-1, 2)
-    return Primitive(material, tri.reshape(-1, 3), normals.reshape(-1, 3), np.arange(len(tri) * 3), uvs, colors)
+    return welded(material, tri.reshape(-1, 3), normals.reshape(-1, 3), uvs, colors)
+
+
+def welded(material, positions, normals, uvs=None, colors=None):
+    """A primitive of triangle corners (3 per triangle, in order) where corners alike in every
+    attribute are stored once: a flat quad's two triangles share two corners."""
+    n = np.asarray(normals, dtype=np.float64)
+    n = n / np.where(np.linalg.norm(n, axis=1, keepdims=True) > 0, np.linalg.norm(n, axis=1, keepdims=True), 1)
+    columns = [np.round(np.asarray(positions, dtype=np.float64) / GRID), np.round(n / NORMAL_GRID)]
+    if uvs is not None:
+        columns.append(np.round(np.asarray(uvs, dtype=np.float64) / GRID))
+    if colors is not None:
+        c = np.asarray(colors, dtype=np.float64)
+        columns.append(np.round(np.clip(c, 0, 1) * 255))
+    key = np.hstack(columns)
+    # First appearance order, so the output follows the input (and stays the same run to run).
+    _, first, inverse = np.unique(key, axis=0, return_index=True, return_inverse=True)
+    order = np.argsort(first, kind="stable")
+    rank = np.empty_like(order)
+    rank[order] = np.arange(len(order))
+    keep = first[order]
+    pick = lambda a: None if a is None else np.asarray(a, dtype=np.float64)[keep]  # noqa: E731
+    return Primitive(material, np.asarray(positions, dtype=np.float64)[keep], n[keep], rank[inverse.reshape(-1)],
+                     pick(uvs), pick(colors))
 
 
 def quads_to_triangles(quads):
@@ -274,13 +297,31 @@ def quads_to_triangles(quads):
     return np.concatenate([q[:, [0, 1, 2]], q[:, [0, 2, 3]]], axis=0)
 
 
-def box_primitive(material, size, centre=(0, 0, 0), color=None):
-    """An axis-aligned box, outward faces, flat shaded."""
+def orient(tris, hints, uvs=None):
+    """Turns every triangle (n, 3, 3) to face along its hint (n, 3), the way out, by reversing the
+    corners of those that face in; per-corner `uvs` (n, 3, 2) are reversed with them."""
+    t = np.array(tris, dtype=np.float64)
+    n = np.cross(t[:, 1] - t[:, 0], t[:, 2] - t[:, 0])
+    flip = np.einsum("ij,ij->i", n, np.asarray(hints, dtype=np.float64)) < 0
+    t[flip] = t[flip][:, ::-1]
+    if uvs is None:
+        return t
+    uvs = np.array(uvs, dtype=np.float64)
+    uvs[flip] = uvs[flip][:, ::-1]
+    return t, uvs
+
+
+def box_triangles(size, centre=(0, 0, 0)):
+    """The 12 outward triangles of an axis-aligned box."""
     c = np.asarray(centre, dtype=np.float64)
     h = np.asarray(size, dtype=np.float64) / 2
     corners = np.array([[x, y, z] for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)], dtype=np.float64) * h + c
     faces = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
-    quads = np.array([[corners[i] for i in f] for f in faces])
-    tris = quads_to_triangles(quads)
+    return quads_to_triangles(np.array([[corners[i] for i in f] for f in faces]))
+
+
+def box_primitive(material, size, centre=(0, 0, 0), color=None):
+    """An axis-aligned box, outward faces, flat shaded."""
+    tris = box_triangles(size, centre)
     cols = None if color is None else np.tile(np.asarray(color, dtype=np.float64), (len(tris), 1))
     return flat(material, tris, cols)

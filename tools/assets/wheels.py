@@ -33,27 +33,18 @@ def _band(inner, outer):
     return np.stack([inner, inner[j], outer[j], outer], axis=1)
 
 
-def _orient(quads, outward):
-    """Flips quads whose face normal points against `outward(centre)`."""
-    tris = glb.quads_to_triangles(quads)
-    n = np.cross(tris[:, 1] - tris[:, 0], tris[:, 2] - tris[:, 0])
-    centres = tris.mean(axis=1)
-    flip = np.einsum("ij,ij->i", n, outward(centres)) < 0
-    tris[flip] = tris[flip][:, ::-1]
-    return tris
-
-
 def tyre(material):
     # The tyre's cross-section, from the rim's lip on one face round the tread to the other face.
-    profile = [(0.33, -0.44), (0.45, -0.5), (0.5, -0.36), (0.5, 0.36), (0.45, 0.5), (0.33, 0.44)]
-    colours = [SIDEWALL, RUBBER, RUBBER, RUBBER, SIDEWALL]
+    profile = [(0.34, -0.46), (0.5, -0.32), (0.5, 0.32), (0.34, 0.46)]
+    colours = [SIDEWALL, RUBBER, SIDEWALL]
     quads, cols = [], []
     for k in range(len(profile) - 1):
         (r0, y0), (r1, y1) = profile[k], profile[k + 1]
         q = _band(_ring(r0, y0), _ring(r1, y1))
         quads.append(q)
         cols += [colours[k]] * SEGMENTS
-    tris = _orient(np.concatenate(quads), lambda c: c * np.array([1, 0.2, 1]))
+    tris = glb.quads_to_triangles(np.concatenate(quads))
+    tris = glb.orient(tris, tris.mean(axis=1) * np.array([1, 0.2, 1]))  # out from the axle
     # A quad's two triangles come out as the first and the second half of the list.
     return glb.flat(material, tris, np.array(cols * 2))
 
@@ -70,7 +61,7 @@ def _open(style, seg, ring):
 
 
 def rim(material, style):
-    rings = [0.0, 0.1, 0.24, 0.34]
+    rings = [0.0, 0.1, 0.34]
     face = {"steel": (0.55, 0.57, 0.6), "star": (0.78, 0.8, 0.84), "mesh": (0.85, 0.75, 0.35),
             "turbine": (0.9, 0.9, 0.92)}[style]
     hub = {"steel": (0.4, 0.42, 0.45), "star": (0.3, 0.3, 0.33), "mesh": (0.2, 0.2, 0.22),
@@ -102,16 +93,9 @@ def rim(material, style):
                 tris.append(t)
                 cols += [c] * len(t)
     tris = np.concatenate(tris)
-    out = _orient_sides(tris)
-    return glb.flat(material, out, np.array(cols))
-
-
-def _orient_sides(tris):
-    n = np.cross(tris[:, 1] - tris[:, 0], tris[:, 2] - tris[:, 0])
-    flip = n[:, 1] * np.sign(tris.mean(axis=1)[:, 1]) < 0
-    tris = tris.copy()
-    tris[flip] = tris[flip][:, ::-1]
-    return tris
+    outward = np.zeros((len(tris), 3))
+    outward[:, 1] = np.sign(tris.mean(axis=1)[:, 1])  # each face of the rim looks out of its side
+    return glb.flat(material, glb.orient(tris, outward), np.array(cols))
 
 
 def wheel(style):
