@@ -1,5 +1,6 @@
 // Loading the play scene "PlayMenu" in the window, with every model and picture its garage and
-// track show, to its first drawn frame (1280x720, Mesa llvmpipe under Xvfb):
+// track show, to its first drawn frame (1280x720, Mesa llvmpipe under Xvfb), after the menu was
+// drawn as the game draws it at launch:
 //   BM_PlayMenuFirstLoad  the process's first load: models and pictures read from their files and
 //                         sent to GL (budget: the garage's first frame 0.3 s after Select);
 //   BM_PlayMenuLoad       every load after it, with what was read kept (budget 50 ms).
@@ -32,7 +33,11 @@ struct Game {
         cfg.window.vsync = false;
         cfg.audio = false;
         front = eng::platform::FrontEnd::open(ctx->engine, cfg, &error);
-        return front != nullptr;
+        if (!front) return false;
+        // The menu first, as at launch (its shaders are built as it is first drawn).
+        ctx->engine.loadSceneNow(content::kMenuScene);
+        for (int i = 0; i < 10; ++i) front->frame(1.0 / 60);
+        return true;
     }
     ~Game() {
         front.reset();

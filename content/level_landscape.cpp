@@ -49,6 +49,7 @@ constexpr Piece kSea[] = {
     {"tower_b", {22, 30, 22}, {34, 90, 34}, 3, true,  false},
     {"islet",   {20, 5, 20},  {45, 12, 40}, 2, false, false},
     {"buoy",    {2.5f, 4, 2.5f}, {3, 5, 3}, 2, false, false},
+    {"bridge",  {8, 10, 40},  {12, 16, 80}, 1, false, false},
 };
 constexpr Piece kPlant[] = {
     {"chimney",   {6, 50, 6},   {10, 90, 10}, 3, false, true},

@@ -18,9 +18,13 @@ using ui::Place;
 
 namespace {
 
-// The drawer's rows, from its top, in reference px; 104 apart holds a 96 px target (48 CSS px on
-// a 800x360 phone) with room between.
-constexpr float kDrawerTop = 80, kDrawerWidth = 560, kRowPitch = 96, kFirstSlotRow = 310, kDrawerFoot = 70;
+// The drawer's rows, from its top, in reference px: 98 apart holds a 96 px target (48 CSS px on
+// a 800x360 phone). Each row of options has its title at its left, so four rows fit between the
+// health bar and the steering on that phone.
+constexpr float kDrawerTop = 120, kDrawerWidth = 600, kRowPitch = 98, kFirstRow = 56, kFirstSlotRow = 252,
+                kDrawerFoot = 60;
+constexpr float kTitleX = -205, kTitleWidth = 170;         // a row's title, from the drawer's middle
+constexpr float kOptionsLeft = -110, kOptionsWidth = 400;  // the row's buttons after it
 
 eng::GameObject& pedal(eng::Engine& e, eng::GameObject& parent, const char* name, const char* label, Place p,
                        const char* axis, float value) {
@@ -96,18 +100,22 @@ void buildDrivingScreen(eng::Engine& e, ZirePlayUI& u, eng::GameObject& canvas, 
     kit.camera = *playCamera.getComponent<kits::FollowCamera>();
     kit.typePanels = {arrows, wheel};
     // The chosen control type and camera view are drawn in the primary style (CarControls).
-    ui::text(e, drawer, "Controls", "CONTROLS", {{0.5f, 0}, {0, 26}, {300, 40}}, 26);
-    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", {{0.5f, 0}, {-100, 82}, {180, 60}},
+    // A row of `n` buttons after its title; button i's place.
+    auto option = [](int i, int n, float y) {
+        const float gap = 8, w = (kOptionsWidth - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+        return ui::top({kOptionsLeft + w / 2 + (w + gap) * static_cast<float>(i), y}, {w, 60});
+    };
+    const float cameraRow = kFirstRow + kRowPitch;
+    ui::text(e, drawer, "Controls", "CONTROLS", ui::top({kTitleX, kFirstRow}, {kTitleWidth, 40}), 24);
+    kit.typeButtons = {ui::button(e, drawer, "ArrowsType", "ARROWS", option(0, 2, kFirstRow),
                                   WidgetStyle::Normal, "", nullptr),
-                       ui::button(e, drawer, "WheelType", "WHEEL", {{0.5f, 0}, {100, 82}, {180, 60}},
+                       ui::button(e, drawer, "WheelType", "WHEEL", option(1, 2, kFirstRow),
                                   WidgetStyle::Normal, "", nullptr)};
-    ui::text(e, drawer, "CameraTitle", "CAMERA", {{0.5f, 0}, {0, 150}, {300, 40}}, 26);
+    ui::text(e, drawer, "CameraTitle", "CAMERA", ui::top({kTitleX, cameraRow}, {kTitleWidth, 40}), 24);
     const char* views[] = {"CHASE", "HOOD", "SIDE"};
     for (int i = 0; i < 3; ++i)
-        kit.cameraButtons.push_back(
-            ui::button(e, drawer, std::string("Camera") + std::to_string(i), views[i],
-                       {{0.5f, 0}, {150.0f * static_cast<float>(i - 1), 206}, {130, 56}}, WidgetStyle::Normal,
-                       "", nullptr));
+        kit.cameraButtons.push_back(ui::button(e, drawer, std::string("Camera") + std::to_string(i), views[i],
+                                               option(i, 3, cameraRow), WidgetStyle::Normal, "", nullptr));
     // Choosing an option closes the drawer, so the next toggle opens it again. Large text does the
     // same as the car kit's options: one rule for every choice in the drawer, and the player sees
     // the driving screen's captions change at once.
@@ -173,7 +181,7 @@ ui::Place drawerSlot(eng::GameObject& drawer, int slot) {
         r->size.y += grow;
         r->offset.y += grow / 2;  // the top stays where it is
     }
-    return ui::top({slot % 2 == 0 ? -137.0f : 137.0f, row}, {264, 56});
+    return ui::top({slot % 2 == 0 ? -147.0f : 147.0f, row}, {284, 60});
 }
 
 }  // namespace content::play

@@ -120,13 +120,13 @@ void exhaustFlame(eng::Engine& e, eng::GameObject& flame) {
     j.look = eng::ParticleLook::Glow;
     j.color = {0.75f, 0.85f, 1, 1};
     j.endColor = {1, 0.35f, 0.05f, 0};
-    j.rate = 150;
-    j.lifetime = 0.22f;
+    j.rate = 220;
+    j.lifetime = 0.28f;
     j.speed = 9;
     j.spread = 0.12f;
     j.gravity = -2;
-    j.startSize = 0.5f;
-    j.endSize = 0.15f;
+    j.startSize = 0.7f;
+    j.endSize = 0.2f;
 }
 
 }  // namespace

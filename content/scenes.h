@@ -14,9 +14,11 @@ void registerScenes(eng::Engine& engine);
 void buildUserScene(eng::Engine& engine);
 void buildPlayScene(eng::Engine& engine);
 
-/// Scene options the app passes on (the frame-rate overlay of --fps).
+/// Scene options the app passes on (the frame-rate overlay of --fps; a browser tab, which a page
+/// cannot close, gets no Quit button).
 struct SceneOptions {
     bool showFps = false;
+    bool canQuit = true;
 };
 SceneOptions& sceneOptions();
 

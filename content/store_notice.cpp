@@ -54,9 +54,10 @@ void buildGhostNotice(eng::Engine& e) {
            "Your own best runs and the par ghosts drive as before.", importRefusal(), ghostNoticeDismissed());
 }
 
+// Above Quit: the right column's buttons grow to a finger's size on phones and leave no room.
 void addGhostPicker(eng::Engine& e, eng::GameObject& panel) {
     if (!ghostPicker()) return;
-    ui::button(e, panel, "GhostFile", "Race a file", ui::Place{{1, 0.5f}, {-110, 115}, {190, 64}},
+    ui::button(e, panel, "GhostFile", "Race a file", ui::Place{{0, 1}, {110, -170}, {190, 64}},
                eng::WidgetStyle::Normal, "GhostFile.pick", [] { ghostPicker()(); });
 }
 

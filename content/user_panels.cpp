@@ -1,6 +1,7 @@
 // The menu's panels: main panel, mode selection, the three level panels, loading and quit.
 #include <algorithm>
 
+#include "content/scenes.h"
 #include "content/user_parts.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widget_colors.h"
@@ -88,7 +89,7 @@ eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string
     auto& b = ui::button(e, parent, name, label, Place{{x, 0.5f}, {0, 0}, {300, 280}}, WidgetStyle::Primary,
                          handler, std::move(fn));
     // Upright: one under the other.
-    ui::upright(b, ui::centre({560, 270}, {0, (x - 0.5f) * 1000}));
+    ui::upright(b, ui::centre({560, 290}, {0, (x - 0.5f) * 1000}));
     const Place stripe{{0.5f, 1}, {0, -14}, {260, 12}};
     if (!lock) {
         ui::image(e, b.gameObject(), "Stripe", "", stripe, color);
@@ -101,10 +102,15 @@ eng::Button& modeCard(eng::Engine& e, eng::GameObject& parent, const std::string
     fill.setFillAmount(static_cast<float>(done) / menu::kLevelsToOpenNextMode);
     b.interactable = false;
     auto& cap = ui::panel(e, b.gameObject(), "LockCaption", Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}, kVeil);
-    ui::text(e, cap, "Caption", lock->lines[0], Place{{0.5f, 0.69f}, {0, 0}, {290, 34}}, 22);
-    ui::text(e, cap, "Caption2", lock->lines[1], Place{{0.5f, 0.79f}, {0, 0}, {290, 34}}, 22);
-    ui::text(e, cap, "Count", std::to_string(done) + " / " + std::to_string(menu::kLevelsToOpenNextMode),
-             Place{{0.5f, 0.89f}, {0, 0}, {200, 30}}, 20, ui::colors::gold);
+    // Upright, the card is wide and its padlock at the right end: the lines go under the name.
+    auto line = [&](const char* part, const std::string& text, float y, float size, eng::Color c) {
+        auto& t = ui::text(e, cap, part, text, Place{{0.5f, y}, {0, 0}, {290, 34}}, size, c);
+        ui::upright(t, Place{{0.36f, y - 0.02f}, {0, 0}, {330, 34}});
+    };
+    line("Caption", lock->lines[0], 0.69f, 22, ui::colors::text);
+    line("Caption2", lock->lines[1], 0.79f, 22, ui::colors::text);
+    line("Count", std::to_string(done) + " / " + std::to_string(menu::kLevelsToOpenNextMode), 0.89f, 20,
+         ui::colors::gold);
     *lock->captionField = cap;
     b.onRefused = [n = lock->notice, why = lock->caption + " to open " + label] { n->show(why); };
     return b;
@@ -134,8 +140,9 @@ void buildMenuPanels(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, avat
     auto& play = ui::button(e, main, "Play", "PLAY", Place{{0.5f, 1}, {0, -110}, {320, 100}},
                             WidgetStyle::Primary, "ZireHCI.OnPlay", [&hci] { hci.OnPlay(); });
     ui::upright(play, ui::bottom({0, 420}, {400, 120}));
-    ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
-               "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
+    if (sceneOptions().canQuit)
+        ui::button(e, main, "Quit", "Quit", Place{{0, 1}, {110, -60}, {170, 64}}, WidgetStyle::Danger,
+                   "ZireHCI.OnQuit", [&hci] { hci.OnQuit(); });
     auto& rate = ui::button(e, main, "RateUs", "Rate us", Place{{1, 0.5f}, {-125, -55}, {220, 64}},
                             WidgetStyle::Normal, "ZireHCI.rateUs", [&hci] { hci.rateUs(); });
     auto& more = ui::button(e, main, "MoreApps", "More games", Place{{1, 0.5f}, {-125, 55}, {220, 64}},

@@ -3,7 +3,8 @@
 #   tools/perf.sh [--quick]
 # Figures, each the median of RUNS runs (default 3; --quick: 1 run, shorter drives):
 #   instructions per headless driving frame (callgrind; needs valgrind), split into the physics
-#   library, our code and the C/C++ runtime; virtual seconds per wall second headless; peak memory
+#   library, our code and the C/C++ runtime, and the same over a restart-heavy session (load,
+#   Select, drive 8 s, again; loads left out); virtual seconds per wall second headless; peak memory
 #   headless and windowed (and of an empty window on the same GL); frame rate and frame-time
 #   percentiles at 1280x720 under Xvfb, driving and in the menu; launch to first frame.
 # The level driven is MODE / LEVEL, 0-based (default 2 / 2, Deadly level 3: the most solids of the
@@ -57,21 +58,33 @@ repeat headless $drive --seconds "$drive_s"
 
 cg="-"
 split="valgrind not installed"
-if command -v valgrind >/dev/null; then
-    echo "perf: callgrind (${cg_s} s of driving)" >&2
+cg_restarts="-"
+split_restarts="valgrind not installed"
+# callgrind NAME ARGS...: "instructions-per-frame split" of perf_drive's driving frames.
+callgrind() {
+    local name=$1
+    shift
     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*driveFrames*' \
-        --callgrind-out-file="$tmp/cg.out" $drive --seconds "$cg_s" >"$tmp/cg.txt" 2>/dev/null
-    frames=$(value frames "$tmp/cg.txt")
+        --callgrind-out-file="$tmp/$name.out" $drive "$@" >"$tmp/$name.txt" 2>/dev/null
+    local frames
+    frames=$(value frames "$tmp/$name.txt")
     # Self cost per shared object: the physics library, the C/C++ runtime, and the rest (ours).
-    read -r cg split < <(callgrind_annotate --threshold=100 --auto=no "$tmp/cg.out" | awk -v fr="$frames" '
+    callgrind_annotate --threshold=100 --auto=no "$tmp/$name.out" | awk -v fr="$frames" '
         /^ *[0-9,]+ \(/ && !/PROGRAM TOTALS/ {
             n = $1; gsub(",", "", n); t += n
             if ($0 ~ /libBullet|libLinearMath/) b += n
             else if ($0 ~ /libc\.so|libstdc\+\+|libm\.so|libgcc|ld-linux/) s += n
             else o += n }
         END { printf "%.0f physics library %.0f %%, our code %.0f %%, C/C++ runtime %.0f %%\n",
-              t / fr, 100 * b / t, 100 * o / t, 100 * s / t }')
-    cg=$(echo "$cg" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')  # 54369 -> 54,369
+              t / fr, 100 * b / t, 100 * o / t, 100 * s / t }'
+}
+commas() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }  # 54369 -> 54,369
+if command -v valgrind >/dev/null; then
+    echo "perf: callgrind (${cg_s} s of driving, then $((cg_s * 2)) s in 8 s legs)" >&2
+    read -r cg split < <(callgrind cg --seconds "$cg_s")
+    read -r cg_restarts split_restarts < <(callgrind cgr --seconds "$((cg_s * 2))" --restart-every 8)
+    cg=$(echo "$cg" | commas)
+    cg_restarts=$(echo "$cg_restarts" | commas)
 fi
 
 echo "perf: windowed drive, menu, empty window ($runs x each)" >&2
@@ -98,6 +111,7 @@ cat <<EOF
 | measure | this game | scene |
 |---|---|---|
 | instructions per headless driving frame (callgrind) | $cg ($split) | mode $mode level $((level + 1)), the autopilot driving |
+| the same, restart-heavy (load, Select, drive 8 s, again) | $cg_restarts ($split_restarts) | same |
 | headless driving frames, virtual s per wall s | $(med virtual_per_wall headless) x | same |
 | headless whole level runs (scene load to finish), virtual s per wall s | $(med level_virtual_per_wall headless) x | same, $(med level_seconds headless) s of play a run |
 | peak memory headless, driving | $(med peak_mib headless) MiB | same |

@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the game need, only those
 # that are missing. Works as root or through sudo; touches apt only when something is missing.
+#
+#   bash tools/setup.sh          the desktop and headless builds and their tests
+#   bash tools/setup.sh --web    those, and the browser build with its test (tools/web.sh --test)
 set -euo pipefail
+
+web=0
+for a in "$@"; do
+    case "$a" in
+        --web) web=1 ;;
+        *) echo "setup: unknown option '$a' (--web adds the browser build's packages)" >&2; exit 2 ;;
+    esac
+done
 
 packages=(
     build-essential cmake pkg-config
@@ -17,6 +28,11 @@ packages=(
     # the model and texture generator (tools/assets) and its up-to-date check
     python3 python3-numpy
 )
+if [ "$web" -eq 1 ]; then
+    # emscripten; what `apt-get source` and SQLite's amalgamation need; the font packed into the
+    # build; the page's tools and the browser its test plays it in
+    packages+=(emscripten dpkg-dev tcl fonts-dejavu-core python3 chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

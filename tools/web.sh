@@ -1,31 +1,45 @@
 #!/usr/bin/env bash
-# Builds the browser version of the game (WebAssembly, WebGL 2) into build/web/: index.html,
-# skyway.js, skyway.wasm and skyway.data (the assets and the font).
+# Builds the browser version of the game (WebAssembly, WebGL 2) into build/web/: index.html and its
+# scripts, skyway.js, skyway.wasm, skyway.data (the assets and the font), the web app manifest with
+# its icons (drawn here), favicon.ico and sw.js, the service worker that keeps this build offline.
 #
-#   bash tools/web.sh            build (installs what is missing, first run takes a few minutes)
-#   bash tools/web.sh --serve    build, then serve build/web/ on http://localhost:8017/
-#   bash tools/web.sh --test     build, then play it in headless chromium (tools/web_test.py)
+#   bash tools/web.sh                      build (installs what is missing; the first run takes a few minutes)
+#   bash tools/web.sh --serve              build, then serve build/web/ on http://localhost:8017/
+#   bash tools/web.sh --serve --host 0.0.0.0   the same for a phone on this network (the address is printed)
+#   bash tools/web.sh --test               build, then play it in headless chromium (tools/web_test.py)
 #
 # Debian's emscripten has no ports, so SDL2, Bullet, SQLite and Dear ImGui are built from their
 # Debian source packages, once, into build/web-cache/ (SKY_WEB_CACHE moves it). Delete that folder
-# to build them again.
+# to build them again. A rebuild compiles only the game's files that changed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${SKY_WEB_CACHE:-$root/build/web-cache}"
 out="$root/build/web"
 obj="$root/build/web-obj"
 port="${SKY_WEB_PORT:-8017}"
+host=127.0.0.1
 jobs="${SKY_JOBS:-$(nproc)}"
 
 serve=0
 test=0
-for a in "$@"; do
-    case "$a" in
+while [ $# -gt 0 ]; do
+    case "$1" in
         --serve) serve=1 ;;
         --test) test=1 ;;
-        -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) echo "web: unknown option '$a' (see --help)" >&2; exit 2 ;;
+        --host)
+            [ $# -ge 2 ] || { echo "web: --host needs an address (0.0.0.0 for every network)" >&2; exit 2; }
+            host="$2"
+            shift
+            ;;
+        --port)
+            [[ $# -ge 2 && "$2" =~ ^[0-9]+$ ]] || { echo "web: --port needs a number" >&2; exit 2; }
+            port="$2"
+            shift
+            ;;
+        -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "web: unknown option '$1' (see --help)" >&2; exit 2 ;;
     esac
+    shift
 done
 
 say() { echo "web: $*"; }
@@ -36,21 +50,8 @@ export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
 if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
 apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 
-# --- the tools: emscripten, what `apt-get source` needs, the header-only libraries, the font ------
-packages=(emscripten dpkg-dev cmake make python3 tcl libglm-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
-          fonts-dejavu-core)
-[ "$test" -eq 0 ] || packages+=(chromium)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
-done
-updated=0
-if [ ${#missing[@]} -gt 0 ]; then
-    say "installing ${missing[*]}"
-    apt update -q
-    updated=1
-    apt install -y -q --no-install-recommends "${missing[@]}"
-fi
+# --- the tools: emscripten, what `apt-get source` needs, the font, chromium (tools/setup.sh) -----
+bash "$root/tools/setup.sh" --web | sed 's/^/web: /'
 
 # --- the library sources, from Debian -----------------------------------------------------------
 src="$cache/src"
@@ -73,9 +74,8 @@ if [ ${#need_src[@]} -gt 0 ]; then
             grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
                 "${as_root[@]}" tee /etc/apt/sources.list.d/debian-src.list >/dev/null
         fi
-        updated=0
     fi
-    [ "$updated" -eq 1 ] || apt update -q
+    apt update -q
     for s in "${need_src[@]}"; do
         say "fetching the source of $s"
         rm -rf "${src:?}/$s"
@@ -165,10 +165,11 @@ if ! grep -q stbi_load_from_memory "$prefix/lib/libstb.a" 2>/dev/null; then
     rm -f "$prefix/lib/libstb.a"
     emar rcs "$prefix/lib/libstb.a" "$cache/stb.o"
 fi
-# Header-only libraries: copies, so the compiler never sees the host's /usr/include.
+# Header-only libraries: copies, so the compiler never sees the host's /usr/include. Their times
+# are kept: a fresh time on a header would have every file that includes it compiled again.
 mkdir -p "$prefix/include/stb"
-cp -r /usr/include/glm /usr/include/nlohmann /usr/include/tiny_gltf.h "$prefix/include/"
-cp /usr/include/stb/stb_image_write.h /usr/include/stb/stb_image.h "$prefix/include/stb/"
+cp -r --preserve=timestamps /usr/include/glm /usr/include/nlohmann /usr/include/tiny_gltf.h "$prefix/include/"
+cp --preserve=timestamps /usr/include/stb/stb_image_write.h /usr/include/stb/stb_image.h "$prefix/include/stb/"
 
 # --- the game -----------------------------------------------------------------------------------
 say "building the game"
@@ -176,10 +177,36 @@ emcmake cmake -S "$root" -B "$obj" -DCMAKE_BUILD_TYPE=Release -DSKY_TESTS=OFF -D
     -DSKY_WEB_PREFIX="$prefix" -DSKY_WEB_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
     ${SKY_CMAKE_ARGS:-} >"$cache/game-configure.log" 2>&1 || { tail -30 "$cache/game-configure.log"; exit 1; }
 emmake cmake --build "$obj" -j "$jobs" --target skyway
-rm -rf "$out"
+
+# --- the page -----------------------------------------------------------------------------------
+# A file is copied only when it differs: unchanged files keep their times, so a browser asking
+# whether they changed is told no.
 mkdir -p "$out"
-cp "$obj"/app/skyway.js "$obj"/app/skyway.wasm "$obj"/app/skyway.data "$root"/app/web/index.html "$out/"
-say "wrote $out: $(cd "$out" && ls | tr '\n' ' ')"
+publish() { cmp -s "$1" "$2" || cp "$1" "$2"; }
+files=(index.html store.js phone.js manifest.webmanifest skyway.js skyway.wasm skyway.data
+       icon-192.png icon-512.png icon-maskable-512.png favicon.ico)
+for f in skyway.js skyway.wasm skyway.data; do publish "$obj/app/$f" "$out/$f"; done
+for f in index.html store.js phone.js manifest.webmanifest; do publish "$root/app/web/$f" "$out/$f"; done
+icons=(icon-192.png icon-512.png icon-maskable-512.png favicon.ico)
+for f in "${icons[@]}"; do
+    if [ ! -f "$cache/icons/$f" ] || [ "$root/tools/web_icons.py" -nt "$cache/icons/$f" ]; then
+        say "drawing the icons"
+        python3 "$root/tools/web_icons.py" "$cache/icons"
+        break
+    fi
+done
+for f in "${icons[@]}"; do publish "$cache/icons/$f" "$out/$f"; done
+# Nothing else belongs there (a file of an older build would be served).
+for f in "$out"/*; do
+    n="$(basename "$f")"
+    [[ " ${files[*]} sw.js " == *" $n "* ]] || rm -rf "$f"
+done
+# The service worker names its cache after this build's files, and lists them.
+version="$(cd "$out" && cat "${files[@]}" | sha256sum | cut -c1-16)"
+list="$(printf "'%s', " "${files[@]}")"
+sed -e "s/@VERSION@/$version/" -e "s/@FILES@/${list%, }/" "$root/app/web/sw.js" >"$obj/sw.js"
+publish "$obj/sw.js" "$out/sw.js"
+say "wrote $out (build $version): $(cd "$out" && ls | tr '\n' ' ')"
 for f in "$out"/skyway.*; do printf 'web:   %-12s %6d KiB, gzip %6d KiB\n' "$(basename "$f")" \
     $(($(stat -c %s "$f") / 1024)) $(($(gzip -9c "$f" | wc -c) / 1024)); done
 
@@ -188,6 +215,5 @@ if [ "$test" -eq 1 ]; then
     python3 "$root/tools/web_test.py" --web "$out" --shots "$root/build/web-shots"
 fi
 if [ "$serve" -eq 1 ]; then
-    say "serving $out on http://localhost:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+    exec python3 "$root/tools/web_serve.py" "$out" --host "$host" --port "$port"
 fi

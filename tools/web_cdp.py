@@ -3,8 +3,6 @@ and a local web server for a folder. Used by tools/web_test.py."""
 
 import base64
 import fcntl
-import functools
-import http.server
 import json
 import os
 import select
@@ -15,27 +13,30 @@ import threading
 import time
 import zlib
 
+import web_serve
+
 
 class Server:
-    """Serves `folder` on 127.0.0.1 at a free port, in a thread, until closed."""
+    """Serves `folder` on 127.0.0.1 at a free port, in a thread, until closed (as `web.sh --serve`
+    does: gzip, ETags)."""
 
     def __init__(self, folder):
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                              ".wasm": "application/wasm", ".js": "text/javascript",
-                              ".data": "application/octet-stream"}
-
-            def log_message(self, *args):
-                pass
-
-        self.httpd = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(Handler, directory=folder))
-        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.folder = folder
+        self.httpd = web_serve.server(folder)
+        self.port = self.httpd.server_address[1]
+        self.url = "http://127.0.0.1:%d/" % self.port
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        if self.httpd:
+            self.httpd.shutdown()
+            self.httpd.server_close()
+            self.httpd = None
+
+    def restart(self):
+        """Back on the same port (the same origin, so the same storage and service worker)."""
+        self.httpd = web_serve.server(self.folder, port=self.port)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
 
 class Browser:
@@ -72,6 +73,21 @@ class Browser:
         self._buf = b""
         self._next = 0
         self.events = []
+
+    @classmethod
+    def start(cls, width=1280, height=720, extra_flags=(), say=print):
+        """A browser that answers; one that does not (chromium sometimes dies at start on a busy
+        machine) is tried once more."""
+        for attempt in (1, 2):
+            b = cls(width, height, extra_flags)
+            try:
+                b.send("Browser.getVersion", timeout=30)
+                return b
+            except (TimeoutError, RuntimeError, OSError) as e:
+                b.close()
+                if attempt == 2:
+                    raise RuntimeError("chromium did not start twice: %s" % e)
+                say("chromium did not start (%s); trying once more" % e)
 
     def close(self):
         try:
@@ -116,10 +132,22 @@ class Browser:
                 return m.get("result", {})
             self.events.append(m)
 
-    def page(self):
-        target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+    def page(self, context=None):
+        """A new tab; in `context` (a browser context's id) when given."""
+        params = {"url": "about:blank"}
+        if context:
+            params["browserContextId"] = context
+        target = self.send("Target.createTarget", params)["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         return Page(self, session)
+
+    def context(self):
+        """A browser context of its own: storage, caches and service workers apart from every other,
+        kept in memory and dropped with it, as a private window's are."""
+        return self.send("Target.createBrowserContext")["browserContextId"]
+
+    def drop_context(self, context):
+        self.send("Target.disposeBrowserContext", {"browserContextId": context})
 
 
 class Page:
@@ -166,6 +194,12 @@ class Page:
             self.send("Input.dispatchKeyEvent", {"type": "keyDown", **key})
             self.send("Input.dispatchKeyEvent", {"type": "char", "text": ch, **key})
             self.send("Input.dispatchKeyEvent", {"type": "keyUp", **key})
+
+    def tap(self, x, y, hold=0.08):
+        """One finger down at (x, y) in CSS px, held for a few frames, and lifted."""
+        self.touch("touchStart", [(x, y)])
+        time.sleep(hold)
+        self.touch("touchEnd", [])
 
     def touch(self, kind, points):
         """kind: touchStart, touchMove, touchEnd; points: [(x, y), ...] (all fingers down after it)."""

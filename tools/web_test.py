@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """The browser build in a real browser: headless chromium (SwiftShader's WebGL 2) loads build/web/
-from a local server and plays it as a player would, with the mouse and two fingers.
+from a local server and plays it as a player would, with the mouse, two fingers, and as a phone
+(touch at pixel ratio 3, sideways and upright, its keyboard's text, offline, a full storage).
 
     python3 tools/web_test.py [--web DIR] [--shots DIR] [--fps-seconds S]
 
-Prints one line per check and 'N passed, N failed' at the end; exits 1 when any check failed.
-The first-frame time and the in-level frame rate are printed (figures for the README's budgets,
-not checks: a busy machine is slower)."""
+Prints one line per check and 'N passed, N failed' at the end; exits 1 when any check failed, 3
+when chromium would not start (twice). The download, the first-frame time and the frame rate per
+viewport are printed as figures for the README's budgets, not checks: a busy machine is slower."""
 
 import argparse
 import json
 import os
+import re
+import shutil
 import sys
+import tempfile
 import time
 import traceback
 
@@ -19,6 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from web_cdp import Browser, Server, distinct_colours  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 720
+# A 20:9 phone (2400x1080 pixels) held sideways, and upright.
+SIDEWAYS, UPRIGHT = (800, 360), (360, 800)
 
 
 class Game:
@@ -69,6 +75,24 @@ class Game:
         self.p.mouse_click(*self.centre(path))
         time.sleep(0.15)  # a few frames: the release becomes the click
 
+    def tap(self, path):
+        self.p.tap(*self.centre(path))
+        time.sleep(0.15)
+
+    def phone(self, size):
+        """The page as a phone of `size` CSS px at pixel ratio 3, touch only."""
+        self.p.send("Emulation.setDeviceMetricsOverride",
+                    {"width": size[0], "height": size[1], "deviceScaleFactor": 3, "mobile": True})
+        self.p.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.wait("the widgets laid out %dx%d" % size,
+                  lambda s: any(r[2] == size[0] for r in s["rects"].values()), 10)
+
+    def phone_state(self):
+        return self.p.eval("window.skyPhone")
+
+    def notes(self):
+        return self.p.eval("window.skyNotes || []")
+
     def setting(self, key, st=None):
         entry = (st or self.state())["settings"].get(key)
         return entry["value"] if entry else None
@@ -86,13 +110,33 @@ class Game:
                 f.write(png)
         return png
 
-    def to_garage(self):
-        self.click("Canvas/MainPanel/Play")
+    def to_garage(self, press=None):
+        press = press or self.click
+        press("Canvas/MainPanel/Play")
         self.wait("the mode panel", lambda s: self.active("Canvas/modeSelection", s))
-        self.click("Canvas/modeSelection/DudaDera")
-        self.click("Canvas/Ramptrack/Levels/Level1")
+        press("Canvas/modeSelection/DudaDera")
+        press("Canvas/Ramptrack/Levels/Level1")
         self.wait("the level's scene", lambda s: s["scene"] == "PlayMenu", 60)
         self.rect("PlayCanvas/CarSelectionPanel/Select")
+
+    def drive_fps(self, seconds, press=None):
+        """Select, then GAS held for `seconds`: the frames drawn per second meanwhile."""
+        (press or self.click)("PlayCanvas/CarSelectionPanel/Select")
+        gas = self.centre("PlayCanvas/CarCanvas/CarControlsPanel/Gas")
+        self.p.touch("touchStart", [gas])
+        st = self.state()
+        frames0, t0 = st["frames"], time.monotonic()
+        time.sleep(seconds)
+        fps = (self.state()["frames"] - frames0) / (time.monotonic() - t0)
+        self.p.touch("touchEnd", [])
+        return fps
+
+    def downloaded(self):
+        """(compressed, raw) bytes of the game's files this page fetched from the network."""
+        entries = self.p.eval("performance.getEntriesByType('resource').map(e => "
+                              "[e.name, e.encodedBodySize, e.decodedBodySize])")
+        game = [e for e in entries if re.search(r"/skyway\.(js|wasm|data)$", e[0])]
+        return sum(e[1] for e in game), sum(e[2] for e in game)
 
 
 def main():
@@ -123,8 +167,19 @@ def main():
                 traceback.print_exc()
             return False
 
-    server = Server(args.web)
-    browser = Browser(WIDTH, HEIGHT)
+    # A copy is served: the new-build check changes it.
+    work = tempfile.mkdtemp(prefix="sky-web-")
+    site = os.path.join(work, "web")
+    shutil.copytree(args.web, site)
+    server = Server(site)
+    try:
+        browser = Browser.start(WIDTH, HEIGHT)
+    except RuntimeError as e:
+        print("web_test: %s" % e)
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+        return 3
+    figures = {}
     try:
         page = browser.page()
         page.send("Page.enable")
@@ -137,7 +192,8 @@ def main():
         def first_frame():
             # A figure, not a check: a busy machine is slower (the budget is 3 s).
             ms = g.load()
-            return "first frame %.0f ms after navigation%s" % (ms, ", over the 3 s budget" if ms > 3000 else "")
+            figures["first frame"] = "%.0f ms" % ms
+            return "first frame %.0f ms after navigation%s" % (ms, ", over the 1.5 s budget" if ms > 1500 else "")
 
         def not_blank():
             time.sleep(0.5)
@@ -230,6 +286,7 @@ def main():
             page.touch("touchEnd", [])
             g.wait("both thumbs lifted", lambda s: s["axes"] == {"Horizontal": 0, "Vertical": 0}, 5)
             assert turned > 5, "the car turned %.1f degrees with > held" % turned
+            figures["fps %dx%d at pixel ratio 1" % (WIDTH, HEIGHT)] = "%.1f" % fps
             return "%.0f m on GAS, then turned %.0f degrees on GAS and >; %.1f frames/s in the level at %dx%d" % (
                 rolled, turned, fps, WIDTH, HEIGHT)
 
@@ -282,23 +339,199 @@ def main():
             other.p.send("Page.close")
             return "first frame %.0f ms" % ms
 
+        def offline_start():
+            # After the visits above, this build's files are in the service worker's cache.
+            page.wait_for("window.skyPhone.offline === 'ready' || window.skyPhone.offline", 20, "the service worker")
+            state = g.phone_state()["offline"]
+            assert state == "ready", "no offline copy: " + state
+            server.close()
+            try:
+                ms = g.load()
+                st = g.state()
+                assert g.setting("car1", st) == 1, "the stored progress is not there offline"
+                controlled = page.eval("!!navigator.serviceWorker.controller")
+                assert controlled, "the page was not served by the service worker"
+            finally:
+                server.restart()
+            return "first frame %.0f ms with the server stopped" % ms
+
+        def new_build_replaces_old():
+            # A new build on the server: the cached one still starts (whole), fetches the new one
+            # beside it, says so, and the next start is the new build, with only its cache left.
+            index = os.path.join(site, "index.html")
+            with open(index, encoding="utf-8") as f:
+                html = f.read()
+            with open(index, "w", encoding="utf-8") as f:
+                f.write(html.replace("<title>", '<meta name="sky-build" content="next">\n<title>', 1))
+            sw = os.path.join(site, "sw.js")
+            with open(sw, encoding="utf-8") as f:
+                code = f.read()
+            old = re.search(r"const VERSION = '([^']*)'", code).group(1)
+            with open(sw, "w", encoding="utf-8") as f:
+                f.write(code.replace(old, "next-" + old))
+            g.load()
+            assert not page.eval("!!document.querySelector('meta[name=sky-build]')"), "the new build started at once"
+            page.wait_for("(window.skyNotes || []).some(n => n.includes('new version'))", 30, "the new-version note")
+            page.wait_for("navigator.serviceWorker.controller && caches.keys().then(k => k.length == 1 && "
+                          "k[0] == 'skyway-next-%s')" % old, 20, "the old cache to go")
+            g.load()
+            assert page.eval("!!document.querySelector('meta[name=sky-build]')"), "the next start is not the new build"
+            assert g.setting("car1") == 1, "the stored progress was lost on the update"
+
+        def phone_sideways():
+            # A first visit on a phone: everything by touch, the name through the keyboard's text.
+            ctx = browser.context()
+            contexts.append(ctx)
+            ph = Game(browser.page(ctx), g.url, args.shots)
+            phones.append(ph)
+            ph.p.send("Page.enable")
+            ph.p.send("Runtime.enable")
+            ph.p.send("Emulation.setDeviceMetricsOverride",
+                      {"width": SIDEWAYS[0], "height": SIDEWAYS[1], "deviceScaleFactor": 3, "mobile": True})
+            ph.p.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            ms = ph.load()
+            gz, raw = ph.downloaded()
+            figures["download"] = "%.2f MB gzip (%.2f MB raw)" % (gz / 1e6, raw / 1e6)
+            figures["first frame, phone"] = "%.0f ms" % ms
+            ph.tap("Canvas/AvatarPanel/NameField")
+            assert ph.p.eval("document.activeElement.id") == "typing", "the tap focused no text element"
+            ph.wait("the field to take typing", lambda s: ph.field("InputField", "text", s) is not None)
+            # As a phone's keyboard commits a composed word, then a paste of a second one.
+            ph.p.send("Input.insertText", {"text": "Zoë"})
+            ph.p.send("Input.insertText", {"text": " 日本"})
+            ph.wait("the text in the field", lambda s: ph.field("InputField", "text", s) == "Zoë 日本", 5)
+            # Return (the keyboard's Done) ends the entry; OK confirms it.
+            key = {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13}
+            ph.p.send("Input.dispatchKeyEvent", {"type": "keyDown", **key})
+            ph.p.send("Input.dispatchKeyEvent", {"type": "keyUp", **key})
+            assert ph.p.eval("document.activeElement.id") != "typing", "Return left the keyboard open"
+            ph.shot("phone-name")
+            ph.tap("Canvas/AvatarPanel/Confirm")
+            st = ph.wait("the avatar panel to close", lambda s: not ph.active("Canvas/AvatarPanel", s))
+            assert ph.setting("username", st) == "Zoë 日本", "stored name %r" % ph.setting("username", st)
+            ph.to_garage(ph.tap)
+            fs = ph.phone_state()["fullscreen"]
+            assert fs and fs != "not a touch screen", "Play asked for no fullscreen: %r" % fs
+            fps = ph.drive_fps(args.fps_seconds, ph.tap)
+            figures["fps %dx%d at pixel ratio 3" % SIDEWAYS] = "%.1f" % fps
+            ph.shot("phone-driving")
+            wake = ph.phone_state()["wakeLock"]
+            assert wake, "no wake lock asked for while driving"
+            return "download %s, first frame %.0f ms; Play: %s; wake lock: %s; %.1f frames/s driving" % (
+                figures["download"], ms, fs, wake, fps)
+
+        def phone_upright():
+            # Turned upright mid-run: the run waits under "turn your phone" and the screen may sleep;
+            # turned back it drives on, kept awake again.
+            ph = phones[0]
+            ph.phone(UPRIGHT)
+            ph.wait("the turn-your-phone panel", lambda s: ph.active("TurnCanvas/TurnPhone", s), 10)
+            ph.p.wait_for("window.skyPhone.wakeLock === 'released'", 10, "the wake lock let go")
+            ph.shot("phone-upright-driving")
+            ph.phone(SIDEWAYS)
+            ph.wait("the panel gone", lambda s: not ph.active("TurnCanvas/TurnPhone", s), 10)
+            ph.p.wait_for("window.skyPhone.wakeLock === 'held'", 10, "the wake lock held again")
+            # A start held upright: the menus by touch, down to the level.
+            ph.phone(UPRIGHT)
+            ph.load()
+            ph.shot("phone-upright-menu")
+            st = ph.state()
+            t0 = time.monotonic()
+            time.sleep(2)
+            fps = (ph.state()["frames"] - st["frames"]) / (time.monotonic() - t0)
+            figures["fps %dx%d at pixel ratio 3, the menu" % UPRIGHT] = "%.1f" % fps
+            ph.tap("Canvas/MainPanel/Play")
+            ph.wait("the mode panel", lambda s: ph.active("Canvas/modeSelection", s))
+            ph.tap("Canvas/modeSelection/DudaDera")
+            ph.tap("Canvas/Ramptrack/Levels/Level1")
+            ph.wait("the level's scene", lambda s: s["scene"] == "PlayMenu", 60)
+            ph.wait("the turn-your-phone panel", lambda s: ph.active("TurnCanvas/TurnPhone", s), 10)
+            return "menus tapped upright; the run waits for the phone turned; %.1f frames/s in the menu" % fps
+
+        def storage_full():
+            # A full quota from the first visit on (the origin localhost: storage of its own): the
+            # first copy-out fails, is tried again and the player is told; once there is room it
+            # goes through and says so, and the name is there after a reload.
+            url = server.url.replace("127.0.0.1", "localhost")
+            q = Game(browser.page(), url + "index.html", args.shots)
+            q.p.send("Page.enable")
+            q.p.send("Runtime.enable")
+            q.p.send("Emulation.setDeviceMetricsOverride",
+                     {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+            origin = url.rstrip("/")
+            q.p.send("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 10000})
+            q.load()
+            q.p.wait_for("(window.skyNotes || []).some(n => n.includes('could not be saved'))", 20,
+                         "the note that nothing was saved")
+            q.click("Canvas/AvatarPanel/NameField")
+            q.p.send("Input.insertText", {"text": "Full"})
+            q.click("Canvas/AvatarPanel/Confirm")
+            q.shot("storage-full")
+            q.p.wait_for("window.skyStore.failures >= 2", 10, "a second try")
+            # Nor could the offline copy be kept: the game plays on from the network.
+            q.p.wait_for("window.skyPhone.offline.startsWith('unavailable')", 10, "the service worker's refusal")
+            offline = q.phone_state()["offline"]
+            tried = q.p.eval("window.skyStore.failures")
+            q.p.send("Storage.overrideQuotaForOrigin", {"origin": origin})
+            q.p.wait_for("(window.skyNotes || []).some(n => n.includes('saved again'))", 40, "the note that it saved")
+            error = q.p.eval("window.skyStore.error")
+            said = sum("could not be saved" in n for n in q.notes())
+            assert said == 1, "said %d times" % said
+            q.load()
+            assert q.setting("username") == "Full", "after the reload the name is %r" % q.setting("username")
+            q.p.send("Page.close")
+            return "%s, said once, tried %d times, saved once there was room; offline copy: %s" % (
+                error, tried, offline)
+
+        def private_window():
+            # Chromium's private windows keep a site's storage in memory: it lasts over reloads while
+            # the window is open and is gone with it. The game cannot tell and says nothing.
+            ctx = browser.context()
+            pv = Game(browser.page(ctx), g.url, args.shots)
+            pv.p.send("Page.enable")
+            pv.p.send("Runtime.enable")
+            pv.load()
+            pv.click("Canvas/AvatarPanel/Confirm")
+            pv.p.wait_for("window.skyStore.synced > 0", 10, "the first copy-out")
+            pv.load()
+            assert not pv.active("Canvas/AvatarPanel"), "forgotten over a reload"
+            assert pv.notes() == [], "notes: %s" % pv.notes()
+            browser.drop_context(ctx)
+            ctx = browser.context()
+            pv = Game(browser.page(ctx), g.url, args.shots)
+            pv.p.send("Page.enable")
+            pv.p.send("Runtime.enable")
+            pv.load()
+            assert pv.active("Canvas/AvatarPanel"), "remembered after the window closed"
+            browser.drop_context(ctx)
+
         steps = [("the page loads and shows a frame", first_frame),
                  ("the first frame is not blank", not_blank),
                  ("the game fills the window and follows its size", fills_window),
                  ("name typed, Play shows the mode panel", name_and_mode_panel),
                  ("a car bought, kept over a reload", buy_and_reload),
                  ("GAS and steer held with two fingers drive the car", drive_with_two_fingers),
+                 ("offline: after a visit the game starts with the server stopped", offline_start),
+                 ("a new build replaces the cached one whole, at the next start", new_build_replaces_old),
+                 ("a phone sideways: touch, the keyboard's text, fullscreen, wake lock", phone_sideways),
+                 ("a phone upright: menus by touch, a run waits for the phone turned", phone_upright),
+                 ("storage full: said, tried again, saved once there is room", storage_full),
+                 ("a private window: kept over reloads, gone with the window", private_window),
                  ("no WebGL 2: a message on the page, not a blank canvas", without_webgl2),
                  ("storage refused: plays from memory, says so once", storage_refused)]
+        contexts, phones = [], []
         for name, fn in steps:
             if not check(name, fn):
                 break
+        for name, value in figures.items():
+            print("figure %s: %s" % (name, value))
         for ev in browser.events:
             if ev.get("method") == "Runtime.exceptionThrown":
                 print("page error:", ev["params"]["exceptionDetails"].get("exception", {}).get("description"))
     finally:
         browser.close()
         server.close()
+        shutil.rmtree(work, ignore_errors=True)
     passed = sum(results)
     failed = len(results) - passed
     skipped = len(steps) - len(results)

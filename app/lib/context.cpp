@@ -49,6 +49,9 @@ std::unique_ptr<Context> makeContext(const Options& o, bool windowed) {
     if (!o.ghost.empty()) {
         if (std::string why = content::importGhostFile(o.ghost); !why.empty())
             std::fprintf(stderr, "skyway: ghost refused: %s\n", why.c_str());
+        else if (const auto& run = content::importedGhost())
+            c->engine.log().info("ghost " + o.ghost + ": mode " + std::to_string(run->mode) + " level " +
+                                 std::to_string(run->level + 1) + " (" + content::runFileName(*run) + ")");
     }
     content::registerScenes(c->engine);
     return c;

@@ -1,7 +1,11 @@
 #include "app/lib/options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace app {
 
@@ -10,8 +14,31 @@ constexpr int kMaxWindowSide = 16384;
 
 template <class T>
 bool number(const std::string& s, T& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        // The browser build's C++ library reads no floating-point numbers with from_chars.
+        if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+        char* end = nullptr;
+        errno = 0;
+        double v = std::strtod(s.c_str(), &end);
+        if (errno != 0 || end != s.c_str() + s.size()) return false;
+        out = static_cast<T>(v);
+        return true;
+    } else {
+        auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+        return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    }
+}
+
+// The browser build's libc++ has no from_chars for floating point. No locale is set, so strtod
+// reads a point as the decimal mark.
+bool number(const std::string& s, float& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno == ERANGE || end != s.c_str() + s.size()) return false;
+    out = static_cast<float>(v);
+    return true;
 }
 
 // "0"/"duda", "1"/"impossible", "2"/"deadly"; -1 for anything else.

@@ -14,6 +14,7 @@
 
 #include "app/lib/context.h"
 #include "app/lib/scenario/state_report.h"
+#include "app/lib/web_page.h"
 #include "app/lib/window_ads.h"
 #include "content/play_autopilot.h"
 #include "content/run_files.h"
@@ -68,6 +69,8 @@ void frame(void*) {
     cssScale(*l.front);
     // A quit (the page being left) changes nothing here: the tab closes the game.
     l.front->frame(dt);
+    auto& w = l.front->window();
+    web::pageFrame(*l.c, static_cast<float>(w.width()), static_cast<float>(w.height()));
     if (++l.frames == 1) EM_ASM({ Module.skyFirstFrame(); });
     // Written through: the store's file goes to IndexedDB right after the frame that changed it.
     int changes = sqlite3_total_changes(l.c->settings->db());
@@ -117,6 +120,7 @@ int runWindowed(Context& c, const Options& o) {
     };
     content::ghostPicker() = [] { sky_pick_ghost(); };
     l.storeChanges = sqlite3_total_changes(c.settings->db());
+    content::sceneOptions().canQuit = false;  // a page cannot close its tab
     c.engine.loadSceneNow(scene);
     // Never returns: the browser calls frame() from now on, and main's locals are not unwound.
     emscripten_set_main_loop_arg(frame, nullptr, 0, 1);

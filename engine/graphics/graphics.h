@@ -136,8 +136,10 @@ public:
     }
     /// `n` particles more at the next drawn frame.
     void burst(int n) { pending = std::clamp(pending + n, 0, kMaxPending); }
-    int pending = 0;  ///< bursts not yet drawn (the renderer takes them)
-    float owed = 0;   ///< the renderer's: the part of a particle `rate` has earned and not yet given
+    int pending = 0;         ///< bursts not yet drawn (the renderer takes them)
+    float owed = 0;          ///< the renderer's: the part of a particle `rate` has earned and not yet given
+    Vec3 lastFrom{0, 0, 0};  ///< the renderer's: where the emitter stood at the last drawn frame
+    bool seen = false;       ///< the renderer's: lastFrom holds
 };
 
 }  // namespace eng

@@ -148,7 +148,11 @@ bool readFloats(const tg::Model& m, int index, int want, std::vector<float>& out
 
 bool readIndices(const tg::Model& m, int index, std::size_t vertices, std::vector<std::uint32_t>& out,
                  std::string& error) {
-    if (index < 0) {  // none: the vertices in order
+    if (index < 0) {  // none: the vertices in order, three to a triangle
+        if (vertices % 3) {
+            error = "no indices and " + std::to_string(vertices) + " vertices: not whole triangles";
+            return false;
+        }
         for (std::size_t i = 0; i < vertices; ++i) out.push_back(static_cast<std::uint32_t>(i));
         return true;
     }

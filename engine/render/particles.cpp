@@ -39,12 +39,18 @@ float ParticlePool::since(double now) {
 
 void ParticlePool::emit(ParticleEmitter& e, float dt) {
     e.owed += std::max(e.rate, 0.0f) * dt;
-    int n = e.pending + static_cast<int>(e.owed);
+    const int flowing = static_cast<int>(e.owed), bursting = e.pending;
+    const int n = bursting + flowing;
     e.owed -= std::floor(e.owed);
     e.pending = 0;
-    if (n <= 0 || !(e.lifetime > 0)) return;
     const Transform& t = e.transform();
     const Vec3 from = t.position(), forward = t.forward();
+    // A flow is born all along the way the emitter came since the last frame: a jet behind a fast
+    // car is a trail, not a string of puffs a frame apart. A jump (a revive) starts afresh.
+    const Vec3 was = e.seen && glm::distance(e.lastFrom, from) < 20 ? e.lastFrom : from;
+    e.lastFrom = from;
+    e.seen = true;
+    if (n <= 0 || !(e.lifetime > 0)) return;
     const float spread = std::clamp(e.spread, 0.0f, 1.0f);
     for (int i = 0; i < n && live_ < kCapacity; ++i) {
         Vec3 scatter(random01() * 2 - 1, random01() * 2 - 1, random01() * 2 - 1);
@@ -52,7 +58,12 @@ void ParticlePool::emit(ParticleEmitter& e, float dt) {
         float len = glm::length(dir);
         dir = len > 1e-4f ? dir / len : forward;
         Particle& p = slots_[static_cast<std::size_t>(live_++)];
-        p.pos = from + Vec3(random01() * 2 - 1, random01() * 2 - 1, random01() * 2 - 1) * e.jitter;
+        const Vec3 at =
+            i < bursting
+                ? from
+                : glm::mix(was, from,
+                           (static_cast<float>(i - bursting) + random01()) / static_cast<float>(flowing));
+        p.pos = at + Vec3(random01() * 2 - 1, random01() * 2 - 1, random01() * 2 - 1) * e.jitter;
         p.vel = dir * (e.speed * (0.6f + 0.4f * random01()));
         p.color = rgba(e.color);
         p.endColor = rgba(e.endColor);

@@ -139,66 +139,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// Horizontal strips over the whole screen at the far plane, coloured per vertex by the view
-// direction; only pixels no mesh covered are shaded. With clouds or a sun's disc the view direction
-// goes on to the pixels: the strips' corners lie on the far plane, where it is exactly linear across
-// the screen.
-const char* kSkyVs = R"(
-layout(location = 0) in vec2 aNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec3 uZenith;
-out vec3 vSky;
-#ifdef CLOUDS
-out vec3 vDir;
-#endif
-void main() {
-    vec4 w = uInvViewProj * vec4(aNdc, 1.0, 1.0);
-    vec3 dir = normalize(w.xyz / w.w - uCameraPos);
-#ifdef CLOUDS
-    vDir = w.xyz / w.w - uCameraPos;
-#endif
-    vec3 sky = mix(uFogColor, uZenith, smoothstep(0.0, 0.55, dir.y));
-    vSky = mix(sky, uFogColor * 0.8, smoothstep(0.0, -0.3, dir.y));
-    gl_Position = vec4(aNdc, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec3 vSky;
-#ifdef CLOUDS
-in vec3 vDir;
-uniform sampler2D uClouds;
-uniform vec3 uToLight;
-uniform vec3 uSunColor;
-uniform vec3 uCloudColor;
-uniform float uSunCos;
-uniform float uCover;
-uniform vec2 uDrift;
-#endif
-out vec4 fragColor;
-void main() {
-    vec3 c = vSky;
-#ifdef CLOUDS
-    vec3 d = normalize(vDir);
-    float s = max(dot(d, uToLight), 0.0);
-    float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
-    // Clouds on a dome high above: flatter than a plane towards the horizon, where a plane's
-    // clouds would crowd into repeats of the same few; thinned out down there too.
-    float up = max(d.y, 0.0);
-    float n = texture(uClouds, d.xz / (up + 0.3) * 0.45 + uDrift).r;
-    float cloud = smoothstep(1.0 - uCover, 1.15 - uCover, n) * smoothstep(0.02, 0.2, up);
-    // Thick cloud is darker underneath; near the sun its edges light up.
-    vec3 shade = uCloudColor * (1.0 - 0.28 * smoothstep(0.55, 1.0, n)) + uSunColor * (0.3 * pow(s, 12.0));
-    c += uSunColor * (0.45 * pow(s, 64.0));
-    c = mix(c, uSunColor, disc);
-    c = mix(c, shade, cloud * 0.94);
-#endif
-    fragColor = vec4(c, 1.0);
-}
-)";
-
 const char* kBillboardVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 2) in vec4 iCentreSize;
@@ -301,13 +241,9 @@ Renderer::Renderer(Settings s)
                         (litDefines(s, false, true) + kLitVs).c_str(),
                         (litDefines(s, false, true) + kLitFs).c_str()),
       depth_("depth", kDepthVs, kDepthFs),
-      sky_("sky", kSkyVs, kSkyFs),
-      skyClouds_("sky with clouds", (std::string("#define CLOUDS\n") + kSkyVs).c_str(),
-                 (std::string("#define CLOUDS\n") + kSkyFs).c_str()),
       billboard_("billboard", kBillboardVs, kBillboardFs) {
     createMeshes();
     createShadowMap();
-    createSky();
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string gl = name ? name : "";
     softwareGl_ = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
@@ -324,9 +260,6 @@ Renderer::~Renderer() {
             glDeleteBuffers(1, &m.shadowIbo);
         }
     for (auto& [image, tex] : pictures_) glDeleteTextures(1, &tex);
-    glDeleteVertexArrays(1, &skyVao_);
-    glDeleteTextures(1, &cloudTex_);
-    glDeleteBuffers(1, &skyVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &billboardVbo_);
@@ -440,38 +373,6 @@ void Renderer::createMeshes() {
                           reinterpret_cast<void*>(offsetof(Billboard, shape)));
     glVertexAttribDivisor(4, 1);
     glBindVertexArray(0);
-}
-
-void Renderer::createSky() {
-    // One strip of (rows + 1) pairs of vertices from the bottom of the screen to the top, zig-zagged
-    // into a single triangle strip: enough rows that the horizon stays smooth.
-    std::vector<float> v;
-    for (int r = 0; r <= kSkyRows; ++r) {
-        float y = -1 + 2.0f * static_cast<float>(r) / kSkyRows;
-        v.insert(v.end(), {-1, y, 1, y});
-    }
-    glGenVertexArrays(1, &skyVao_);
-    glBindVertexArray(skyVao_);
-    glGenBuffers(1, &skyVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindVertexArray(0);
-
-    const auto noise = cloudNoise(kCloudTexels);
-    glGenTextures(1, &cloudTex_);
-    glBindTexture(GL_TEXTURE_2D, cloudTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudTexels, kCloudTexels, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 noise.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::createShadowMap() {
@@ -927,7 +828,8 @@ int Renderer::skyRowsHidden(const Mat4& invViewProj) const {
         const Mat4& w = p.world;
         if (std::abs(glm::normalize(Vec3(w[1])).y) < 0.9999f || eye.y <= w[3].y) continue;
         int rows = 0;
-        while (rows < kSkyRows && covers(w, -1 + 2.0f * static_cast<float>(rows + 1) / kSkyRows)) ++rows;
+        while (rows < SkyPass::kRows && covers(w, -1 + 2.0f * static_cast<float>(rows + 1) / SkyPass::kRows))
+            ++rows;
         if (rows > 0 && !covers(w, -1)) rows = 0;
         best = std::max(best, rows);
     }
@@ -935,37 +837,7 @@ int Renderer::skyRowsHidden(const Mat4& invViewProj) const {
 }
 
 void Renderer::drawSky(const Mat4& viewProj) {
-    Mat4 inv = glm::inverse(viewProj);
-    int hidden = skyRowsHidden(inv);
-    if (hidden >= kSkyRows) return;
-    // The plain gradient when there is neither a cloud nor a disc to draw: fewer steps per pixel.
-    const bool clouds = frame_.cloudCover > 0 || frame_.sunDiscSize > 0;
-    const GlProgram& p = clouds ? skyClouds_ : sky_;
-    glUseProgram(p.id());
-    setMat(p, "uInvViewProj", inv);
-    setVec(p, "uCameraPos", frame_.cameraPosition);
-    setVec(p, "uFogColor", frame_.horizon);
-    setVec(p, "uZenith", frame_.zenith);
-    if (clouds) {
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, cloudTex_);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform1i(p.uniform("uClouds"), 2);
-        setVec(p, "uToLight", frame_.toLight);
-        setVec(p, "uSunColor", frame_.sunDiscColor);
-        setVec(p, "uCloudColor", frame_.cloudColor);
-        glUniform1f(p.uniform("uSunCos"), std::cos(glm::radians(frame_.sunDiscSize * 0.5f)));
-        glUniform1f(p.uniform("uCover"), frame_.cloudCover);
-        // One repeat of the picture is about 3 km of the cloud layer: drift in repeats.
-        const float drift = std::fmod(frame_.skyTime * frame_.cloudSpeed / 3000.0f, 1.0f);
-        glUniform2f(p.uniform("uDrift"), drift, 0);
-    }
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 2 * hidden, kSkyVertices - 2 * hidden);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    sky_.draw(frame_, viewProj, skyRowsHidden(glm::inverse(viewProj)));
 }
 
 void Renderer::drawBillboards(const Mat4& viewProj) {

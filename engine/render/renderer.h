@@ -13,6 +13,7 @@
 #include "engine/render/frame_data.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/render_scale.h"
+#include "engine/render/sky.h"
 
 namespace eng::render {
 
@@ -96,7 +97,6 @@ private:
     GLuint pictureTexture(const Bitmap& img);
     void createShadowMap();
     void makeDepthMap(GLuint& fbo, GLuint& tex);
-    void createSky();
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view
     /// (CPU only).
     void collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
@@ -127,13 +127,9 @@ private:
     FrameData frame_;
     std::vector<Mesh> meshes_;
     std::vector<Mesh> glass_;  ///< same shapes, own buffers
-    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, sky_, skyClouds_, billboard_;
+    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, billboard_;
+    SkyPass sky_;
     std::unordered_map<const Bitmap*, GLuint> pictures_;
-    static constexpr int kSkyRows = 24;
-    static constexpr int kSkyVertices = 2 * (kSkyRows + 1);
-    GLuint skyVao_ = 0, skyVbo_ = 0;
-    static constexpr int kCloudTexels = 128;
-    GLuint cloudTex_ = 0;  ///< the clouds' noise, one channel
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
     std::size_t billboardCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

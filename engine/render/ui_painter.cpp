@@ -220,17 +220,32 @@ bool UiPainter::pointer(Engine& e, Vec2 pos, bool held, float w, float h) {
 
 void UiPainter::cancel(Engine& e) { e.pointers().cancel(e, kMousePointer); }
 
-void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool enter) {
-    UiPointers& p = e.pointers();
+namespace {
+
+/// The focused field when it still takes typing; a hidden or locked one loses the focus.
+InputField* typingField(UiPointers& p) {
     InputField* f = p.focused();
-    if (!f) return;
-    if (!f->interactable || !f->isActiveAndEnabled()) {
+    if (f && (!f->interactable || !f->isActiveAndEnabled())) {
         p.clearFocus();
-        return;
+        return nullptr;
     }
-    std::string s = f->text();
+    return f;
+}
+
+/// `utf8` without control characters (a pasted line break, a tab) appended to `s`.
+void appendPrintable(std::string& s, const std::string& utf8) {
     for (char ch : utf8)
         if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) s += ch;
+}
+
+}  // namespace
+
+void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool enter) {
+    UiPointers& p = e.pointers();
+    InputField* f = typingField(p);
+    if (!f) return;
+    std::string s = f->text();
+    appendPrintable(s, utf8);
     for (int i = 0; i < backspaces && !s.empty(); ++i) {
         // Drop one whole UTF-8 character.
         std::size_t cut = s.size() - 1;
@@ -239,6 +254,15 @@ void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool en
     }
     if (s != f->text()) f->setText(s);
     if (enter) p.clearFocus();
+}
+
+std::string UiPainter::retype(Engine& e, const std::string& utf8) {
+    InputField* f = typingField(e.pointers());
+    if (!f) return "";
+    std::string s;
+    appendPrintable(s, utf8);
+    if (s != f->text()) f->setText(s);
+    return f->text();
 }
 
 void UiPainter::draw(Engine& e, float w, float h, ImDrawList* dl) {

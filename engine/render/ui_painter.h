@@ -29,6 +29,10 @@ public:
     /// Typed text for the focused input field: `utf8` appended, then one character removed per
     /// backspace; `enter` ends the entry.
     static void type(Engine& e, const std::string& utf8, int backspaces, bool enter);
+    /// The focused field's whole text becomes `utf8` (what a browser's text element holds: keys,
+    /// composed words and pastes together), kept to the field's limit. Returns the field's text
+    /// afterwards; "" when no field is focused.
+    static std::string retype(Engine& e, const std::string& utf8);
     /// True while an input field takes the keyboard.
     static bool typing(Engine& e) { return e.pointers().focused() != nullptr; }
 

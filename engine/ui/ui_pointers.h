@@ -47,6 +47,8 @@ public:
     /// The input field that takes typing, or null.
     InputField* focused() const { return focused_.get(); }
     void clearFocus() { focused_ = nullptr; }
+    /// Typing goes to `f` (the page's own text element took a tap on it, in the browser).
+    void focus(InputField& f) { focused_ = &f; }
 
 private:
     struct State {

@@ -47,6 +47,28 @@ TEST(Options, WindowSizeFromOnePixelUpAndMalformedSizesRefused) {
     }
 }
 
+// Read without from_chars for floating point, which the browser build's library lacks.
+TEST(Options, PixelRatioFromOneToFour) {
+    struct Row {
+        const char* arg;
+        float ratio;  ///< 0: refused
+    } rows[] = {
+        {"3", 3},  {"2.5", 2.5f}, {"1", 1}, {"4", 4},   {"0.5", 0}, {"4.01", 0},
+        {"3x", 0}, {" 3", 0},     {"", 0},  {"nan", 0}, {"inf", 0}, {"1e400", 0},
+    };
+    for (const Row& r : rows) {
+        const char* argv[] = {"skyway", "--pixel-ratio", r.arg};
+        auto parsed = app::parseOptions(3, argv);
+        if (r.ratio > 0) {
+            ASSERT_TRUE(std::holds_alternative<app::Options>(parsed)) << r.arg;
+            EXPECT_FLOAT_EQ(std::get<app::Options>(parsed).pixelRatio, r.ratio) << r.arg;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << r.arg;
+            EXPECT_EQ(std::get<std::string>(parsed).rfind("--pixel-ratio needs a number from 1 to 4", 0), 0u);
+        }
+    }
+}
+
 // A picture needs the window: every headless way of running refuses it instead of writing nothing.
 TEST(Options, ScreenshotWithoutTheWindowIsRefused) {
     const std::vector<std::vector<const char*>> rows = {

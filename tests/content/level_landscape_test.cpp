@@ -36,7 +36,7 @@ TEST_F(Landscape, StandsClearOfTheLineIsNeverSolidAndIsTheSameEachTime) {
     // The mode's own pieces only: a chimney in the desert would be a fault.
     const std::set<std::string> own[content::kLevelModes] = {
         {"mesa_a", "mesa_b", "spire", "rock_desert", "cactus", "dune"},
-        {"tower_a", "tower_b", "islet", "buoy"},
+        {"tower_a", "tower_b", "islet", "buoy", "bridge"},
         {"chimney", "crane", "tank", "warehouse", "lamp"}};
     eng::Log log;
     const auto levels = content::loadLevels(content::levelsDir(), log);

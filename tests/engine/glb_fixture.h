@@ -26,6 +26,7 @@ struct GlbQuad {
     bool doubleSided = false;
     std::vector<float> baseColor{1, 1, 1, 1};
     std::size_t declaredBuffer = 0;  ///< set: the buffer claims this many bytes
+    bool indexed = true;             ///< false: no index list (the corners in order)
 
     static std::vector<std::uint8_t> png2x2() {
         const unsigned char px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
@@ -84,8 +85,9 @@ struct GlbQuad {
             {"scenes", {{{"nodes", {0}}}}},
             {"nodes", {{{"mesh", 0}}}},
             {"meshes",
-             {{{"primitives", {{{"attributes", attrs}, {"indices", acc.size() - 1}, {"material", 0}}}}}}},
+             {{{"primitives", {{{"attributes", attrs}, {"material", 0}}}}}}},
             {"accessors", acc}};
+        if (indexed) doc["meshes"][0]["primitives"][0]["indices"] = acc.size() - 1;
         nlohmann::json pbr = {{"baseColorFactor", baseColor}};
         if (picture) {
             if (pictureUri.empty()) {

@@ -93,6 +93,7 @@ TEST(Model, BrokenFilesAreRefusedWithAReason) {
         {"only a header", {good.begin(), good.begin() + 14}, "not a glTF binary"},
         {"not glTF", std::vector<std::uint8_t>(64, 'x'), "not a glTF binary"},
         {"index out of range", spoilt([](auto& q) { q.indices[4] = 9; }), "index 9 out of range"},
+        {"four corners without indices", spoilt([](auto& q) { q.indexed = false; }), "not whole triangles"},
         {"NaN position", spoilt([nan](auto& q) { q.positions[4] = nan; }), "not a number"},
         {"buffer longer than the file holds", spoilt([](auto& q) { q.declaredBuffer = 100u << 20; }),
          "binary"},

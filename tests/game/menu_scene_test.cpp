@@ -252,6 +252,16 @@ TEST_F(Menu, PanelsBackAndQuit) {
     EXPECT_TRUE(e->quitRequested());
 }
 
+// A browser tab cannot be closed by its page: there the menu has no Quit to press.
+TEST_F(Menu, NoQuitWhereTheGameCannotQuit) {
+    s().setInt(keys::First, 1);
+    content::sceneOptions().canQuit = false;
+    open();
+    content::sceneOptions().canQuit = true;
+    EXPECT_EQ(e->find("Canvas/MainPanel/Quit"), nullptr);
+    EXPECT_TRUE(click("Canvas/MainPanel/Play"));
+}
+
 TEST_F(Menu, StorePagesComeFromSettingsWithDefaults) {
     open();
     ASSERT_TRUE(click("Canvas/MainPanel/RateUs"));

@@ -209,4 +209,22 @@ TEST_F(FrameDataTest, ModelsAndPicturesGetBatchesOfTheirOwn) {
     fs::remove_all(dir);
 }
 
+// A flowing emitter on the move leaves a trail along the way it came, not puffs a frame apart.
+TEST_F(FrameDataTest, AMovingFlowLeavesATrail) {
+    auto& g = e.create("Jet");
+    auto& em = g.addComponent<eng::ParticleEmitter>();
+    em.rate = 600;
+    em.lifetime = 1;
+    em.speed = 0;
+    eng::render::gather(e, 1, f);
+    g.transform().setPosition({0, 0, 10});
+    e.advance(0.05, 0.05);
+    eng::render::gather(e, 1, f);
+    ASSERT_GE(f.billboards.size(), 25u);
+    float lo = 99, hi = -99;
+    for (const auto& b : f.billboards) lo = std::min(lo, b.centreSize.z), hi = std::max(hi, b.centreSize.z);
+    EXPECT_LT(lo, 2.0f);
+    EXPECT_GT(hi, 8.0f);
+}
+
 }  // namespace

@@ -142,4 +142,22 @@ TEST_F(Pointer, InputFieldTakesTypingUntilReturn) {
     EXPECT_FALSE(ui.typing(e));
 }
 
+// The browser's text element hands over its whole text (a composed word, a paste): it replaces the
+// field's, within the field's limit, and only while the field takes typing.
+TEST_F(Pointer, RetypedTextReplacesTheFieldsWithinItsLimit) {
+    auto& g = widget(e, *canvas, "Name", {0.5f, 0.5f}, {400, 60});
+    auto& f = g.addComponent<eng::InputField>();
+    f.characterLimit = 4;
+    EXPECT_EQ(ui.retype(e, "lost"), "");  // nothing focused yet
+    EXPECT_EQ(f.text(), "");
+    e.pointers().focus(f);
+    EXPECT_EQ(ui.retype(e, "Zoë"), "Zoë");
+    EXPECT_EQ(ui.retype(e, "日本語のなまえ\n"),
+              "日本語の");  // four characters; the pasted line break dropped
+    EXPECT_EQ(ui.retype(e, ""), "");
+    f.interactable = false;
+    EXPECT_EQ(ui.retype(e, "late"), "");
+    EXPECT_FALSE(ui.typing(e));
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ class Profile:
         self.wheel_y = tuning.get("wheelHeight", 0.25) - tuning.get("suspensionRestLength", 0.35)
         self.wheel_r = tuning["wheelRadius"]
         self.axles = (tuning["wheelBase"] / 2, -tuning["wheelBase"] / 2)
+        self.tyre_out = tuning["trackWidth"] / 2 + tuning.get("wheelWidth", 0.3) / 2
         s = {"hatch": 0.0, "saloon": 0.35, "coupe": 0.7, "wedge": 1.0}[self.style]
         self.sport = s
         # The cabin: its foot at the windscreen and the rear glass, the roof between.
@@ -87,7 +88,13 @@ class Profile:
     def half_width(self, z):
         u = abs(z) / (self.L / 2)
         corner = 0.22 + 0.08 * self.sport  # how far in the plan rounds off at the ends
-        return self.W / 2 * (1 - corner * max(0.0, (u - 0.72) / 0.28) ** 2)
+        w = self.W / 2 * (1 - corner * max(0.0, (u - 0.72) / 0.28) ** 2)
+        # Flared over each wheel: the tyres stand a few centimetres wider than the body.
+        for a in self.axles:
+            d = (z - a) / (1.3 * (self.wheel_r + 0.06))
+            if abs(d) < 1:
+                w = max(w, w + (self.tyre_out + 0.025 - w) * (1 - d * d))
+        return w
 
     def belt(self, z):
         """The shoulder line: the top of the lower body (bonnet and boot ahead of and behind the cabin)."""

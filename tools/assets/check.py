@@ -50,8 +50,8 @@ def budget(fresh_dir):
             problems.append("%s: %d triangles with its wheels, more than %d" % (body.name, total, CAR_TRIANGLES))
         lo, hi = bounds(body)
         # Drawn on the chassis box, so made in its unit frame: a body in metres would be drawn
-        # four metres long times four.
-        if min(lo[0], lo[2]) < -0.52 or max(hi[0], hi[2]) > 0.52 or lo[1] < -0.52:
+        # four metres long times four (the wheel flares stand a little wider than the box).
+        if lo[0] < -0.56 or hi[0] > 0.56 or lo[2] < -0.52 or hi[2] > 0.52 or lo[1] < -0.52:
             problems.append("%s: reaches out of the chassis box's unit frame (%s .. %s)" % (body.name, lo, hi))
     return problems
 

@@ -41,11 +41,8 @@ class Parts:
 
 def _outward(tris, centre_of):
     """Turns triangles to face away from `centre_of(triangle centres)`."""
-    n = np.cross(tris[:, 1] - tris[:, 0], tris[:, 2] - tris[:, 0])
-    c = tris.mean(axis=1)
-    flip = np.einsum("ij,ij->i", n, c - centre_of(c)) < 0
-    tris[flip] = tris[flip][:, ::-1]
-    return tris
+    c = np.asarray(tris, dtype=np.float64).mean(axis=1)
+    return glb.orient(tris, c - centre_of(c))
 
 
 def _axis(c):
@@ -89,9 +86,7 @@ def prism(p, rings, colours, sides, close_top=True, phase=0.0, centre=(0, 0)):
 
 
 def box(p, size, centre, colour):
-    prim = glb.box_primitive(0, size, centre)
-    tris = prim.positions.reshape(-1, 3, 3).astype(np.float64)
-    p.add(tris, colour)
+    p.add(glb.box_triangles(size, centre), colour)
 
 
 def lump(p, rng, centre, radius, squash, colour, jitter=0.18, detail=1):
@@ -265,12 +260,9 @@ def tower(rng, setbacks, colour):
             uvs += [quv[[0, 1, 2]], quv[[0, 2, 3]]]
         y += h
         half = w
-    tris, uvs = np.array(tris), np.array(uvs)
-    # Turned to face outwards, each with its picture corners.
-    n = np.cross(tris[:, 1] - tris[:, 0], tris[:, 2] - tris[:, 0])
-    inward = np.einsum("ij,ij->i", n, tris.mean(axis=1) - _axis(tris.mean(axis=1))) < 0
-    tris[inward] = tris[inward][:, ::-1]
-    uvs[inward] = uvs[inward][:, ::-1]
+    tris = np.array(tris)
+    centres = tris.mean(axis=1)
+    tris, uvs = glb.orient(tris, centres - _axis(centres), np.array(uvs))  # outwards, with their pictures
     roof = Parts()
     box(roof, (2 * half, 0.01, 2 * half), (0, y, 0), colour * 0.6)
     box(roof, (half * 0.6, 0.03, half * 0.6), (0, y - 0.015, 0), colour * 0.5)
@@ -436,7 +428,6 @@ def generate(out, log):
     write(out, log, "mesa_b", mesa(rng, 5))
     write(out, log, "spire", spire(rng))
     write(out, log, "rock_desert", rock(rng, ROCK_RED))
-    write(out, log, "rock_grey", rock(rng, np.array([0.5, 0.5, 0.52])))
     write(out, log, "cactus", cactus())
     write(out, log, "dune", dune(rng))
 
