@@ -131,9 +131,9 @@ void place(eng::Engine& e, eng::GameObject& parent, const Piece& piece, eng::Vec
     pad.transform().setEulerAngles({0, yaw, 0});
     pad.transform().setLocalScale({size.x * 1.3f + 4, 2, size.z * 1.3f + 4});
     auto& p = pad.addComponent<eng::MeshRenderer>();
+    // Plain: a picture costs every pixel it covers a lookup on a software rasteriser, and the
+    // pads, seen from far, show none of it.
     p.color = {0.42f, 0.4f, 0.38f, 1};
-    p.texture = "concrete";
-    p.textureScale = 8;
     p.castShadows = false;
 }
 

@@ -128,6 +128,7 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
             g.components_.push_back(std::move(cl));
             g.lookup_.clear();
             raw->order_ = ++attached_;
+            raw->unused_ |= raw->absentCalls();
             components_.push_back(raw);  // not started yet, so in no phase list
         }
         for (auto* t : src.transform_.children_) copy(t->gameObject(), &g);
@@ -220,6 +221,7 @@ void Engine::describeOnce(Component& c) {
 
 void Engine::onAttached(Component& c) {
     c.order_ = ++attached_;
+    c.unused_ |= c.absentCalls();
     components_.push_back(&c);  // not started yet, so in no phase list
     if (building_ || unloading_ || !c.owner_->activeInHierarchy_) return;
     activate(c);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -182,6 +183,19 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
 
+protected:
+    enum : std::uint8_t {
+        kNoFixedUpdate = 1,
+        kNoUpdate = 2,
+        kNoLateUpdate = 4,
+        kNoGui = 8,
+        kNoTriggerStay = 16
+    };
+    /// The per-frame calls (kNo... bits) its class is known not to have: they never join the
+    /// frame's lists, instead of leaving them after a first call that does nothing.
+    virtual std::uint8_t absentCalls() const { return 0; }
+
+public:
     /// Runs the routine at once up to its first wait; it ends with this object's deactivation.
     void startRoutine(Routine r);
     void stopAllRoutines();
@@ -199,13 +213,6 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;
     bool described_ = false;
-    enum : std::uint8_t {
-        kNoFixedUpdate = 1,
-        kNoUpdate = 2,
-        kNoLateUpdate = 4,
-        kNoGui = 8,
-        kNoTriggerStay = 16
-    };
     std::uint8_t unused_ = 0;
     std::uint64_t order_ = 0;  ///< place in the engine's list of components (attach order)
     friend class GameObject;
@@ -217,6 +224,16 @@ template <class D>
 class Behaviour : public Component {
 public:
     const char* className() const override { return D::kName; }
+    std::uint8_t absentCalls() const override {
+        if (typeid(*this) != typeid(D)) return 0;  // a class derived from D may have them
+        using Frame = void (Component::*)();
+        std::uint8_t bits = 0;
+        if constexpr (std::is_same_v<decltype(&D::fixedUpdate), Frame>) bits |= kNoFixedUpdate;
+        if constexpr (std::is_same_v<decltype(&D::update), Frame>) bits |= kNoUpdate;
+        if constexpr (std::is_same_v<decltype(&D::lateUpdate), Frame>) bits |= kNoLateUpdate;
+        if constexpr (std::is_same_v<decltype(&D::onGui), void (Component::*)(Gui&)>) bits |= kNoGui;
+        return bits;
+    }
     std::unique_ptr<Component> clone() const override {
         if constexpr (std::is_copy_constructible_v<D>) {
             return std::make_unique<D>(static_cast<const D&>(*this));

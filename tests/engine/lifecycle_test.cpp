@@ -44,6 +44,15 @@ struct Loader : eng::Behaviour<Loader> {
     }
 };
 
+// A class with no per-frame calls of its own, and one built on it that has one.
+struct Quiet : eng::Behaviour<Quiet> {
+    static constexpr const char* kName = "Quiet";
+};
+struct Loud : Quiet {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
 struct Lifecycle : EngineFixture {
     std::vector<std::string> calls;
     ~Lifecycle() override {
@@ -252,6 +261,15 @@ TEST_F(Lifecycle, CopyOfTemplatePointsInnerReferencesAtTheCopy) {
     EXPECT_EQ(h->inner.get(), copy.child(0));
     EXPECT_EQ(h->outer.get(), outside);
     EXPECT_EQ(calls, (std::vector<std::string>{"t:awake", "t:onEnable"}));
+}
+
+// Calls a class is known not to have are never made; a class built on it may still have them.
+TEST_F(Lifecycle, AClassBuiltOnAnotherGetsTheFrameCallsItAdds) {
+    Loud* loud = nullptr;
+    scene("S", [&](eng::Engine& en) { loud = &en.create("L").addComponent<Loud>(); });
+    e.tick(0.02);
+    e.tick(0.02);
+    EXPECT_EQ(loud->updates, 2);
 }
 
 }  // namespace

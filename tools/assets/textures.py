@@ -1,5 +1,5 @@
 """Textures of the track: asphalt with its lane lines, kerbs, the chequered finish, ramp arrows,
-hazard stripes, and the sea's waves.
+hazard stripes, the sea's waves and the desert's sand.
 
 Each is tileable (its left edge meets its right, its top its bottom) and laid on a box by the game
 in metres of the box per repeat (MeshRenderer.textureScale), tinted by the box's colour, so the
@@ -116,11 +116,6 @@ def sand(rng, size=128):
     return _rgb(0.82 + 0.1 * ripple + 0.08 * n)
 
 
-def concrete(rng, size=64):
-    """Weathered concrete: pillars, bases, factory floors."""
-    return _rgb(0.72 + 0.14 * _noise(size, rng) + _grain(size, rng, 0.06))
-
-
 def windows(rng, cols=4, rows=8, cell=16):
     """A tower's face: rows of windows, a few lit, between light wall bands."""
     h, w = rows * cell, cols * cell
@@ -137,7 +132,7 @@ def windows(rng, cols=4, rows=8, cell=16):
 
 
 TEXTURES = {"asphalt": asphalt, "kerb": kerb, "chequer": chequer, "arrows": arrows, "hazard": hazard,
-            "waves": waves, "sand": sand, "concrete": concrete}
+            "waves": waves, "sand": sand}
 
 
 def generate(out, log):

@@ -19,6 +19,8 @@ SEGMENTS = 12  # round the wheel: enough for a tyre seen from a chase camera
 STYLES = ("steel", "star", "mesh", "turbine")
 
 RUBBER = (0.07, 0.07, 0.08)
+FACE = {"steel": (0.55, 0.57, 0.6), "star": (0.78, 0.8, 0.84), "mesh": (0.85, 0.75, 0.35),
+        "turbine": (0.9, 0.9, 0.92)}  # the rim's metal, its lip included
 SIDEWALL = (0.12, 0.12, 0.13)
 
 
@@ -33,10 +35,10 @@ def _band(inner, outer):
     return np.stack([inner, inner[j], outer[j], outer], axis=1)
 
 
-def tyre(material):
-    # The tyre's cross-section, from the rim's lip on one face round the tread to the other face.
-    profile = [(0.34, -0.46), (0.5, -0.32), (0.5, 0.32), (0.34, 0.46)]
-    colours = [SIDEWALL, RUBBER, SIDEWALL]
+def tyre(material, lip):
+    # The cross-section, from the rim's metal lip on one face round the tread to the other face.
+    profile = [(0.3, -0.43), (0.34, -0.46), (0.5, -0.32), (0.5, 0.32), (0.34, 0.46), (0.3, 0.43)]
+    colours = [lip, SIDEWALL, RUBBER, SIDEWALL, lip]
     quads, cols = [], []
     for k in range(len(profile) - 1):
         (r0, y0), (r1, y1) = profile[k], profile[k + 1]
@@ -44,7 +46,11 @@ def tyre(material):
         quads.append(q)
         cols += [colours[k]] * SEGMENTS
     tris = glb.quads_to_triangles(np.concatenate(quads))
-    tris = glb.orient(tris, tris.mean(axis=1) * np.array([1, 0.2, 1]))  # out from the axle
+    # Out from the middle of the cross-section (0.42 m from the axle), all round.
+    c = tris.mean(axis=1)
+    radial = c * np.array([1, 0, 1])
+    radius = np.linalg.norm(radial, axis=1, keepdims=True)
+    tris = glb.orient(tris, radial / radius * (radius - 0.42) + c * np.array([0, 1, 0]))
     # A quad's two triangles come out as the first and the second half of the list.
     return glb.flat(material, tris, np.array(cols * 2))
 
@@ -61,9 +67,8 @@ def _open(style, seg, ring):
 
 
 def rim(material, style):
-    rings = [0.0, 0.1, 0.34]
-    face = {"steel": (0.55, 0.57, 0.6), "star": (0.78, 0.8, 0.84), "mesh": (0.85, 0.75, 0.35),
-            "turbine": (0.9, 0.9, 0.92)}[style]
+    rings = [0.0, 0.1, 0.3]
+    face = FACE[style]
     hub = {"steel": (0.4, 0.42, 0.45), "star": (0.3, 0.3, 0.33), "mesh": (0.2, 0.2, 0.22),
            "turbine": (0.85, 0.12, 0.1)}[style]
     hole = (0.05, 0.05, 0.06)
@@ -87,7 +92,10 @@ def rim(material, style):
                 else:
                     c = face
                 if ring == 0:
-                    t = np.array([[q[0], q[2], q[3]]])  # the hub is a fan: its inner ring is one point
+                    if seg % 2:
+                        continue
+                    # The hub: a six-sided nut, a fan from the middle over every other corner.
+                    t = np.array([[q[0], outer[seg], outer[(seg + 2) % SEGMENTS]]])
                 else:
                     t = glb.quads_to_triangles(q[None])
                 tris.append(t)
@@ -102,7 +110,7 @@ def wheel(style):
     scene = glb.Scene()
     rubber = scene.material("tyre", roughness=0.95)
     metal = scene.material("rim_" + style, metallic=0.6, roughness=0.35)
-    scene.node("wheel_" + style, [tyre(rubber), rim(metal, style)])
+    scene.node("wheel_" + style, [tyre(rubber, FACE[style]), rim(metal, style)])
     return scene
 
 
