@@ -27,6 +27,16 @@ WIDTH, HEIGHT = 1280, 720
 SIDEWAYS, UPRIGHT = (800, 360), (360, 800)
 
 
+def quality(st):
+    """The quality step a frame was drawn at, as the figures name it."""
+    q = st.get("quality")
+    if not q:
+        return "no quality setting"
+    return "%s, %s: scale %.2f, shadows %s" % ("auto" if not st["settings"].get("quality", {}).get("value")
+                                              else "quality %s" % st["settings"]["quality"]["value"],
+                                              q["autoStep"], q["scale"], "on" if q["shadows"] else "off")
+
+
 class Game:
     """The page and the game in it, seen through its state (objects, widgets, settings, rects)."""
 
@@ -120,16 +130,19 @@ class Game:
         self.rect("PlayCanvas/CarSelectionPanel/Select")
 
     def drive_fps(self, seconds, press=None):
-        """Select, then GAS held for `seconds`: the frames drawn per second meanwhile."""
+        """Select, then GAS held: the frames drawn per second over `seconds` after the first two
+        (the automatic quality's first step down), and the quality step drawn then."""
         (press or self.click)("PlayCanvas/CarSelectionPanel/Select")
         gas = self.centre("PlayCanvas/CarCanvas/CarControlsPanel/Gas")
         self.p.touch("touchStart", [gas])
+        time.sleep(2)
         st = self.state()
         frames0, t0 = st["frames"], time.monotonic()
         time.sleep(seconds)
-        fps = (self.state()["frames"] - frames0) / (time.monotonic() - t0)
+        st = self.state()
+        fps = (st["frames"] - frames0) / (time.monotonic() - t0)
         self.p.touch("touchEnd", [])
-        return fps
+        return fps, quality(st)
 
     def downloaded(self):
         """(compressed, raw) bytes of the game's files this page fetched from the network."""
@@ -222,6 +235,27 @@ def main():
                           {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
             g.wait("the game back at 1280x720", lambda s: s["rects"]["Canvas/MainPanel"][2:] == [WIDTH, HEIGHT], 10)
 
+        def extreme_sizes():
+            # A window squeezed to one CSS pixel, then blown up to 10000x10000, mid-run: the game
+            # draws on at each, the text element follows the name field, and nothing breaks.
+            try:
+                for w, h in ((1, 1), (10000, 10000)):
+                    page.send("Emulation.setDeviceMetricsOverride",
+                              {"width": w, "height": h, "deviceScaleFactor": 1, "mobile": False})
+                    f0 = g.state()["frames"]
+                    st = g.wait("frames at %dx%d" % (w, h), lambda s: s["frames"] > f0 + 2, 30)
+                    assert not page.eval("window.skyError || ''"), page.eval("window.skyError")
+                    field = st["rects"].get("Canvas/AvatarPanel/NameField")
+                    shown = page.eval("getComputedStyle(typing).display !== 'none' && "
+                                      "Math.round(typing.getBoundingClientRect().width)")
+                    if field and w > 1:  # at one pixel nothing can be tapped
+                        assert shown and abs(shown - field[2]) <= 1, "the text element is %s wide over a %s field" % (
+                            shown, field[2])
+            finally:
+                page.send("Emulation.setDeviceMetricsOverride",
+                          {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+            g.wait("the game back at 1280x720", lambda s: s["rects"]["Canvas/MainPanel"][2:] == [WIDTH, HEIGHT], 10)
+
         def name_and_mode_panel():
             if g.active("Canvas/AvatarPanel"):
                 g.click("Canvas/AvatarPanel/NameField")
@@ -286,7 +320,7 @@ def main():
             page.touch("touchEnd", [])
             g.wait("both thumbs lifted", lambda s: s["axes"] == {"Horizontal": 0, "Vertical": 0}, 5)
             assert turned > 5, "the car turned %.1f degrees with > held" % turned
-            figures["fps %dx%d at pixel ratio 1" % (WIDTH, HEIGHT)] = "%.1f" % fps
+            figures["fps %dx%d at pixel ratio 1, driving" % (WIDTH, HEIGHT)] = "%.1f (%s)" % (fps, quality(st))
             return "%.0f m on GAS, then turned %.0f degrees on GAS and >; %.1f frames/s in the level at %dx%d" % (
                 rolled, turned, fps, WIDTH, HEIGHT)
 
@@ -396,10 +430,13 @@ def main():
             ph.tap("Canvas/AvatarPanel/NameField")
             assert ph.p.eval("document.activeElement.id") == "typing", "the tap focused no text element"
             ph.wait("the field to take typing", lambda s: ph.field("InputField", "text", s) is not None)
-            # As a phone's keyboard commits a composed word, then a paste of a second one.
+            # As a phone's keyboard sends a word, then composes a second one (shown while composed)
+            # and commits it.
             ph.p.send("Input.insertText", {"text": "Zoë"})
-            ph.p.send("Input.insertText", {"text": " 日本"})
-            ph.wait("the text in the field", lambda s: ph.field("InputField", "text", s) == "Zoë 日本", 5)
+            ph.p.send("Input.imeSetComposition", {"text": " Ña", "selectionStart": 3, "selectionEnd": 3})
+            ph.wait("the word being composed", lambda s: ph.field("InputField", "text", s) == "Zoë Ña", 5)
+            ph.p.send("Input.insertText", {"text": " Ñandú"})
+            ph.wait("the text in the field", lambda s: ph.field("InputField", "text", s) == "Zoë Ñandú", 5)
             # Return (the keyboard's Done) ends the entry; OK confirms it.
             key = {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13}
             ph.p.send("Input.dispatchKeyEvent", {"type": "keyDown", **key})
@@ -408,12 +445,12 @@ def main():
             ph.shot("phone-name")
             ph.tap("Canvas/AvatarPanel/Confirm")
             st = ph.wait("the avatar panel to close", lambda s: not ph.active("Canvas/AvatarPanel", s))
-            assert ph.setting("username", st) == "Zoë 日本", "stored name %r" % ph.setting("username", st)
+            assert ph.setting("username", st) == "Zoë Ñandú", "stored name %r" % ph.setting("username", st)
             ph.to_garage(ph.tap)
             fs = ph.phone_state()["fullscreen"]
             assert fs and fs != "not a touch screen", "Play asked for no fullscreen: %r" % fs
-            fps = ph.drive_fps(args.fps_seconds, ph.tap)
-            figures["fps %dx%d at pixel ratio 3" % SIDEWAYS] = "%.1f" % fps
+            fps, q = ph.drive_fps(args.fps_seconds, ph.tap)
+            figures["fps %dx%d at pixel ratio 3, driving" % SIDEWAYS] = "%.1f (%s)" % (fps, q)
             ph.shot("phone-driving")
             wake = ph.phone_state()["wakeLock"]
             assert wake, "no wake lock asked for while driving"
@@ -438,8 +475,9 @@ def main():
             st = ph.state()
             t0 = time.monotonic()
             time.sleep(2)
-            fps = (ph.state()["frames"] - st["frames"]) / (time.monotonic() - t0)
-            figures["fps %dx%d at pixel ratio 3, the menu" % UPRIGHT] = "%.1f" % fps
+            st2 = ph.state()
+            fps = (st2["frames"] - st["frames"]) / (time.monotonic() - t0)
+            figures["fps %dx%d at pixel ratio 3, the menu" % UPRIGHT] = "%.1f (%s)" % (fps, quality(st2))
             ph.tap("Canvas/MainPanel/Play")
             ph.wait("the mode panel", lambda s: ph.active("Canvas/modeSelection", s))
             ph.tap("Canvas/modeSelection/DudaDera")
@@ -508,6 +546,7 @@ def main():
         steps = [("the page loads and shows a frame", first_frame),
                  ("the first frame is not blank", not_blank),
                  ("the game fills the window and follows its size", fills_window),
+                 ("a window of 1x1 and of 10000x10000 CSS px mid-run: it plays on", extreme_sizes),
                  ("name typed, Play shows the mode panel", name_and_mode_panel),
                  ("a car bought, kept over a reload", buy_and_reload),
                  ("GAS and steer held with two fingers drive the car", drive_with_two_fingers),
