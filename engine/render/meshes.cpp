@@ -1,6 +1,8 @@
 #include "engine/render/meshes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace eng::render {
@@ -164,6 +166,46 @@ MeshData makeMesh(MeshKind kind) {
             return torus();
     }
     return box();
+}
+
+void coarsenByCells(MeshData& d) {
+    const std::size_t nv = d.vertices.size() / 6;
+    if (nv == 0 || d.indices.size() < 3 * 24) return;  // too few triangles to gain anything
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (std::size_t v = 0; v < nv; ++v) {
+        glm::vec3 p(d.vertices[v * 6], d.vertices[v * 6 + 1], d.vertices[v * 6 + 2]);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const glm::vec3 size = glm::max(hi - lo, glm::vec3(1e-6f));
+    std::vector<std::uint32_t> first;
+    for (int level = 0; level < 2; ++level) {
+        // As many cells along each axis, however thin the shape is that way: a post stays a post.
+        const glm::vec3 cell = size / (level == 0 ? 6.0f : 3.0f);
+        std::unordered_map<std::uint64_t, std::uint32_t> cells;
+        first.assign(nv, 0);
+        for (std::size_t v = 0; v < nv; ++v) {
+            auto at = [&](int axis) {
+                float k = std::floor((d.vertices[v * 6 + axis] - lo[axis]) / cell[axis]);
+                return static_cast<std::uint64_t>(std::clamp(k, 0.0f, 16.0f));
+            };
+            first[v] =
+                cells.emplace(at(0) | at(1) << 20 | at(2) << 40, static_cast<std::uint32_t>(v)).first->second;
+        }
+        auto& out = d.coarser[level];
+        out.clear();
+        for (std::size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+            std::uint32_t a = first[d.indices[i]], b = first[d.indices[i + 1]], c = first[d.indices[i + 2]];
+            if (a != b && b != c && a != c) out.insert(out.end(), {a, b, c});
+        }
+    }
+    // Worth it only if it leaves out a good share; the coarsest is never finer than the coarser.
+    if (d.coarser[0].size() * 4 > d.indices.size() * 3) {
+        d.coarser[0].clear();
+        d.coarser[1].clear();
+    } else if (d.coarser[1].empty() || d.coarser[1].size() > d.coarser[0].size()) {
+        d.coarser[1] = d.coarser[0];
+    }
 }
 
 }  // namespace eng::render

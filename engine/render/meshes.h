@@ -31,6 +31,12 @@ struct MeshData {
 inline constexpr float kCoarseBelowPx = 40, kCoarsestBelowPx = 12;
 
 MeshData makeMesh(MeshKind kind);
+
+/// Coarser forms of a shape that has none (a model's part), over its own vertices: the corners in
+/// one cell of a grid over the shape's bounds (6 and then 3 cells along each axis) are
+/// merged into the first of them, and triangles left without area dropped. A form that would keep
+/// most triangles is not made.
+void coarsenByCells(MeshData& d);
 inline constexpr int kMeshKinds = 6;
 
 }  // namespace eng::render

@@ -309,6 +309,7 @@ void Renderer::createShapes() {
             d.indices = part.indices;
             d.closed = part.closed;
             d.radius = std::max(shape.model->radius, 1e-3f);
+            coarsenByCells(d);
         } else {
             d = makeMesh(shape.kind);
         }
@@ -448,6 +449,12 @@ bool outside(const std::array<Vec4, 6>& planes, const Vec3& c, float radius) {
         if (glm::dot(Vec3(p), c) + p.w < -radius * glm::length(Vec3(p))) return true;
     return false;
 }
+
+bool wholly(const std::array<Vec4, 6>& planes, const Vec3& c, float radius) {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < radius * glm::length(Vec3(p))) return false;
+    return true;
+}
 }  // namespace
 
 Mat4 Renderer::sunBox(const Vec3& around, const Vec3& toLight, float halfWidth, int texels) {
@@ -532,10 +539,16 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
     auto sunBox = frustumPlanes(sunViewProj_);
     static thread_local std::vector<std::pair<float, std::size_t>> near;
     near.clear();
+    // A model's part has no coarser form: a copy under about a pixel across is left out (the far
+    // props of a level are hundreds of triangles each, and software GL pays for every one).
+    const bool dropTiny = !d.colors.empty();
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
-        if (!outside(planes, Vec3(w[3]), reach(w, m.shape.radius)))
-            near.emplace_back(glm::distance(Vec3(w[3]), frame_.cameraPosition), c);
+        const float r = reach(w, m.shape.radius);
+        if (outside(planes, Vec3(w[3]), r)) continue;
+        const float dist = glm::distance(Vec3(w[3]), frame_.cameraPosition);
+        if (dropTiny && r * pixelsPerMetre_ < dist) continue;
+        near.emplace_back(dist, c);
     }
     std::sort(near.begin(), near.end());
     std::vector<std::uint32_t>& seen = m.seen;
@@ -551,6 +564,8 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
         const Mat4& w = inst[c].world;
         const auto& idx = d.indicesFor(reach(w, m.shape.radius) * pixelsPerMetre_ / std::max(dist, 0.01f));
         bool inMap = sunMap_ && !outside(sunBox, Vec3(w[3]), reach(w, m.shape.radius));
+        // Wholly inside the sun's box, its sunlit triangles need no cut at the box's edge.
+        bool wholeInMap = inMap && wholly(sunBox, Vec3(w[3]), reach(w, m.shape.radius));
         for (std::size_t i = 0; i < idx.size(); i += 3) {
             std::uint32_t a = idx[i], b = idx[i + 1], e = idx[i + 2];
             if (d.closed) {
@@ -561,7 +576,9 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
             bool sunny = inMap && (glm::dot(base[a].normal, frame_.toLight) > 0 ||
                                    glm::dot(base[b].normal, frame_.toLight) > 0 ||
                                    glm::dot(base[e].normal, frame_.toLight) > 0);
-            if (sunny) {
+            if (sunny && wholeInMap) {
+                seen.insert(seen.end(), {first + a, first + b, first + e});
+            } else if (sunny) {
                 std::array<CutCorner, 3> tri;
                 for (int k = 0; k < 3; ++k) {
                     std::uint32_t v = std::array{a, b, e}[k];

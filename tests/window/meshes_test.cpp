@@ -47,4 +47,24 @@ TEST(Meshes, RoundShapesHaveCoarserFormsOverTheSameVerticesFacingOut) {
     EXPECT_EQ(&box.indicesFor(0), &box.indices);  // flat faces: nothing to leave out
 }
 
+// A model's part gets coarser forms by merging corners cell by cell: fewer triangles over the same
+// vertices, still facing out; a shape of a few triangles is left as it is.
+TEST(Meshes, ModelPartsAreCoarsenedCellByCell) {
+    MeshData d = eng::render::makeMesh(MeshKind::Sphere);
+    d.coarser = {};
+    eng::render::coarsenByCells(d);
+    const std::size_t nv = d.vertices.size() / 6;
+    ASSERT_FALSE(d.coarser[0].empty());
+    EXPECT_LE(d.coarser[0].size() * 4, d.indices.size() * 3);
+    EXPECT_LE(d.coarser[1].size(), d.coarser[0].size());
+    for (const auto* idx : {&d.coarser[0], &d.coarser[1]}) {
+        ASSERT_EQ(idx->size() % 3, 0u);
+        for (std::uint32_t i : *idx) ASSERT_LT(i, nv);
+        expectOutward(d, *idx, false);
+    }
+    MeshData box = eng::render::makeMesh(MeshKind::Box);
+    eng::render::coarsenByCells(box);
+    EXPECT_TRUE(box.coarser[0].empty());
+}
+
 }  // namespace
