@@ -50,11 +50,33 @@ eng::MeshRenderer& part(eng::Engine& e, GameObject& parent, eng::MeshKind kind, 
     return r;
 }
 
-// The road's picture: asphalt with its lines, once across the road's width, so the edge lines
-// fall on its edges; ramps and kickers show arrows up them.
-void paveRoad(eng::MeshRenderer& r, const std::string& kind, float width) {
-    r.texture = kind == "ramp" || kind == "jump" ? "arrows" : "asphalt";
-    r.textureScale = width;
+// The road's markings: white lines a little inside both edges and a dashed centre line, as thin
+// strips on the road (a picture over all of it cost every road pixel a lookup on a software
+// rasteriser; strips cost only their own few); bends have kerbs for edges, and ramps and kickers
+// show arrows up them instead. `slice` counts a bend's slices, so every other one has its dash.
+void paveRoad(eng::Engine& e, GameObject& piece, eng::MeshRenderer& road, const std::string& kind,
+              eng::Vec3 size, int slice) {
+    if (kind == "ramp" || kind == "jump") {
+        road.texture = "arrows";
+        road.textureScale = size.x;
+        return;
+    }
+    if (size.x < 6) return;  // a beam is too narrow for lanes
+    const eng::Color white{0.92f, 0.92f, 0.9f, 1};
+    auto strip = [&](float x, float z, float length) {
+        part(e, piece, eng::MeshKind::Box, {x, size.y / 2 + 0.01f, z}, {0.22f, 0.02f, length}, white, 0.1f)
+            .castShadows = false;
+    };
+    if (kind != "curve")
+        for (float side : {-1.0f, 1.0f}) strip(side * (size.x / 2 - 0.45f), 0, size.z);
+    if (kind == "curve") {
+        if (slice % 2 == 0) strip(0, 0, size.z * 0.6f);
+        return;
+    }
+    constexpr float kDash = 3, kEvery = 9;  // m
+    const int dashes = std::max(1, static_cast<int>(size.z / kEvery));
+    for (int d = 0; d < dashes; ++d)
+        strip(0, -size.z / 2 + size.z * (static_cast<float>(d) + 0.5f) / static_cast<float>(dashes), kDash);
 }
 
 // Red and white kerbs along both edges of a bend's slice, just proud of the road; looks only.
@@ -217,7 +239,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
     for (const auto& b : l.blocks) {
         auto& g = posed(e, track, b.kind + std::to_string(i++), b.position, b.rotation);
         box(g, b.size, false);
-        paveRoad(part(e, g, eng::MeshKind::Box, {0, 0, 0}, b.size, b.color), b.kind, b.size.x);
+        paveRoad(e, g, part(e, g, eng::MeshKind::Box, {0, 0, 0}, b.size, b.color), b.kind, b.size, i);
         if (b.kind == "curve") kerbs(e, g, b.size);
     }
     if (!l.blocks.empty()) {
@@ -229,7 +251,7 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
         auto& g = posed(e, track, "RunUp", first.position + back * ((first.size.z + kRunUp) / 2 - 0.3f),
                         first.rotation);
         box(g, size, false);
-        paveRoad(part(e, g, eng::MeshKind::Box, {0, 0, 0}, size, first.color), "straight", size.x);
+        paveRoad(e, g, part(e, g, eng::MeshKind::Box, {0, 0, 0}, size, first.color), "straight", size, 0);
     }
 
     auto& zones = group(e, root, "Zones");

@@ -57,8 +57,10 @@ void buildGhostNotice(eng::Engine& e) {
 // Above Quit: the right column's buttons grow to a finger's size on phones and leave no room.
 void addGhostPicker(eng::Engine& e, eng::GameObject& panel) {
     if (!ghostPicker()) return;
-    ui::button(e, panel, "GhostFile", "Race a file", ui::Place{{0, 1}, {110, -170}, {190, 64}},
-               eng::WidgetStyle::Normal, "GhostFile.pick", [] { ghostPicker()(); });
+    auto& pick = ui::button(e, panel, "GhostFile", "Race a file", ui::Place{{0, 1}, {110, -170}, {190, 64}},
+                            eng::WidgetStyle::Normal, "GhostFile.pick", [] { ghostPicker()(); });
+    // Upright, Rate us takes that corner: between its row and PLAY.
+    ui::upright(pick, ui::bottom({0, 290}, {220, 64}));
 }
 
 void ghostFilePicked(eng::Engine& e, const std::vector<std::uint8_t>& bytes, const std::string& name) {

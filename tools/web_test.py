@@ -411,6 +411,8 @@ def main():
             g.load()
             assert page.eval("!!document.querySelector('meta[name=sky-build]')"), "the next start is not the new build"
             assert g.setting("car1") == 1, "the stored progress was lost on the update"
+            # Done with this tab: a game left running would halve the frame rate of the next.
+            page.send("Page.navigate", {"url": "about:blank"})
 
         def phone_sideways():
             # A first visit on a phone: everything by touch, the name through the keyboard's text.
@@ -484,6 +486,7 @@ def main():
             ph.tap("Canvas/Ramptrack/Levels/Level1")
             ph.wait("the level's scene", lambda s: s["scene"] == "PlayMenu", 60)
             ph.wait("the turn-your-phone panel", lambda s: ph.active("TurnCanvas/TurnPhone", s), 10)
+            ph.p.send("Page.close")
             return "menus tapped upright; the run waits for the phone turned; %.1f frames/s in the menu" % fps
 
         def storage_full():

@@ -98,6 +98,7 @@ void VehicleController::fixedUpdate() {
 
     // What drives this step: code first, then the player's devices (only with control).
     DriveInput in;
+    float keyShare = 0;  // the player's share of full lock at this speed; 0 when code steers
     if (s.code) {
         in = *s.code;
     } else if (activeControl) {
@@ -105,8 +106,10 @@ void VehicleController::fixedUpdate() {
         in.throttle = input.axis("Vertical");
         in.steer = input.axis("Horizontal");
         // Driving code (the autopilot, a replay, a scenario's hold) steers finely on its own.
-        if (!input.axisOverridden("Horizontal"))
-            in.steer = eng::clampf(in.steer, -1, 1) * playerSteerShare(rb->velocity());
+        if (!input.axisOverridden("Horizontal")) {
+            keyShare = playerSteerShare(rb->velocity());
+            in.steer = eng::clampf(in.steer, -1, 1) * keyShare;
+        }
         in.handbrake = input.key(eng::Key::Space);
     }
     if (s.held) in.throttle = *s.held;
@@ -151,7 +154,12 @@ void VehicleController::fixedUpdate() {
     }
 
     // Steering follows the stick at steerSpeed and narrows with speed.
+    // A key is all or nothing, so the player's turn-in builds up over keySteerTime: a tap nudges
+    // the nose, a held key reaches full lock; letting go still returns at steerSpeed.
     float step = t.steerSpeed * dt;
+    const bool turningIn = in.steer * s.steer >= 0 && std::abs(in.steer) > std::abs(s.steer);
+    if (keyShare > 0 && turningIn && t.keySteerTime > 0)
+        step = std::min(step, keyShare / t.keySteerTime * dt);
     s.steer += eng::clampf(in.steer - s.steer, -step, step);
     float share = 1 - (1 - t.highSpeedSteer) * eng::clampf(speed / t.topSpeed, 0, 1);
     float angle = s.steer * t.maxSteerAngle * eng::kDeg2Rad * share;

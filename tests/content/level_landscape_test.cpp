@@ -71,9 +71,9 @@ TEST_F(Landscape, StandsClearOfTheLineIsNeverSolidAndIsTheSameEachTime) {
     }
 }
 
-// The road reads as a road: asphalt with its lines once across each piece's width (so the edge
-// lines lie on its edges), arrows up ramps and kickers, kerbs along both edges of every bend, a
-// chequered finish line; and every model and picture a level names is a file in assets/.
+// The road reads as a road: edge lines and a dashed centre line on it, arrows up ramps and kickers
+// (once across the width), kerbs along both edges of every bend, a chequered finish line; and every
+// model and picture a level names is a file in assets/.
 TEST_F(Landscape, TheRoadIsPaintedAndEveryNamedFileIsThere) {
     eng::Log log;
     std::map<std::string, int> kerbs, pieces;
@@ -88,9 +88,24 @@ TEST_F(Landscape, TheRoadIsPaintedAndEveryNamedFileIsThere) {
             const auto looks = piece->getComponentsInChildren<eng::MeshRenderer>(true);
             ASSERT_FALSE(looks.empty());
             const bool up = b.kind == "ramp" || b.kind == "jump";
-            EXPECT_EQ(looks[0]->texture, up ? "arrows" : "asphalt") << b.kind;
-            EXPECT_FLOAT_EQ(looks[0]->textureScale, b.size.x);
-            for (auto* r : looks) kerbs[b.kind] += r->texture == "kerb";
+            EXPECT_EQ(looks[0]->texture, up ? "arrows" : "") << b.kind;
+            if (up) {
+                EXPECT_FLOAT_EQ(looks[0]->textureScale, b.size.x);
+            }
+            int lines = 0;
+            for (auto* r : looks) {
+                kerbs[b.kind] += r->texture == "kerb";
+                const eng::Vec3 at = r->transform().localPosition(), size = r->transform().localScale();
+                if (r != looks[0] && r->texture.empty()) {
+                    ++lines;
+                    EXPECT_LE(std::abs(at.x) + size.x / 2, b.size.x / 2) << "a line on the road";
+                    EXPECT_GE(at.y - size.y / 2, b.size.y / 2 - 1e-4f) << "on its top";
+                }
+            }
+            // Edge lines and dashes on straights, a dash on every other slice of a bend.
+            if (b.kind == "straight" && b.size.x >= 6) {
+                EXPECT_GE(lines, 3);
+            }
             ++pieces[b.kind];
         }
         const auto finish = root.findChild("FinishZone")->getComponentsInChildren<eng::MeshRenderer>(true);

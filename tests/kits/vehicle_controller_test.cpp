@@ -172,5 +172,31 @@ TEST_F(VehicleTest, AHeldKeyAtSpeedAsksForNoMoreThanTheCorneringPull) {
     EXPECT_GT(forcedRate, keyRate) << forcedSpeed;
 }
 
+// Keys are all or nothing, so a key's turn-in builds up: a tap at speed nudges the heading a few
+// degrees (a correction on a straight), a held key still swings the car round a bend.
+TEST_F(VehicleTest, ASteeringKeyTurnsInGradually) {
+    floor();
+    struct Case {
+        float hold, minDegrees, maxDegrees;
+    };
+    for (Case c : {Case{0.1f, 0.2f, 2}, Case{0.4f, 8, 30}, Case{1.0f, 40, 90}}) {
+        SCOPED_TRACE(c.hold);
+        auto& v = car("Tap", {0, 1, 0});
+        stick(1);
+        for (int i = 0; i < 40 && v.forwardSpeed() < 75; ++i) seconds(0.1f);
+        stick(0);
+        ASSERT_GT(v.forwardSpeed(), 70.0f);
+        const float yaw0 = v.transform().eulerAngles().y;
+        e.input().setKey(eng::Key::Right, true);
+        seconds(c.hold);
+        e.input().setKey(eng::Key::Right, false);
+        seconds(1);
+        const float turned = v.transform().eulerAngles().y - yaw0;
+        EXPECT_GT(turned, c.minDegrees);
+        EXPECT_LT(turned, c.maxDegrees);
+        v.gameObject().setActive(false);
+    }
+}
+
 }  // namespace
 }  // namespace kittest

@@ -1,13 +1,14 @@
-"""Textures of the track: asphalt with its lane lines, kerbs, the chequered finish, ramp arrows,
-hazard stripes, the sea's waves and the desert's sand.
+"""Textures of the track: kerbs, the chequered finish, ramp arrows, hazard stripes, the sea's waves
+and the desert's sand. (The lane lines are thin strips on the road, not a picture over all of it:
+on a software rasteriser every pictured pixel pays a lookup.)
 
 Each is tileable (its left edge meets its right, its top its bottom) and laid on a box by the game
 in metres of the box per repeat (MeshRenderer.textureScale), tinted by the box's colour, so the
 pictures are light and mostly grey: a red block stays red, a white line on it stays white.
 
 On a box's top the picture's x runs across the road from its centre line (x = 0 at the centre: the
-game repeats the asphalt once per road width, so the road's edges fall on x = 0.5) and its y runs
-along the road, the picture's top forward.
+game repeats the arrows once per road width) and its y runs along the road, the picture's top
+forward.
 """
 
 import numpy as np
@@ -43,19 +44,6 @@ def _rgb(grey_or_rgb):
     if a.ndim == 2:
         a = np.repeat(a[:, :, None], 3, axis=2)
     return np.clip(np.round(a * 255), 0, 255).astype(np.uint8)
-
-
-def asphalt(rng, size=128):
-    """Grey asphalt; white edge lines a little inside the road's edges and a dashed centre line."""
-    g = 0.52 + 0.10 * _noise(size, rng) + _grain(size, rng, 0.06)
-    x = (np.arange(size) + 0.5) / size
-    y = (np.arange(size) + 0.5) / size
-    X, Y = np.meshgrid(x, y)
-    edge = (np.abs(np.abs(X - 0.5) - 0.035) < 0.011)
-    centre = (np.minimum(X, 1 - X) < 0.011) & (Y < 0.5)
-    lines = edge | centre
-    g = np.where(lines, 0.93 + 0.04 * _noise(size, rng, ((8, 1),)), g)
-    return _rgb(g)
 
 
 def kerb(rng, size=64):
@@ -131,7 +119,7 @@ def windows(rng, cols=4, rows=8, cell=16):
     return _rgb(img)
 
 
-TEXTURES = {"asphalt": asphalt, "kerb": kerb, "chequer": chequer, "arrows": arrows, "hazard": hazard,
+TEXTURES = {"kerb": kerb, "chequer": chequer, "arrows": arrows, "hazard": hazard,
             "waves": waves, "sand": sand}
 
 
