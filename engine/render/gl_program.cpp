@@ -63,4 +63,16 @@ GlProgram& GlProgram::operator=(GlProgram&& o) noexcept {
     return *this;
 }
 
+GLuint vertexArrayOf2d(const float* data, std::size_t floats, GLuint& vbo) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * sizeof(float)), data, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    return vao;
+}
+
 }  // namespace eng::render

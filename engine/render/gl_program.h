@@ -1,6 +1,7 @@
 #pragma once
 // Compiling and linking shader programs. Sources are written once in the subset GLSL 3.30 core and
 // GLSL ES 3.00 share; the version line is chosen for the context at hand.
+#include <cstddef>
 #include <string>
 
 #include "engine/render/gl.h"
@@ -23,6 +24,10 @@ public:
 private:
     GLuint id_ = 0;
 };
+
+/// A new vertex array, left bound, over a new static buffer (`vbo`) of `floats` numbers: two a
+/// vertex, at attribute 0 (screen corners, quad corners).
+GLuint vertexArrayOf2d(const float* data, std::size_t floats, GLuint& vbo);
 
 /// "#version 330 core" on desktop GL, "#version 300 es" with default precisions on GLES.
 const char* glslHeader();
