@@ -79,14 +79,12 @@ struct GlbQuad {
                        {"componentType", 5123},
                        {"count", indices.size()},
                        {"type", "SCALAR"}});
-        nlohmann::json doc = {
-            {"asset", {{"version", "2.0"}}},
-            {"scene", 0},
-            {"scenes", {{{"nodes", {0}}}}},
-            {"nodes", {{{"mesh", 0}}}},
-            {"meshes",
-             {{{"primitives", {{{"attributes", attrs}, {"material", 0}}}}}}},
-            {"accessors", acc}};
+        nlohmann::json doc = {{"asset", {{"version", "2.0"}}},
+                              {"scene", 0},
+                              {"scenes", {{{"nodes", {0}}}}},
+                              {"nodes", {{{"mesh", 0}}}},
+                              {"meshes", {{{"primitives", {{{"attributes", attrs}, {"material", 0}}}}}}},
+                              {"accessors", acc}};
         if (indexed) doc["meshes"][0]["primitives"][0]["indices"] = acc.size() - 1;
         nlohmann::json pbr = {{"baseColorFactor", baseColor}};
         if (picture) {
