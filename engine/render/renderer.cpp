@@ -533,15 +533,14 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
     auto sunBox = frustumPlanes(sunViewProj_);
     static thread_local std::vector<std::pair<float, std::size_t>> near;
     near.clear();
-    // A model's part has no coarser form: a copy under about a pixel across is left out (the far
-    // props of a level are hundreds of triangles each, and software GL pays for every one).
-    const bool dropTiny = !d.colors.empty();
+    // A copy whose whole outline is under about a pixel across is left out: a level's far posts
+    // and props are hundreds of specks, each a few dozen triangles that software GL pays for.
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
         const float r = reach(w, m.shape.radius);
         if (outside(planes, Vec3(w[3]), r)) continue;
         const float dist = glm::distance(Vec3(w[3]), frame_.cameraPosition);
-        if (dropTiny && r * pixelsPerMetre_ < dist) continue;
+        if (r * pixelsPerMetre_ < dist) continue;
         near.emplace_back(dist, c);
     }
     std::sort(near.begin(), near.end());
