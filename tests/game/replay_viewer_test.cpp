@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "content/play_autopilot.h"
+#include "content/play_replay.h"
+#include "content/play_run_clock.h"
 #include "content/run_files.h"
 #include "content/store_notice.h"
 #include "engine/graphics/graphics.h"
@@ -15,6 +17,7 @@
 #include "game/replay/best_run.h"
 #include "game/replay/ghost_car.h"
 #include "game/replay/run_tape.h"
+#include "game/replay/world_timeline.h"
 #include "play_fixture.h"
 
 namespace {
@@ -113,6 +116,97 @@ TEST_F(Viewer, PlaysSeeksAndGoesBackWithNothingOfTheRunChanged) {
     EXPECT_LT(glm::distance(car.transform().position(), carAt), 1e-3f);
     EXPECT_GE(RunTape::inst->step(), clockAt);
     EXPECT_EQ(RunTape::inst->record(), run) << "the run's record is the one finished";
+}
+
+// The level's changing parts as the run had them at a moment of its driving.
+struct Moment {
+    double seconds;
+    std::vector<replay::PartState> parts;
+};
+
+std::vector<replay::PartState> partsNow(eng::Engine& e) {
+    std::vector<replay::PartState> out;
+    for (eng::GameObject* g : content::changingParts(e)) out.push_back(replay::PartState::of(*g));
+    return out;
+}
+
+void expectSame(const std::vector<replay::PartState>& shown, const std::vector<replay::PartState>& want,
+                const std::string& when) {
+    ASSERT_EQ(shown.size(), want.size()) << when;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(shown[i].active, want[i].active) << when << ", part " << i;
+        EXPECT_EQ(shown[i].shown, want[i].shown) << when << ", part " << i;
+        EXPECT_LT(glm::distance(shown[i].position, want[i].position), 1e-3f) << when << ", part " << i;
+        EXPECT_GT(std::abs(glm::dot(shown[i].rotation, want[i].rotation)), 0.99999f)
+            << when << ", part " << i;
+    }
+}
+
+// Deadly 3 has coins, glass, hurdles and moving props. The run's own world is taken down as it is
+// driven, every 4 s; the viewer must show each of those moments as it was, whatever came before.
+TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
+    s().setInt(keys::mode, 2);
+    s().setInt(keys::level_number, 2);
+    open();
+    ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    content::PlayAutopilot::engaged = true;
+    RunTape& tape = *RunTape::inst;
+    auto* clock = e.findComponent<content::RunClock>();
+    std::vector<Moment> moments;
+    for (int f = 0; f < 3000 && !clock->finished; ++f) {
+        frames(1, 0.1);
+        if (!tape.drivingSince()) continue;
+        const double t = static_cast<double>(tape.step() - 1 - tape.record().firstPose) * 0.02;
+        if (t >= 4.0 * static_cast<double>(moments.size())) moments.push_back({t, partsNow(e)});
+    }
+    content::PlayAutopilot::engaged = false;
+    ASSERT_TRUE(clock->finished);
+    for (int i = 0; i < 600 && !viewer().ready->activeInHierarchy(); ++i) frames(1);
+    frames(1);
+    ASSERT_GE(moments.size(), 5u);
+
+    const auto keys = stored();
+    const auto after = partsNow(e);
+    const auto events = analytics.list;
+    const auto adCalls = ads.calls();
+    const float scale = e.timeScale();
+    ZirePlayUI* play = ZirePlayUI::inst.get();
+    // The run changed the world, or this shows nothing: coins taken, glass broken, things moved.
+    int changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) changed += !(after[i] == moments.front().parts[i]);
+    EXPECT_GT(changed, 5);
+
+    ASSERT_TRUE(click("PlayCanvas/CompletePanel/WatchReplay"));
+    ReplayViewer& v = viewer();
+    // The run was played again in an engine of its own, which handed everything back.
+    EXPECT_EQ(&eng::Engine::current(), &e);
+    EXPECT_EQ(ZirePlayUI::inst.get(), play);
+    EXPECT_EQ(RunTape::inst.get(), &tape);
+    EXPECT_EQ(e.timeScale(), 0) << "the live scene holds still while watched";
+    ASSERT_TRUE(v.lastCoin);
+    expectSame(partsNow(e), moments.front().parts, "at the start");
+
+    // Back and on, in an order unlike the run's.
+    for (std::size_t k :
+         {moments.size() - 1, std::size_t{2}, std::size_t{0}, moments.size() / 2, std::size_t{1}}) {
+        v.seek(moments[k].seconds);
+        expectSame(partsNow(e), moments[k].parts, "at " + std::to_string(moments[k].seconds) + " s");
+    }
+    // The coin taken last is there at the start, gone at the end, there again after a seek back.
+    v.seek(0);
+    EXPECT_TRUE(v.lastCoin->activeSelf());
+    v.seek(v.length());
+    EXPECT_FALSE(v.lastCoin->activeSelf());
+    v.seek(0);
+    EXPECT_TRUE(v.lastCoin->activeSelf());
+    v.OnBack();
+    EXPECT_EQ(partsNow(e), after) << "every part as the finish left it";
+    EXPECT_EQ(e.timeScale(), scale);
+    EXPECT_FALSE(v.lastCoin);
+    frames(60);
+    EXPECT_EQ(stored(), keys) << "nothing paid, stored or taken again";
+    EXPECT_EQ(analytics.list, events) << "the re-run reported nothing";
+    EXPECT_EQ(ads.calls(), adCalls);
 }
 
 struct RunFiles : Viewer {
