@@ -14,6 +14,7 @@
 #include "game/hooks/rewarded_call_back.h"
 #include "game/keys.h"
 #include "game/replay/run_tape.h"
+#include "game/track/player_car.h"
 #include "services/advertising/local_advertising.h"
 #include "services/hub.h"
 #include "services/store/system_store_links.h"
@@ -134,6 +135,24 @@ std::vector<eng::GameObject*> changingParts(eng::Engine& e) {
     return out;
 }
 
+namespace {
+// While a stunt plays, the car's own body is hidden and a double flies the stunt in its place.
+replay::PartState standIn() {
+    player_Car* car = player_Car::inst.get();
+    if (!car || !car->orgplayer || car->orgplayer->activeSelf()) return replay::kNoStandIn;
+    replay::PartState s{true, false, eng::Vec3{0}, eng::Quat{1, 0, 0, 0}};
+    for (auto* seq : {&car->stuntplayer, &car->stuntplayer2, &car->stuntplayer3, &car->stuntplayer4,
+                      &car->stuntplayer5}) {
+        eng::GameObject* d = *seq ? (*seq)->findChild("Double") : nullptr;
+        if (!d || !d->activeInHierarchy()) continue;
+        s.shown = true;
+        s.position = d->transform().position();
+        s.rotation = d->transform().rotation();
+    }
+    return s;
+}
+}  // namespace
+
 std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, const replay::RunRecord& r) {
     // Put back when this returns, after the re-run's scene is gone (its components clear slots as
     // they are destroyed).
@@ -164,9 +183,10 @@ std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, 
             if (!world) world.emplace(changingParts(e));
             // The world after the last physics step of the frame, at that step's moment of the run.
             const std::uint64_t done = RunTape::inst ? RunTape::inst->step() : 0;
-            world->sample(done > r.firstPose
-                              ? static_cast<double>(done - 1 - r.firstPose) * eng::Time::kFixedStep
-                              : 0.0);
+            const double at = done > r.firstPose
+                                  ? static_cast<double>(done - 1 - r.firstPose) * eng::Time::kFixedStep
+                                  : 0.0;
+            world->sample(at, standIn());
         });
     }
     services::hub() = services;

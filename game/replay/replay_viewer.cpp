@@ -205,7 +205,16 @@ void ReplayViewer::placeAll(float realDt, bool snap) {
     for (std::size_t i = 0; i < parts_.size(); ++i)
         if (parts_[i]) world_->at(i, t_).applyTo(*parts_[i]);
     const replay::Placement car = replay::placeAt(run_->poses, t_ / kPoseSeconds);
-    if (body_) body_->transform().setPositionAndRotation(car.position, car.rotation);
+    if (body_) {
+        // In a stunt the run showed its double flying round the car, or nothing.
+        const replay::PartState stand =
+            world_ ? replay::WorldTimeline::at(world_->standIn, t_) : replay::kNoStandIn;
+        body_->setActive(!stand.active || stand.shown);
+        if (stand.active)
+            body_->transform().setPositionAndRotation(stand.position, stand.rotation);
+        else
+            body_->transform().setPositionAndRotation(car.position, car.rotation);
+    }
     const eng::Vec3 ahead = flat(car.rotation * eng::Vec3{0, 0, 1});
     // The chase camera swings round behind the car over a fraction of a second: a roll in a stunt
     // does not whip it about.

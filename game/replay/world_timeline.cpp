@@ -35,8 +35,8 @@ void PartState::applyTo(eng::GameObject& g) const {
     if (g.activeSelf() != active) g.setActive(active);
 }
 
-PartState WorldTimeline::at(std::size_t i, double seconds) const {
-    const std::vector<PartChange>& c = parts[i].changes;
+PartState WorldTimeline::at(const PartTrack& track, double seconds) {
+    const std::vector<PartChange>& c = track.changes;
     // A moment named in seconds may come out a hair before the physics step it names.
     seconds += 1e-6;
     auto next = std::upper_bound(c.begin(), c.end(), seconds,
@@ -62,7 +62,7 @@ double WorldTimeline::lastHidden(std::size_t i) const {
 }
 
 std::size_t WorldTimeline::bytes() const {
-    std::size_t n = sizeof(*this);
+    std::size_t n = sizeof(*this) + standIn.changes.capacity() * sizeof(PartChange);
     for (const auto& p : parts)
         n += sizeof(p) + p.name.capacity() + p.changes.capacity() * sizeof(PartChange);
     return n;
@@ -71,22 +71,25 @@ std::size_t WorldTimeline::bytes() const {
 WorldRecorder::WorldRecorder(std::vector<eng::GameObject*> parts) : parts_(std::move(parts)) {
     out_.parts.reserve(parts_.size());
     for (eng::GameObject* g : parts_) out_.parts.push_back({g->name(), {{0, PartState::of(*g)}}});
+    out_.standIn = {"stand-in", {{0, kNoStandIn}}};
 }
 
-void WorldRecorder::sample(double seconds) {
-    const double now = std::max(seconds, last_);
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-        const PartState s = PartState::of(*parts_[i]);
-        std::vector<PartChange>& c = out_.parts[i].changes;
-        if (s == c.back().state) continue;
-        if (c.back().seconds >= now) {
-            c.back().state = s;  // changed again at the same moment of the run
-            continue;
-        }
-        // It held still since its last change: say until when, so easing starts only from there.
-        if (c.back().seconds < last_ && last_ < now) c.push_back({last_, c.back().state});
-        c.push_back({now, s});
+void WorldRecorder::note(std::vector<PartChange>& c, const PartState& s, double now) const {
+    if (s == c.back().state) return;
+    if (c.back().seconds >= now) {
+        c.back().state = s;  // changed again at the same moment of the run
+        return;
     }
+    // It held still since its last change: say until when, so easing starts only from there.
+    if (c.back().seconds < last_ && last_ < now) c.push_back({last_, c.back().state});
+    c.push_back({now, s});
+}
+
+void WorldRecorder::sample(double seconds, const PartState& standIn) {
+    const double now = std::max(seconds, last_);
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        note(out_.parts[i].changes, PartState::of(*parts_[i]), now);
+    note(out_.standIn.changes, standIn, now);
     last_ = now;
 }
 

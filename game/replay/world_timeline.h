@@ -29,6 +29,9 @@ struct PartState {
     void applyTo(eng::GameObject& g) const;
 };
 
+/// The car drew itself (no stunt double stood in for it).
+inline constexpr PartState kNoStandIn{false, false, eng::Vec3{0}, eng::Quat{1, 0, 0, 0}};
+
 struct PartChange {
     double seconds = 0;  ///< into the run's driving (from its first pose); earlier changes are at 0
     PartState state;
@@ -41,9 +44,13 @@ struct PartTrack {
 
 struct WorldTimeline {
     std::vector<PartTrack> parts;
-    /// Part `i` at `seconds`: the last change at or before it; a part moving between two changes
-    /// is eased from one to the next.
-    PartState at(std::size_t i, double seconds) const;
+    /// The car as the run showed it while its own body was hidden (a stunt): `active` then, and
+    /// `shown` with the world pose of the stunt double flown in its place; kNoStandIn otherwise.
+    PartTrack standIn;
+    /// A track at `seconds`: the last change at or before it; a part moving between two changes is
+    /// eased from one to the next.
+    static PartState at(const PartTrack& track, double seconds);
+    PartState at(std::size_t i, double seconds) const { return at(parts[i], seconds); }
     /// When part `i` last went out of the scene (a coin taken), or a negative number if it never did.
     double lastHidden(std::size_t i) const;
     std::size_t bytes() const;
@@ -53,11 +60,14 @@ struct WorldTimeline {
 class WorldRecorder {
 public:
     explicit WorldRecorder(std::vector<eng::GameObject*> parts);
-    /// The parts as they are now, `seconds` into the driving (0 before it starts).
-    void sample(double seconds);
+    /// The parts as they are now, and what stood in for the car, `seconds` into the driving (0
+    /// before it starts).
+    void sample(double seconds, const PartState& standIn = kNoStandIn);
     WorldTimeline take() { return std::move(out_); }
 
 private:
+    void note(std::vector<PartChange>& changes, const PartState& now, double seconds) const;
+
     std::vector<eng::GameObject*> parts_;
     WorldTimeline out_;
     double last_ = 0;  // the seconds of the previous sample
