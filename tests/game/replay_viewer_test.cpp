@@ -152,10 +152,7 @@ void expectSame(const std::vector<replay::PartState>& shown, const std::vector<r
 // Deadly 3 has coins, glass, hurdles and moving props. The run's own world is taken down as it is
 // driven, every 4 s; the viewer must show each of those moments as it was, whatever came before.
 TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
-    s().setInt(keys::mode, 2);
-    s().setInt(keys::level_number, 2);
-    open();
-    ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
+    ASSERT_TRUE(driveLevel(2, 2));
     content::PlayAutopilot::engaged = true;
     RunTape& tape = *RunTape::inst;
     auto* clock = e.findComponent<content::RunClock>();
