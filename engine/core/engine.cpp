@@ -59,6 +59,12 @@ void Engine::setTimeScale(float s) {
 
 void Engine::setPhysics(std::unique_ptr<PhysicsHook> p) { physics_ = std::move(p); }
 
+void Engine::takeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Transform* t : out) t->noted_ = false;
+}
+
 // Objects ---------------------------------------------------------------------------------------
 
 GameObject& Engine::create(const std::string& name, GameObject* parent) {

@@ -163,6 +163,9 @@ public:
     UiPointers& pointers() { return *pointers_; }
     PhysicsHook* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsHook> p);
+    /// The transforms that changed since the last call and are watched or have a watched one
+    /// below them (Transform::watch), each once, into `out` (emptied first).
+    void takeMoved(std::vector<Transform*>& out);
 
     // Used by components; game code calls the Component methods instead -------------------------
     void startRoutine(Component& owner, Routine r);
@@ -220,6 +223,7 @@ private:
     bool waitDone(const Routine::promise_type& p) const;
     void describeOnce(Component& c);
     friend class GameObject;
+    friend class Transform;
     /// Keeps tagged_ true after `g`'s tag changed from `old`.
     void retag(GameObject& g, const std::string& old);
     void unlist(GameObject& g, const std::string& tag);
@@ -234,6 +238,7 @@ private:
     Gui* gui_ = &recordingGui_;
     std::unique_ptr<PhysicsHook> physics_;
     std::unique_ptr<UiPointers> pointers_;
+    std::vector<Transform*> moved_;  // before objects_: a transform leaves it as it is destroyed
 
     std::vector<Camera*> cameras_;  // before objects_: the cameras leave it as they are destroyed
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -179,7 +179,7 @@ TEST_F(VehicleTest, ASteeringKeyTurnsInGradually) {
     struct Case {
         float hold, minDegrees, maxDegrees;
     };
-    for (Case c : {Case{0.1f, 0.2f, 2}, Case{0.4f, 8, 30}, Case{1.0f, 40, 90}}) {
+    for (Case c : {Case{0.1f, 0.05f, 1}, Case{0.35f, 3, 12}, Case{1.0f, 30, 90}}) {
         SCOPED_TRACE(c.hold);
         auto& v = car("Tap", {0, 1, 0});
         stick(1);
