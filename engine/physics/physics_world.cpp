@@ -580,7 +580,8 @@ void PhysicsWorld::step(float dt) {
     w.order.assign(w.bodies.begin(), w.bodies.end());
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
-        if (resting(*b, s)) {
+        s.rested = resting(*b, s);
+        if (s.rested) {
             s.preStepVel = Vec3(0);
             continue;
         }
@@ -642,22 +643,28 @@ void PhysicsWorld::step(float dt) {
         s.sleepAfterStep = false;
         if (b->isKinematic) continue;
         unsigned c = b->constraints;
-        if (c & kFreezeAll) {
-            // Bullet's factors stop forces; also pin what the solver may have nudged.
-            btRigidBody& body = *s.body;
-            body.setLinearVelocity(
-                freeze(body.getLinearVelocity(), c, kFreezePositionX, kFreezePositionY, kFreezePositionZ));
-            body.setAngularVelocity(
-                freeze(body.getAngularVelocity(), c, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ));
-        }
-        const btTransform& pose = s.body->getWorldTransform();
         Transform& t = b->transform();
-        // A pose bit for bit the one read last step (a sleeping body's) gives the same numbers.
-        if (!s.read || std::memcmp(&pose, &s.readPose, sizeof pose) != 0) {
-            s.readPose = pose;
-            s.readPos = fromBt(pose.getOrigin());
-            s.readRot = fromBt(pose.getRotation());
-            s.read = true;
+        // Asleep in Bullet before the step and after it, and not written by us since it was last
+        // read: Bullet holds the pose read last (every hurdle standing on the track, every step).
+        const bool held =
+            s.rested && s.read && !(c & kFreezeAll) && s.body->getActivationState() == ISLAND_SLEEPING;
+        if (!held) {
+            if (c & kFreezeAll) {
+                // Bullet's factors stop forces; also pin what the solver may have nudged.
+                btRigidBody& body = *s.body;
+                body.setLinearVelocity(freeze(body.getLinearVelocity(), c, kFreezePositionX, kFreezePositionY,
+                                              kFreezePositionZ));
+                body.setAngularVelocity(freeze(body.getAngularVelocity(), c, kFreezeRotationX,
+                                               kFreezeRotationY, kFreezeRotationZ));
+            }
+            const btTransform& pose = s.body->getWorldTransform();
+            // A pose bit for bit the one read last step (a sleeping body's) gives the same numbers.
+            if (!s.read || std::memcmp(&pose, &s.readPose, sizeof pose) != 0) {
+                s.readPose = pose;
+                s.readPos = fromBt(pose.getOrigin());
+                s.readRot = fromBt(pose.getRotation());
+                s.read = true;
+            }
         }
         Vec3 p = s.readPos;
         Quat r = s.readRot;
