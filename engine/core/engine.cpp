@@ -46,6 +46,8 @@ Engine::~Engine() {
 
 Engine& Engine::current() { return *gCurrent; }
 
+void Engine::makeCurrent() { gCurrent = this; }
+
 Settings& Engine::settings() {
     if (!settings_) throw std::runtime_error("no settings store is open");
     return *settings_;

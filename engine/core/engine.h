@@ -80,6 +80,9 @@ public:
 
     /// The engine whose frame is running (or the last one made); what routines and statics use.
     static Engine& current();
+    /// Makes this the current engine again: a second engine made and run inside one of this
+    /// engine's callbacks (a replay played headless) leaves the current slot to the last one made.
+    void makeCurrent();
 
     // Objects ---------------------------------------------------------------------------------
     GameObject& create(const std::string& name, GameObject* parent = nullptr);
