@@ -122,8 +122,10 @@ void ReplayViewer::OnView() {
 void ReplayViewer::OnBack() {
     if (!watching()) return;
     run_ = nullptr;
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (parts_[i]) before_[i].applyTo(*parts_[i]);
+    writeParts([this](std::size_t i) { return before_[i]; }, false);
+    for (Made& m : made_)
+        if (m.object) engine().destroy(*m.object);
+    made_.clear();
     parts_.clear();
     before_.clear();
     lastCoin.reset(nullptr);
@@ -201,9 +203,27 @@ void ReplayViewer::showWorld(std::shared_ptr<const replay::RunRecord> run) {
     }
 }
 
-void ReplayViewer::placeAll(float realDt, bool snap) {
+// What a part's own handlers make as the viewer writes it (a coin's pickup sparkle as it goes) is
+// the viewer's doing: shown a moment while the replay plays on (its own end waits on the live
+// scene's clock, which is stopped), removed at once after a jump and on Back.
+void ReplayViewer::writeParts(const std::function<replay::PartState(std::size_t)>& state, bool playingOn) {
+    const std::size_t made = engine().objects().size();
     for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (parts_[i]) world_->at(i, t_).applyTo(*parts_[i]);
+        if (parts_[i]) state(i).applyTo(*parts_[i]);
+    const double now = engine().time().unscaledTime;
+    const auto& all = engine().objects();
+    for (std::size_t k = made; k < all.size(); ++k)
+        if (!all[k]->parent()) made_.push_back({*all[k], playingOn ? now + kEffectSeconds : now});
+    std::erase_if(made_, [&](Made& m) {
+        if (!m.object) return true;
+        if (m.until > now) return false;
+        engine().destroy(*m.object);
+        return true;
+    });
+}
+
+void ReplayViewer::placeAll(float realDt, bool snap) {
+    writeParts([this](std::size_t i) { return world_->at(i, t_); }, !snap);
     const replay::Placement car = replay::placeAt(run_->poses, t_ / kPoseSeconds);
     if (body_) {
         // In a stunt the run showed its double flying round the car, or nothing.
