@@ -154,6 +154,11 @@ void ReplayViewer::lateUpdate() {
         watchBtn->interactable = t && t->done() && ready->activeInHierarchy();
         return;
     }
+    // Held still while watched: a write of the time scale meanwhile is the one Back gives back.
+    if (engine().timeScale() != 0) {
+        timeScale_ = engine().timeScale();
+        engine().setTimeScale(0);
+    }
     const float dt = engine().time().unscaledDeltaTime;
     if (followScrub()) return;
     if (!paused_) {
