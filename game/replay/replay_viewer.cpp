@@ -230,10 +230,11 @@ void ReplayViewer::writeParts(const std::function<replay::PartState(std::size_t)
 void ReplayViewer::placeAll(float realDt, bool snap) {
     writeParts([this](std::size_t i) { return world_->at(i, t_); }, !snap);
     const replay::Placement car = replay::placeAt(run_->poses, t_ / kPoseSeconds);
+    // In a stunt the run showed its double flying round the car (or nothing): the cameras film that.
+    const replay::PartState stand =
+        world_ ? replay::WorldTimeline::at(world_->standIn, t_) : replay::kNoStandIn;
+    const eng::Vec3 subject = stand.active && stand.shown ? stand.position : car.position;
     if (body_) {
-        // In a stunt the run showed its double flying round the car, or nothing.
-        const replay::PartState stand =
-            world_ ? replay::WorldTimeline::at(world_->standIn, t_) : replay::kNoStandIn;
         body_->setActive(!stand.active || stand.shown);
         if (stand.active)
             body_->transform().setPositionAndRotation(stand.position, stand.rotation);
@@ -251,7 +252,7 @@ void ReplayViewer::placeAll(float realDt, bool snap) {
             break;
         case View::Orbit: {
             const float a = glm::radians(orbit_);
-            at = car.position + eng::Vec3{std::sin(a) * kOrbitRadius, kOrbitUp, std::cos(a) * kOrbitRadius};
+            at = subject + eng::Vec3{std::sin(a) * kOrbitRadius, kOrbitUp, std::cos(a) * kOrbitRadius};
             break;
         }
         case View::Trackside: {
@@ -264,9 +265,9 @@ void ReplayViewer::placeAll(float realDt, bool snap) {
         }
     }
     camera->transform().setPosition(at);
-    camera->transform().lookAt(car.position + eng::Vec3{0, 1, 0});
+    camera->transform().lookAt(subject + eng::Vec3{0, 1, 0});
     if (auto* lens = camera->getComponent<eng::Camera>()) {
-        const float far = glm::distance(at, car.position);
+        const float far = glm::distance(at, subject);
         lens->fieldOfView =
             view_ == View::Trackside
                 ? std::clamp(glm::degrees(2 * std::atan(kTracksideFrame / 2 / far)), kNarrowest, kFieldOfView)
