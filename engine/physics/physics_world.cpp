@@ -81,13 +81,17 @@ struct StaticEntry {
 };
 Collider* ownerOf(const StaticEntry& e) { return e.c; }
 
-/// Whether `list` (sorted by key) holds `k`, walking on from `at`: asked for keys in rising order,
-/// a whole pass over the list costs one walk along it.
-template <class P, class K>
-bool holdsFrom(const std::vector<P>& list, std::size_t& at, const K& k) {
-    while (at < list.size() && list[at].key < k) ++at;
-    return at < list.size() && list[at].key == k;
-}
+/// A walk along a list sorted by key: asked whether it holds keys in rising order, a whole pass
+/// over the list costs one walk along it.
+struct KeyWalk {
+    const Pair* at;
+    const Pair* end;
+    explicit KeyWalk(const std::vector<Pair>& list) : at(list.data()), end(list.data() + list.size()) {}
+    bool holds(const PairKey& k) {
+        while (at != end && at->key < k) ++at;
+        return at != end && at->key == k;
+    }
+};
 
 // Bullet's pools are made and written through at once: 4,096 manifolds and algorithms by default,
 // 4.4 MB, most of a headless run's memory. A scene of ours keeps a few dozen pairs touching; past
@@ -759,12 +763,12 @@ void PhysicsWorld::step(float dt) {
         return q;
     };
     // Both lists are sorted by key: one walk along each finds what the other holds.
-    std::size_t j = 0;
+    KeyWalk inNow(w.now);
     for (const Pair& p : w.pairs)
-        if (!holdsFrom(w.now, j, p.key) && p.trigger) armed(exits, p);
-    j = 0;
+        if (!inNow.holds(p.key) && p.trigger) armed(exits, p);
+    KeyWalk inPairs(w.pairs);
     for (const Pair& p : w.now) {
-        bool fresh = !holdsFrom(w.pairs, j, p.key);
+        bool fresh = !inPairs.holds(p.key);
         if (p.trigger) {
             if (fresh) armed(enters, p);
             armed(stays, p);
