@@ -27,8 +27,12 @@ void buildAvatarPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, ava
     auto& field = ui::input(e, panel, "NameField", "Your name", Place{{0.5f, 1}, {-90, -75}, {420, 64}});
     field.characterLimit = 20;
     av.Username_field = field.textComponent;
-    ui::button(e, panel, "Confirm", "OK", Place{{0.5f, 1}, {220, -75}, {160, 64}}, eng::WidgetStyle::Primary,
-               "avatar.username", [&av] { av.username(); });
+    auto& ok = ui::button(e, panel, "Confirm", "OK", Place{{0.5f, 1}, {220, -75}, {160, 64}},
+                          eng::WidgetStyle::Primary, "avatar.username", [&av] { av.username(); });
+    // Return, or a phone keyboard's Done, in the name field presses OK.
+    field.onSubmit = [confirm = eng::Ref<eng::Button>(ok)] {
+        if (auto* b = confirm.get()) b->click();
+    };
 }
 
 }  // namespace content::user

@@ -41,12 +41,14 @@
   input.addEventListener('compositionstart', () => { composing = true; });
   input.addEventListener('compositionend', () => { composing = false; hand(); });
   // The game's own keyboard handling must not see these keys (it would take Backspace from the
-  // element); Return, or the keyboard's Done, ends the entry.
+  // element); Return, or the keyboard's Done, confirms as the field's OK does.
   for (const ev of ['keydown', 'keypress', 'keyup'])
     input.addEventListener(ev, e => {
       e.stopPropagation();
       if (ev === 'keydown' && e.key === 'Enter' && !composing) {
         e.preventDefault();
+        hand();
+        Module.ccall('sky_text_submit', null, [], []);
         input.blur();
       }
     });

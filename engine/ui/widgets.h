@@ -167,6 +167,7 @@ public:
     std::string placeholder;
     int characterLimit = 0;  ///< characters (code points), 0: no limit
     bool interactable = true;
+    std::function<void()> onSubmit;  ///< Return (a phone keyboard's Done) in it: a prompt's OK
     const std::string& text() const { return text_; }
     /// As if typed: the shown text follows.
     void setText(const std::string& s);

@@ -125,6 +125,11 @@ TEST_F(Pointer, InputFieldTakesTypingUntilReturn) {
     auto& f = g.addComponent<eng::InputField>();
     auto& shown = widget(e, g, "Text", {0.5f, 0.5f}, {380, 50}).addComponent<eng::Text>();
     f.textComponent = shown;
+    int submitted = 0;
+    f.onSubmit = [&] {
+        EXPECT_FALSE(ui.typing(e)) << "the entry ends before its answer runs";
+        ++submitted;
+    };
     ui.type(e, "ignored", 0, false);
     EXPECT_FALSE(ui.typing(e));
     tap(at({0.5f, 0.5f}));
@@ -133,13 +138,21 @@ TEST_F(Pointer, InputFieldTakesTypingUntilReturn) {
     ui.type(e, "x", 2, false);        // one backspace takes the x, the next the whole "ë"
     EXPECT_EQ(f.text(), "Zo");
     EXPECT_EQ(shown.text, "Zo");
-    ui.type(e, "!", 0, true);
+    ui.type(e, "!", 0, true);  // Return: the text kept, the entry ended, the field's answer run
     EXPECT_EQ(f.text(), "Zo!");
     EXPECT_FALSE(ui.typing(e));
-    // A press elsewhere ends the entry too.
+    EXPECT_EQ(submitted, 1);
+    ui.submit(e);  // nothing takes typing now
+    EXPECT_EQ(submitted, 1);
+    // Escape and a press elsewhere end the entry without answering.
+    tap(at({0.5f, 0.5f}));
+    ui.type(e, "", 0, false, true);
+    EXPECT_FALSE(ui.typing(e));
     tap(at({0.5f, 0.5f}));
     tap(at({0.1f, 0.1f}));
     EXPECT_FALSE(ui.typing(e));
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(f.text(), "Zo!");
 }
 
 // The browser's text element hands over its whole text (a composed word, a paste): it replaces the
