@@ -1,5 +1,7 @@
 #include "engine/render/ui_painter.h"
 
+#include <imgui_internal.h>  // ImTextCharFromUtf8
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -161,9 +163,20 @@ void UiPainter::loadFonts() {
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         ImFontConfig cfg;
         cfg.OversampleH = 1;
-        // Latin and Cyrillic: a name typed in Russian or Ukrainian shows as typed, not as "?".
-        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg, io.Fonts->GetGlyphRangesCyrillic())))
-            return;
+        // The letters of names typed in Europe's and Vietnam's Latin alphabets, Greek and Cyrillic
+        // show as typed. Each range costs atlas room and start-up time at this size; a name field
+        // leaves out what is not here (Chinese, Japanese, emoji) rather than show "?".
+        static const ImWchar ranges[] = {
+            0x0020, 0x00FF,  // Basic Latin, Latin-1
+            0x0100, 0x017F,  // Latin Extended-A: Polish, Czech, Turkish, Baltic, Hungarian ...
+            0x0218, 0x021B,  // Romanian's comma below
+            0x0370, 0x03FF,  // Greek
+            0x0400, 0x052F,  // Cyrillic
+            0x1EA0, 0x1EF9,  // Vietnamese
+            0x2013, 0x2026,  // dashes, quotes, the ellipsis
+            0,
+        };
+        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg, ranges))) return;
     }
     // No system font: ImGui's own, rasterised big so it scales down cleanly.
     ImFontConfig cfg;
@@ -281,10 +294,33 @@ InputField* typingField(UiPointers& p) {
     return f;
 }
 
-/// `utf8` without control characters (a pasted line break, a tab) appended to `s`.
-void appendPrintable(std::string& s, const std::string& utf8) {
-    for (char ch : utf8)
-        if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) s += ch;
+/// `utf8` appended to `s` without control characters (a pasted line break, a tab), nor characters
+/// the game's font has no picture of (they would show as "?": Chinese, Japanese, emoji). Returns
+/// how many of those were left out. Without a font (headless) every character is kept.
+int appendPrintable(std::string& s, const std::string& utf8) {
+    // The font of the living ImGui context, once its atlas is built (a window opens it).
+    const ImFont* font =
+        ImGui::GetCurrentContext() && gameFont && !gameFont->Glyphs.empty() ? gameFont : nullptr;
+    int refused = 0;
+    for (const char *at = utf8.c_str(), *end = at + utf8.size(); at < end;) {
+        unsigned int c = 0;
+        const int n = ImTextCharFromUtf8(&c, at, end);
+        if (n <= 0) break;
+        if (c >= 0x20 && c != 0x7f) {
+            if (font && (c > IM_UNICODE_CODEPOINT_MAX || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))))
+                ++refused;
+            else
+                s.append(at, static_cast<std::size_t>(n));
+        }
+        at += n;
+    }
+    return refused;
+}
+
+void refused(Engine& e, InputField& f, int n) {
+    if (n <= 0 || !f.onRefused) return;
+    auto fn = f.onRefused;
+    e.guard(&f, "onRefused", fn);
 }
 
 }  // namespace
@@ -294,7 +330,7 @@ void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool en
     InputField* f = typingField(p);
     if (!f) return;
     std::string s = f->text();
-    appendPrintable(s, utf8);
+    const int left = appendPrintable(s, utf8);
     for (int i = 0; i < backspaces && !s.empty(); ++i) {
         // Drop one whole UTF-8 character.
         std::size_t cut = s.size() - 1;
@@ -302,6 +338,7 @@ void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool en
         s.resize(cut);
     }
     if (s != f->text()) f->setText(s);
+    refused(e, *f, left);
     if (enter)
         submit(e);
     else if (escape)
@@ -323,8 +360,9 @@ std::string UiPainter::retype(Engine& e, const std::string& utf8) {
     InputField* f = typingField(e.pointers());
     if (!f) return "";
     std::string s;
-    appendPrintable(s, utf8);
+    const int left = appendPrintable(s, utf8);
     if (s != f->text()) f->setText(s);
+    refused(e, *f, left);
     return f->text();
 }
 

@@ -27,7 +27,8 @@ public:
     /// (a held button is let go).
     static void cancel(Engine& e);
     /// Typed text for the focused input field: `utf8` appended, then one character removed per
-    /// backspace; `enter` (Return) submits it, `escape` only ends the entry.
+    /// backspace; `enter` (Return) submits it, `escape` only ends the entry. Characters the font
+    /// cannot draw are left out, and the field's onRefused says so.
     static void type(Engine& e, const std::string& utf8, int backspaces, bool enter, bool escape = false);
     /// Return in the focused input field: the entry ends and the field's onSubmit runs (a prompt's
     /// OK). Nothing when no field takes typing.

@@ -58,6 +58,19 @@ TEST_F(Menu, ConfirmingTheNameStoresItAsTypedAndClosesThePanel) {
         }
 }
 
+// Letters the font cannot draw, typed, are left out by the painter; the panel says so until OK.
+TEST_F(Menu, TheNamePromptSaysWhenLettersWereLeftOut) {
+    open();
+    auto& note = obj("Canvas/AvatarPanel/Refused");
+    EXPECT_FALSE(note.activeSelf());
+    auto* field = obj("Canvas/AvatarPanel/NameField").getComponent<eng::InputField>();
+    ASSERT_TRUE(field->onRefused);
+    field->onRefused();
+    EXPECT_TRUE(note.activeInHierarchy());
+    ASSERT_TRUE(click("Canvas/AvatarPanel/Confirm"));
+    EXPECT_FALSE(note.activeSelf());
+}
+
 // The field takes 20 characters in any script; a longer name is cut between two characters.
 TEST_F(Menu, TheNameFieldCountsCharactersNotBytes) {
     struct Row {

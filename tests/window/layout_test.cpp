@@ -297,6 +297,9 @@ TEST_F(Layout, MenuScreensAtEveryScreenSize) {
     std::set<std::string> seen;
     check("first start (name and avatar)");
     saw(seen);
+    e().find("Canvas/AvatarPanel/Refused")->setActive(true);  // letters the font lacks were typed
+    frames(1);
+    check("first start, letters left out");
     open(content::kMenuScene, [](eng::Settings& s) {
         s.setInt(keys::First, 1);
         s.setString(keys::username, kLongName);

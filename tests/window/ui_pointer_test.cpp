@@ -1,5 +1,6 @@
 // Pointer presses turned into clicks, holds, drags and typing, without a display.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "engine/render/ui_painter.h"
 #include "scene_fixture.h"
@@ -171,6 +172,40 @@ TEST_F(Pointer, RetypedTextReplacesTheFieldsWithinItsLimit) {
     f.interactable = false;
     EXPECT_EQ(ui.retype(e, "late"), "");
     EXPECT_FALSE(ui.typing(e));
+}
+
+// With the game's font: a name keeps the letters it draws (Polish, Greek, Vietnamese, Cyrillic)
+// and leaves out the rest (Japanese, emoji), which the field's onRefused is told of; typed and
+// handed over by the browser alike.
+TEST_F(Pointer, CharactersTheFontCannotDrawAreLeftOutAndSaid) {
+    ImGui::CreateContext();
+    eng::render::UiPainter::loadFonts();
+    ImGui::GetIO().Fonts->Build();
+    auto& f = widget(e, *canvas, "Name", {0.5f, 0.5f}, {400, 60}).addComponent<eng::InputField>();
+    int refused = 0;
+    f.onRefused = [&] { ++refused; };
+    e.pointers().focus(f);
+    struct Row {
+        std::string typed, kept;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"Łukasz Ωmega Việt Şğ Жора", "Łukasz Ωmega Việt Şğ Жора", false},
+        {"Ana 日本🚗", "Ana ", true},
+        {"🚗", "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        refused = 0;
+        EXPECT_EQ(ui.retype(e, r.typed), r.kept);
+        EXPECT_EQ(refused, r.refused ? 1 : 0);
+        ui.retype(e, "");
+        refused = 0;
+        ui.type(e, r.typed, 0, false);
+        EXPECT_EQ(f.text(), r.kept);
+        EXPECT_EQ(refused, r.refused ? 1 : 0);
+    }
+    ImGui::DestroyContext();
 }
 
 }  // namespace
