@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <memory>
+#include <variant>
 
 #include "content/play_autopilot.h"
 #include "content/play_replay.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/settings/settings.h"
+#include "engine/ui/widgets.h"
 #include "game/keys.h"
 #include "game/play/zire_play_ui.h"
 #include "game/replay/replay_viewer.h"
@@ -114,14 +116,51 @@ void BM_PlayBack(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayBack)->Unit(benchmark::kMillisecond);
 
-// The replay viewer's seek on a 2-minute run (the autopilot's poses, driven again to make up two
-// minutes): a jump to a random moment, back or on, and the frame that shows it. Budget 150 ms.
+// A run of two minutes of driving on Deadly 3: the car waits a minute after Select (the props go on
+// moving meanwhile), then the autopilot drives it to the finish. Watched, with the reward paid.
+std::shared_ptr<const replay::RunRecord> twoMinutes(PlayEngine& p) {
+    p.settings->setInt(keys::mode, 2);
+    p.settings->setInt(keys::level_number, 2);
+    p.e.loadSceneNow(content::kPlayScene);
+    p.e.tick(1.0 / 60);
+    // Clicked, so the run has it (a replay presses the buttons the run pressed).
+    p.e.find("PlayCanvas/CarSelectionPanel/Select")->getComponent<eng::Button>()->click();
+    p.e.advance(60);
+    content::PlayAutopilot::engaged = true;
+    for (int f = 0; f < 60 * 300 && !RunTape::inst->done(); ++f) p.e.tick(1.0 / 60);
+    content::PlayAutopilot::engaged = false;
+    p.e.advance(5);  // the reward, and the count
+    return std::make_shared<const replay::RunRecord>(RunTape::inst->record());
+}
+
+// What Watch does once per run: the run played again headless from its start in an engine of its
+// own, the level's changing parts taken down as a timeline. Budget: a seek's, 150 ms.
+void BM_ViewerRerun(benchmark::State& state) {
+    PlayEngine p;
+    auto run = twoMinutes(p);
+    std::size_t parts = 0, bytes = 0;
+    for (auto _ : state) {
+        auto w = content::replayWorld(p.e, *run);
+        if (auto* t = std::get_if<replay::WorldTimeline>(&w)) {
+            parts = t->parts.size();
+            bytes = t->bytes();
+        } else {
+            state.SkipWithError(std::get<std::string>(w).c_str());
+            break;
+        }
+    }
+    state.counters["run_s"] = run->drivingSeconds();
+    state.counters["parts"] = static_cast<double>(parts);
+    state.counters["timeline_kb"] = static_cast<double>(bytes) / 1024;
+    state.SetLabel("budget 150 ms");
+}
+BENCHMARK(BM_ViewerRerun)->Unit(benchmark::kMillisecond);
+
+// The replay viewer's seek on that run, back or on, the world shown at that moment, and the frame
+// that shows it. Budget 150 ms.
 void BM_ViewerSeek(benchmark::State& state) {
     PlayEngine p;
-    auto run = std::make_shared<replay::RunRecord>(recorded(p));
-    const std::size_t want = 120 / (replay::kPoseSteps * 0.02) + 1;
-    for (std::size_t i = 0; run->poses.size() < want; ++i) run->poses.push_back(run->poses[i]);
-    p.e.advance(5);  // the reward, and the count
+    auto run = twoMinutes(p);
     ReplayViewer* v = p.e.findComponent<ReplayViewer>(true);
     v->watch(run);
     std::uint32_t x = 12345;
@@ -131,6 +170,7 @@ void BM_ViewerSeek(benchmark::State& state) {
         p.e.tick(1.0 / 60);
     }
     state.counters["run_s"] = v->length();
+    state.counters["world"] = v->lastCoin ? 1 : 0;
     state.SetLabel("budget 150 ms a seek");
 }
 BENCHMARK(BM_ViewerSeek)->Unit(benchmark::kMicrosecond);

@@ -6,13 +6,18 @@
 #include "content/levels.h"
 #include "content/play_progress.h"
 #include "content/play_run_clock.h"
+#include "content/scenes.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/widgets.h"
+#include "game/class_wide.h"
 #include "game/garage/car_prices.h"
+#include "game/hooks/rewarded_call_back.h"
 #include "game/keys.h"
 #include "game/replay/run_tape.h"
+#include "game/track/player_car.h"
 #include "services/advertising/local_advertising.h"
 #include "services/hub.h"
+#include "services/store/system_store_links.h"
 
 namespace content {
 
@@ -56,7 +61,7 @@ std::string PlaybackResult::line(const replay::RunRecord& r) const {
     return run.line(as);
 }
 
-PlaybackResult playBack(eng::Engine& e, const replay::RunRecord& r) {
+PlaybackResult playBack(eng::Engine& e, const replay::RunRecord& r, const std::function<void()>& afterFrame) {
     PlaybackResult out;
     if (r.build != replay::buildStamp()) {
         out.refused =
@@ -87,6 +92,7 @@ PlaybackResult playBack(eng::Engine& e, const replay::RunRecord& r) {
                           std::to_string(r.level + 1) + ")";
             return out;
         }
+        if (afterFrame) afterFrame();
     }
     if (!tape || !clock) {
         out.refused = "the play scene has no run tape";
@@ -108,6 +114,90 @@ PlaybackResult playBack(eng::Engine& e, const replay::RunRecord& r) {
         out.partedAt = tape->step();
     }
     return out;
+}
+
+std::vector<eng::GameObject*> changingParts(eng::Engine& e) {
+    std::vector<eng::GameObject*> out;
+    auto* level = e.findComponent<LevelInfo>();
+    if (!level) return out;
+    eng::GameObject& root = level->gameObject();
+    for (const char* group : {"Coins", "Checkpoints", "Nitro", "Glass", "Hurdles", "Props"}) {
+        eng::GameObject* g = root.findChild(group);
+        if (!g) continue;
+        for (eng::Transform* t : g->transform().children()) {
+            out.push_back(&t->gameObject());
+            // A pane's shattered pieces lie hidden under it until it breaks.
+            if (group == std::string_view("Glass") && !t->children().empty())
+                out.push_back(&t->children().front()->gameObject());
+        }
+    }
+    if (eng::GameObject* burst = root.findChild("EndBurst/Burst")) out.push_back(burst);
+    return out;
+}
+
+namespace {
+// While a stunt plays, the car's own body is hidden and a double flies the stunt in its place.
+replay::PartState standIn() {
+    player_Car* car = player_Car::inst.get();
+    if (!car || !car->orgplayer || car->orgplayer->activeSelf()) return replay::kNoStandIn;
+    replay::PartState s{true, false, eng::Vec3{0}, eng::Quat{1, 0, 0, 0}};
+    for (auto* seq : {&car->stuntplayer, &car->stuntplayer2, &car->stuntplayer3, &car->stuntplayer4,
+                      &car->stuntplayer5}) {
+        eng::GameObject* d = *seq ? (*seq)->findChild("Double") : nullptr;
+        if (!d || !d->activeInHierarchy()) continue;
+        s.shown = true;
+        s.position = d->transform().position();
+        s.rotation = d->transform().rotation();
+    }
+    return s;
+}
+}  // namespace
+
+std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, const replay::RunRecord& r) {
+    // Put back when this returns, after the re-run's scene is gone (its components clear slots as
+    // they are destroyed).
+    game::ClassWideKept slots;
+    const services::Hub services = services::hub();
+    const bool pilot = PlayAutopilot::engaged, novice = PlayAutopilot::novice;
+    const std::uint32_t noviceSeed = PlayAutopilot::noviceSeed;
+    std::optional<replay::WorldRecorder> world;
+    PlaybackResult played;
+    {
+        // As a fresh start of the game plays it (`--replay`): the run's inputs drive, not the autopilot.
+        game::resetClassWide();
+        PlayAutopilot::engaged = PlayAutopilot::novice = false;
+        // Made before the engine, so they outlast its scene's destruction.
+        eng::Log quietLog;
+        auto store = eng::Settings::open(":memory:", quietLog);
+        services::SystemStoreLinks links(quietLog, true);
+        services::LocalAdvertising::Config quiet;
+        quiet.headless = true;
+        quiet.headlessCompletes = false;  // a video of the run is watched to its end by its event
+        services::LocalAdvertising ads(links, quietLog, quiet);
+        eng::Engine e;
+        e.setSettings(store.get());
+        ads.onRewardedComplete = hooks::rewardedCallBack(e);
+        services::hub() = {&ads, nullptr, &links};
+        registerScenes(e);
+        played = playBack(e, r, [&] {
+            if (!world) world.emplace(changingParts(e));
+            // The world after the last physics step of the frame, at that step's moment of the run.
+            const std::uint64_t done = RunTape::inst ? RunTape::inst->step() : 0;
+            const double at = done > r.firstPose
+                                  ? static_cast<double>(done - 1 - r.firstPose) * eng::Time::kFixedStep
+                                  : 0.0;
+            world->sample(at, standIn());
+        });
+    }
+    services::hub() = services;
+    PlayAutopilot::engaged = pilot;
+    PlayAutopilot::novice = novice;
+    PlayAutopilot::noviceSeed = noviceSeed;
+    live.makeCurrent();
+    if (!played.refused.empty()) return played.refused;
+    if (played.partedAt) return played.line(r);
+    if (!world) return std::string("the run has no frames");
+    return world->take();
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 // bar, pause, speed, camera, save, back) and its camera.
 #include "content/car_models.h"
 #include "content/play_parts.h"
+#include "content/play_replay.h"
 #include "content/run_files.h"
 #include "content/ui_builder.h"
 #include "engine/settings/settings.h"
@@ -36,6 +37,8 @@ void buildReplayViewer(eng::Engine& e, eng::GameObject& canvas, eng::GameObject&
     v.makeBody = [&e](eng::GameObject& parent, int car) -> eng::GameObject& {
         return buildCarBody(e, parent, car);
     };
+    v.rerun = [&e](const replay::RunRecord& run) { return replayWorld(e, run); };
+    v.worldParts = [&e] { return changingParts(e); };
 
     // Nothing of the viewer blocks the view but its bar at the foot of the screen.
     auto& screen = ui::panel(e, canvas, "ReplayPanel", ui::fill(), {0, 0, 0, 0}, false);

@@ -46,6 +46,8 @@ Engine::~Engine() {
 
 Engine& Engine::current() { return *gCurrent; }
 
+void Engine::makeCurrent() { gCurrent = this; }
+
 Settings& Engine::settings() {
     if (!settings_) throw std::runtime_error("no settings store is open");
     return *settings_;
@@ -56,6 +58,12 @@ void Engine::setTimeScale(float s) {
 }
 
 void Engine::setPhysics(std::unique_ptr<PhysicsHook> p) { physics_ = std::move(p); }
+
+void Engine::takeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Transform* t : out) t->noted_ = false;
+}
 
 // Objects ---------------------------------------------------------------------------------------
 

@@ -80,6 +80,9 @@ public:
 
     /// The engine whose frame is running (or the last one made); what routines and statics use.
     static Engine& current();
+    /// Makes this the current engine again: a second engine made and run inside one of this
+    /// engine's callbacks (a replay played headless) leaves the current slot to the last one made.
+    void makeCurrent();
 
     // Objects ---------------------------------------------------------------------------------
     GameObject& create(const std::string& name, GameObject* parent = nullptr);
@@ -160,6 +163,9 @@ public:
     UiPointers& pointers() { return *pointers_; }
     PhysicsHook* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsHook> p);
+    /// The transforms that changed since the last call and are watched or have a watched one
+    /// below them (Transform::watch), each once, into `out` (emptied first).
+    void takeMoved(std::vector<Transform*>& out);
 
     // Used by components; game code calls the Component methods instead -------------------------
     void startRoutine(Component& owner, Routine r);
@@ -217,6 +223,7 @@ private:
     bool waitDone(const Routine::promise_type& p) const;
     void describeOnce(Component& c);
     friend class GameObject;
+    friend class Transform;
     /// Keeps tagged_ true after `g`'s tag changed from `old`.
     void retag(GameObject& g, const std::string& old);
     void unlist(GameObject& g, const std::string& tag);
@@ -231,6 +238,7 @@ private:
     Gui* gui_ = &recordingGui_;
     std::unique_ptr<PhysicsHook> physics_;
     std::unique_ptr<UiPointers> pointers_;
+    std::vector<Transform*> moved_;  // before objects_: a transform leaves it as it is destroyed
 
     std::vector<Camera*> cameras_;  // before objects_: the cameras leave it as they are destroyed
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -51,6 +51,31 @@ const Mat4& Transform::fromWorld() const {
     return *fromWorld_;
 }
 
+Transform::~Transform() {
+    if (noted_) std::erase(owner_->engine().moved_, this);
+}
+
+void Transform::note() {
+    noted_ = true;
+    owner_->engine().moved_.push_back(this);
+}
+
+void Transform::addWatches(std::int64_t n) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + n);
+}
+
+void Transform::watch() {
+    ++watches_;
+    addWatches(1);
+}
+
+void Transform::unwatch() {
+    if (!watches_) return;
+    --watches_;
+    addWatches(-1);
+}
+
 void Transform::setPosition(const Vec3& p) {
     if (!parent_) {
         localPos_ = p;
@@ -80,11 +105,15 @@ void Transform::setParent(Transform* p, bool keepWorld) {
         if (a == this) return;  // would make a loop
     Vec3 wp = position();
     Quat wr = rotation();
+    // The watches below this one move with it to the new chain above.
+    const std::uint32_t below = watchedBelow_;
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
+        if (below) parent_->addWatches(-static_cast<std::int64_t>(below));
     }
     parent_ = p;
+    if (p && below) p->addWatches(below);
     touch();
     if (p) p->children_.push_back(this);
     if (keepWorld) {

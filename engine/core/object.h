@@ -38,6 +38,9 @@ class Routine;
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const { return parent_; }
@@ -104,6 +107,16 @@ public:
     void rotateAround(const Vec3& point, const Vec3& axis, float angleDeg);
     void lookAt(const Vec3& worldPoint, const Vec3& up = kUp);
 
+    /// For a system that keeps a copy of this world pose (the physics bridge, for static
+    /// colliders): from then on a change to this transform, or to one above it, puts the changed
+    /// transform once on its engine's list of moved ones (Engine::takeMoved), so the keeper looks
+    /// below those instead of comparing every pose it keeps. Calls nest; unwatch() ends one.
+    void watch();
+    void unwatch();
+    bool watched() const { return watches_ != 0; }
+    /// This transform or one below it is watched.
+    bool watchedBelow() const { return watchedBelow_ != 0; }
+
 private:
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -114,7 +127,15 @@ private:
     // Every change takes a fresh number from one counter, so the largest along a chain only grows.
     static inline std::uint64_t counter_ = 0;
     std::uint64_t version_ = ++counter_;
-    void touch() { version_ = ++counter_; }
+    std::uint32_t watches_ = 0;       // watch() calls on this transform
+    std::uint32_t watchedBelow_ = 0;  // watches on this transform and on all below it
+    bool noted_ = false;              // on the engine's list of moved ones
+    void touch() {
+        version_ = ++counter_;
+        if (watchedBelow_ && !noted_) note();
+    }
+    void note();
+    void addWatches(std::int64_t n);  // to this transform and every one above it
     // The world pose, worked out again only when worldStamp() says something along the chain moved
     // (game code asks for the same poses many times a frame; most of them stand still). The
     // rotation is kept apart: a moving prop's body asks for it every step, and its matrix, which

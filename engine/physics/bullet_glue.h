@@ -56,6 +56,7 @@ struct Rigidbody::State {
     bool appliedKinematic = false;
     bool appliedGravity = true;
     bool sleepAfterStep = false;  // sleep() was called
+    bool rested = false;          // passed over before this step: asleep, nothing to apply
     float appliedMass = -1;
     unsigned appliedConstraints = ~0u;
 };

@@ -30,7 +30,7 @@ Collider::~Collider() {
 }
 
 void Collider::describe(Describer& d) {
-    d.field("isTrigger", isTrigger);
+    d.field("isTrigger", isTrigger.exposed());
     d.field("centerX", center.x);
     d.field("centerY", center.y);
     d.field("centerZ", center.z);

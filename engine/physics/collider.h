@@ -2,6 +2,8 @@
 // Colliders: box, sphere, capsule and static triangle mesh. A collider on an object with a Rigidbody
 // (or under one) moves with that body; otherwise it is static and follows its transform. Any
 // collider can be a trigger: it reports overlaps and pushes nothing; triggers never see each other.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,9 +18,38 @@ namespace eng {
 class PhysicsWorld;
 class Rigidbody;
 
+/// A collider's trigger switch: reads and writes as a bool. Every write that changes one, and every
+/// hand-out of the bool itself (describe(), for the inspector's checkbox), is counted, so the
+/// physics step looks for colliders switched into triggers or back only after one.
+class TriggerFlag {
+public:
+    TriggerFlag(bool on = false) : on_(on) {}  // NOLINT: a bool field in all but the counting
+    TriggerFlag(const TriggerFlag& o) : on_(o.on_) {}
+    TriggerFlag& operator=(const TriggerFlag& o) { return *this = o.on_; }
+    TriggerFlag& operator=(bool on) {
+        if (on != on_) {
+            on_ = on;
+            writes_.fetch_add(1, std::memory_order_relaxed);
+        }
+        return *this;
+    }
+    operator bool() const { return on_; }  // NOLINT: read where a bool is
+    /// The bool itself, for a writer that cannot tell of its writes; counted as a write.
+    bool& exposed() {
+        writes_.fetch_add(1, std::memory_order_relaxed);
+        return on_;
+    }
+    /// Changes after every counted write, of any collider.
+    static std::uint64_t writes() { return writes_.load(std::memory_order_relaxed); }
+
+private:
+    bool on_;
+    static inline std::atomic<std::uint64_t> writes_{0};
+};
+
 class Collider : public Component {
 public:
-    bool isTrigger = false;
+    TriggerFlag isTrigger = false;
     Vec3 center{0, 0, 0};  ///< m, offset in the object's local axes
 
     Collider();

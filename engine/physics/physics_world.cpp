@@ -81,13 +81,17 @@ struct StaticEntry {
 };
 Collider* ownerOf(const StaticEntry& e) { return e.c; }
 
-/// Whether `list` (sorted by key) holds `k`, walking on from `at`: asked for keys in rising order,
-/// a whole pass over the list costs one walk along it.
-template <class P, class K>
-bool holdsFrom(const std::vector<P>& list, std::size_t& at, const K& k) {
-    while (at < list.size() && list[at].key < k) ++at;
-    return at < list.size() && list[at].key == k;
-}
+/// A walk along a list sorted by key: asked whether it holds keys in rising order, a whole pass
+/// over the list costs one walk along it.
+struct KeyWalk {
+    const Pair* at;
+    const Pair* end;
+    explicit KeyWalk(const std::vector<Pair>& list) : at(list.data()), end(list.data() + list.size()) {}
+    bool holds(const PairKey& k) {
+        while (at != end && at->key < k) ++at;
+        return at != end && at->key == k;
+    }
+};
 
 // Bullet's pools are made and written through at once: 4,096 manifolds and algorithms by default,
 // 4.4 MB, most of a headless run's memory. A scene of ours keeps a few dozen pairs touching; past
@@ -124,6 +128,9 @@ struct PhysicsWorld::Impl {
     // after addComponent count, and bodies exist before the colliders that ride on them.
     std::vector<Rigidbody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
+    std::uint64_t flagWrites = ~0ull;       // TriggerFlag::writes() at the last step
+    std::vector<Transform*> moved;          // this step's changed watched transforms
+    std::vector<std::size_t> movedStatics;  // the statics' places in `statics` at and below them
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         // Static objects only need their bounds refreshed when they move; we do that ourselves.
@@ -342,10 +349,26 @@ void PhysicsWorld::build(Collider& c) {
     }
     impl_->world.addRigidBody(s.object.get(), grp, mask);
     if (!rb) s.object->setActivationState(ISLAND_SLEEPING);
-    if (rb)
+    if (rb) {
         impl_->riders.insert(&c);
-    else
+    } else {
         impl_->statics.insert(StaticEntry::of(&c));
+        c.gameObject().transform().watch();
+    }
+}
+
+void PhysicsWorld::staticsBelow(const Transform& t, std::vector<std::size_t>& out) const {
+    if (!t.watchedBelow()) return;
+    if (t.watched()) {
+        const auto& items = impl_->statics.items;
+        for (const auto& comp : t.gameObject().components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c) continue;
+            const Collider::State& s = c->physicsState();
+            if (s.world == this && s.slot < items.size() && items[s.slot].c == c) out.push_back(s.slot);
+        }
+    }
+    for (const Transform* child : t.children()) staticsBelow(*child, out);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -359,10 +382,12 @@ void PhysicsWorld::remove(Collider& c) {
     }
     if (s.object) {
         impl_->world.removeRigidBody(s.object.get());
-        if (s.body)
+        if (s.body) {
             impl_->riders.erase(&c);
-        else
+        } else {
             impl_->statics.erase(&c);
+            c.gameObject().transform().unwatch();
+        }
         s.object.reset();
     } else if (s.body) {
         Rigidbody& rb = *s.body;
@@ -489,28 +514,23 @@ void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     ++steps_;
     // A collider turned into a trigger (or back) since the last step joins again as the other kind.
+    // Switches are looked for only after a trigger flag was written; static poses, only below the
+    // transforms that changed (the statics are hundreds; in a step none or a few of them move).
     std::vector<Collider*> changed;
-    for (Collider* c : w.riders)
-        if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
-    for (Rigidbody* b : w.bodies)
-        for (Collider* c : b->physicsState().colliders)
+    const std::uint64_t flagWrites = TriggerFlag::writes();
+    const bool switches = flagWrites != w.flagWrites;
+    w.flagWrites = flagWrites;
+    engine_->takeMoved(w.moved);
+    if (switches) {
+        for (Collider* c : w.riders)
             if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
-    // 1. Static poses from transforms (one pass: this is the list with thousands of members).
-    // Statics come in runs of siblings (they joined in creation order), so the stamp of the chain
-    // above them is worked out once a run; nothing here writes a transform.
-    const Transform* lastParent = nullptr;
-    std::uint64_t parentStamp = 0;
-    for (StaticEntry& e : w.statics.items) {
-        if (e.c->isTrigger != e.trigger) {
-            changed.push_back(e.c);
-            continue;
-        }
-        if (e.parent != lastParent) {
-            lastParent = e.parent;
-            parentStamp = e.parent ? e.parent->worldStamp() : 0;
-        }
-        std::uint64_t stamp = std::max(e.t->localStamp(), parentStamp);  // = t.worldStamp()
-        if (stamp == e.stamp) continue;  // nothing along its chain moved: skip the matrix work
+        for (Rigidbody* b : w.bodies)
+            for (Collider* c : b->physicsState().colliders)
+                if (c->isTrigger != c->physicsState().appliedTrigger) changed.push_back(c);
+    }
+    // 1. Static poses from transforms.
+    auto sync = [&](StaticEntry& e, std::uint64_t stamp) {
+        if (stamp == e.stamp) return;  // nothing along its chain moved: skip the matrix work
         e.stamp = stamp;
         e.parent = e.t->parent();
         Collider* c = e.c;
@@ -518,7 +538,7 @@ void PhysicsWorld::step(float dt) {
         const Transform& t = *e.t;
         Vec3 p = t.position();
         Quat r = t.rotation();
-        if (p == s.syncedPos && r == s.syncedRot) continue;
+        if (p == s.syncedPos && r == s.syncedRot) return;
         ++revision_;
         // Moving scenery would otherwise make every kept Nearby gather again at every step.
         if (!s.moving) {
@@ -529,6 +549,32 @@ void PhysicsWorld::step(float dt) {
         s.object->setWorldTransform(colliderPose(*c, &s.syncedPos, &s.syncedRot));
         s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
         w.world.updateSingleAabb(s.object.get());
+    };
+    if (switches) {
+        // Every static, in list order. Statics come in runs of siblings (they joined in creation
+        // order), so the stamp of the chain above them is worked out once a run; nothing here
+        // writes a transform.
+        const Transform* lastParent = nullptr;
+        std::uint64_t parentStamp = 0;
+        for (StaticEntry& e : w.statics.items) {
+            if (e.c->isTrigger != e.trigger) {
+                changed.push_back(e.c);
+                continue;
+            }
+            if (e.parent != lastParent) {
+                lastParent = e.parent;
+                parentStamp = e.parent ? e.parent->worldStamp() : 0;
+            }
+            sync(e, std::max(e.t->localStamp(), parentStamp));  // = t.worldStamp()
+        }
+    } else if (!w.moved.empty()) {
+        // The statics at and below the changed transforms, in list order as above (the order
+        // Bullet's broadphase is told of them in).
+        w.movedStatics.clear();
+        for (const Transform* t : w.moved) staticsBelow(*t, w.movedStatics);
+        std::sort(w.movedStatics.begin(), w.movedStatics.end());
+        w.movedStatics.erase(std::unique(w.movedStatics.begin(), w.movedStatics.end()), w.movedStatics.end());
+        for (std::size_t i : w.movedStatics) sync(w.statics.items[i], w.statics.items[i].t->worldStamp());
     }
     for (Collider* c : changed) {
         remove(*c);
@@ -538,7 +584,8 @@ void PhysicsWorld::step(float dt) {
     w.order.assign(w.bodies.begin(), w.bodies.end());
     for (Rigidbody* b : w.order) {
         Rigidbody::State& s = b->physicsState();
-        if (resting(*b, s)) {
+        s.rested = resting(*b, s);
+        if (s.rested) {
             s.preStepVel = Vec3(0);
             continue;
         }
@@ -600,22 +647,28 @@ void PhysicsWorld::step(float dt) {
         s.sleepAfterStep = false;
         if (b->isKinematic) continue;
         unsigned c = b->constraints;
-        if (c & kFreezeAll) {
-            // Bullet's factors stop forces; also pin what the solver may have nudged.
-            btRigidBody& body = *s.body;
-            body.setLinearVelocity(
-                freeze(body.getLinearVelocity(), c, kFreezePositionX, kFreezePositionY, kFreezePositionZ));
-            body.setAngularVelocity(
-                freeze(body.getAngularVelocity(), c, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ));
-        }
-        const btTransform& pose = s.body->getWorldTransform();
         Transform& t = b->transform();
-        // A pose bit for bit the one read last step (a sleeping body's) gives the same numbers.
-        if (!s.read || std::memcmp(&pose, &s.readPose, sizeof pose) != 0) {
-            s.readPose = pose;
-            s.readPos = fromBt(pose.getOrigin());
-            s.readRot = fromBt(pose.getRotation());
-            s.read = true;
+        // Asleep in Bullet before the step and after it, and not written by us since it was last
+        // read: Bullet holds the pose read last (every hurdle standing on the track, every step).
+        const bool held =
+            s.rested && s.read && !(c & kFreezeAll) && s.body->getActivationState() == ISLAND_SLEEPING;
+        if (!held) {
+            if (c & kFreezeAll) {
+                // Bullet's factors stop forces; also pin what the solver may have nudged.
+                btRigidBody& body = *s.body;
+                body.setLinearVelocity(freeze(body.getLinearVelocity(), c, kFreezePositionX, kFreezePositionY,
+                                              kFreezePositionZ));
+                body.setAngularVelocity(freeze(body.getAngularVelocity(), c, kFreezeRotationX,
+                                               kFreezeRotationY, kFreezeRotationZ));
+            }
+            const btTransform& pose = s.body->getWorldTransform();
+            // A pose bit for bit the one read last step (a sleeping body's) gives the same numbers.
+            if (!s.read || std::memcmp(&pose, &s.readPose, sizeof pose) != 0) {
+                s.readPose = pose;
+                s.readPos = fromBt(pose.getOrigin());
+                s.readRot = fromBt(pose.getRotation());
+                s.read = true;
+            }
         }
         Vec3 p = s.readPos;
         Quat r = s.readRot;
@@ -710,12 +763,12 @@ void PhysicsWorld::step(float dt) {
         return q;
     };
     // Both lists are sorted by key: one walk along each finds what the other holds.
-    std::size_t j = 0;
+    KeyWalk inNow(w.now);
     for (const Pair& p : w.pairs)
-        if (!holdsFrom(w.now, j, p.key) && p.trigger) armed(exits, p);
-    j = 0;
+        if (!inNow.holds(p.key) && p.trigger) armed(exits, p);
+    KeyWalk inPairs(w.pairs);
     for (const Pair& p : w.now) {
-        bool fresh = !holdsFrom(w.pairs, j, p.key);
+        bool fresh = !inPairs.holds(p.key);
         if (p.trigger) {
             if (fresh) armed(enters, p);
             armed(stays, p);

@@ -98,6 +98,8 @@ public:
 private:
     void build(Rigidbody& b);
     void build(Collider& c);
+    /// Adds the places in the statics' list of the static colliders at and below `t`.
+    void staticsBelow(const Transform& t, std::vector<std::size_t>& out) const;
     Engine* engine_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t steps_ = 0;

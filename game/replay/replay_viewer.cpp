@@ -37,6 +37,7 @@ void ReplayViewer::describe(eng::Describer& d) {
     d.field("pauseBtn", pauseBtn);
     d.field("speedBtn", speedBtn);
     d.field("viewBtn", viewBtn);
+    d.field("lastCoin", lastCoin);
     d.handler("Watch", [this] { Watch(); });
     d.handler("OnPause", [this] { OnPause(); });
     d.handler("OnSpeed", [this] { OnSpeed(); });
@@ -74,6 +75,10 @@ void ReplayViewer::watch(std::shared_ptr<const replay::RunRecord> run) {
         g->shown = false;
         g->body->setActive(false);
     }
+    // The live scene holds still while its parts show the replay's moment.
+    timeScale_ = engine().timeScale();
+    engine().setTimeScale(0);
+    showWorld(run_);
     t_ = 0;
     paused_ = false;
     speed_ = 1;
@@ -117,6 +122,12 @@ void ReplayViewer::OnView() {
 void ReplayViewer::OnBack() {
     if (!watching()) return;
     run_ = nullptr;
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        if (parts_[i]) before_[i].applyTo(*parts_[i]);
+    parts_.clear();
+    before_.clear();
+    lastCoin.reset(nullptr);
+    engine().setTimeScale(timeScale_);
     camera->setActive(false);
     panel->setActive(false);
     if (body_) body_->setActive(false);
@@ -153,9 +164,57 @@ void ReplayViewer::lateUpdate() {
     showState();
 }
 
+// The run played again from its start, once per run watched; the live parts are matched to it by
+// place and name, or the replay shows the car alone.
+void ReplayViewer::showWorld(std::shared_ptr<const replay::RunRecord> run) {
+    if (!rerun || !worldParts) return;
+    if (!worldOf_ || !(*worldOf_ == *run)) {
+        world_ = nullptr;
+        worldOf_ = run;
+        auto w = rerun(*run);
+        if (auto* why = std::get_if<std::string>(&w)) {
+            engine().log().info("replay shows the car only: " + *why);
+            return;
+        }
+        world_ = std::make_shared<const replay::WorldTimeline>(std::move(std::get<replay::WorldTimeline>(w)));
+    }
+    if (!world_) return;
+    const std::vector<eng::GameObject*> live = worldParts();
+    if (live.size() != world_->parts.size()) {
+        engine().log().info("replay shows the car only: the level's parts are not the run's");
+        return;
+    }
+    double last = -1;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (live[i]->name() != world_->parts[i].name) {
+            parts_.clear();
+            before_.clear();
+            engine().log().info("replay shows the car only: the level's parts are not the run's");
+            return;
+        }
+        parts_.emplace_back(*live[i]);
+        before_.push_back(replay::PartState::of(*live[i]));
+        if (const double at = world_->lastHidden(i); live[i]->tag() == "coin" && at > last) {
+            last = at;
+            lastCoin = *live[i];
+        }
+    }
+}
+
 void ReplayViewer::placeAll(float realDt, bool snap) {
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        if (parts_[i]) world_->at(i, t_).applyTo(*parts_[i]);
     const replay::Placement car = replay::placeAt(run_->poses, t_ / kPoseSeconds);
-    if (body_) body_->transform().setPositionAndRotation(car.position, car.rotation);
+    if (body_) {
+        // In a stunt the run showed its double flying round the car, or nothing.
+        const replay::PartState stand =
+            world_ ? replay::WorldTimeline::at(world_->standIn, t_) : replay::kNoStandIn;
+        body_->setActive(!stand.active || stand.shown);
+        if (stand.active)
+            body_->transform().setPositionAndRotation(stand.position, stand.rotation);
+        else
+            body_->transform().setPositionAndRotation(car.position, car.rotation);
+    }
     const eng::Vec3 ahead = flat(car.rotation * eng::Vec3{0, 0, 1});
     // The chase camera swings round behind the car over a fraction of a second: a roll in a stunt
     // does not whip it about.

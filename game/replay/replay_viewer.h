@@ -1,13 +1,17 @@
 #pragma once
 // ReplayViewer plays the run just finished back on the complete panel's "Watch replay": a copy of
-// the run's car drives the recorded poses (25 Hz, between them eased) through the level as it is
-// now, seen from a chase, an orbit or a trackside camera, paused or at 0.25x, 1x or 4x, and the
-// scrub bar seeks to any moment of it. The poses are what the physics gave in the run, so a seek
-// either way is a look-up: the run's world, its car, its stored keys and its clock are left as the
-// finish left them, and Back shows the complete panel again with nothing changed.
+// the run's car drives the recorded poses (25 Hz, between them eased) and the level's changing
+// parts (coins, glass, checkpoints, nitro, hurdles, props) are shown as they were at that moment of
+// the run, seen from a chase, an orbit or a trackside camera, paused or at 0.25x, 1x or 4x, and the
+// scrub bar seeks to any moment of it, back or on. What the world did comes from the run played
+// again headless from its start in an engine of its own when Watch is pressed (`rerun`), kept as a
+// timeline, so a seek either way is a look-up. While watching, the live scene holds still (time
+// scale 0) and its parts are only written over; Back puts every part, the car, the ghost and the
+// time scale back as the finish left them, so nothing of the run changes.
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -15,6 +19,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/ui/widgets.h"
 #include "game/replay/run_record.h"
+#include "game/replay/world_timeline.h"
 
 class RunTape;
 class GhostCar;
@@ -38,6 +43,14 @@ public:
     eng::Ref<eng::Button> pauseBtn, speedBtn, viewBtn;
     /// Builds the look of car model `car` under `parent` (content owns the models).
     std::function<eng::GameObject&(eng::GameObject& parent, int car)> makeBody;
+    /// What the level's changing parts did through a run, or why it could not be known (content
+    /// plays the run again headless); unset: only the car is replayed.
+    std::function<std::variant<replay::WorldTimeline, std::string>(const replay::RunRecord&)> rerun;
+    /// The live scene's changing parts, in the order of the timeline's.
+    std::function<std::vector<eng::GameObject*>()> worldParts;
+    /// The coin the run took last, while watching (none if it took none): shown before that moment
+    /// of the replay, gone after it.
+    eng::Ref<eng::GameObject> lastCoin;
 
     void describe(eng::Describer& d) override;
     void lateUpdate() override;
@@ -63,6 +76,7 @@ private:
     bool followScrub();
     void placeAll(float realDt, bool snap);
     void showState();
+    void showWorld(std::shared_ptr<const replay::RunRecord> run);
 
     std::shared_ptr<const replay::RunRecord> run_;
     eng::GameObject* body_ = nullptr;
@@ -77,4 +91,11 @@ private:
     // Put away while watching, given back by Back.
     std::vector<eng::Ref<eng::MeshRenderer>> hidden_;
     bool ghostShown_ = true;
+    float timeScale_ = 1;
+    // The world of the run: its timeline (kept for the next Watch of the same run), the live parts
+    // it is shown on and what they were before.
+    std::shared_ptr<const replay::RunRecord> worldOf_;
+    std::shared_ptr<const replay::WorldTimeline> world_;
+    std::vector<eng::Ref<eng::GameObject>> parts_;
+    std::vector<replay::PartState> before_;
 };

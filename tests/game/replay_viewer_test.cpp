@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "content/play_autopilot.h"
+#include "content/play_replay.h"
+#include "content/play_run_clock.h"
 #include "content/run_files.h"
 #include "content/store_notice.h"
 #include "engine/graphics/graphics.h"
@@ -15,6 +17,8 @@
 #include "game/replay/best_run.h"
 #include "game/replay/ghost_car.h"
 #include "game/replay/run_tape.h"
+#include "game/replay/world_timeline.h"
+#include "game/track/player_car.h"
 #include "play_fixture.h"
 
 namespace {
@@ -41,6 +45,7 @@ struct Viewer : Play {
         return out;
     }
     eng::Vec3 bodyAt() { return viewer().gameObject().child(0)->transform().position(); }
+    bool bodyShown() { return viewer().gameObject().child(0)->activeSelf(); }
 };
 
 TEST_F(Viewer, PlaysSeeksAndGoesBackWithNothingOfTheRunChanged) {
@@ -77,11 +82,16 @@ TEST_F(Viewer, PlaysSeeksAndGoesBackWithNothingOfTheRunChanged) {
     struct Row {
         double s;
     } rows[] = {{30}, {5}, {30}, {0}, {v.length()}, {1e6}};
+    // (In a stunt the body shown is the double flown in the car's place.)
+    const auto world = std::get<replay::WorldTimeline>(content::replayWorld(e, run));
     for (const Row& r : rows) {
         v.seek(r.s);
         const double t = std::min(r.s, v.length());
-        const replay::Placement want = replay::placeAt(run.poses, t / (replay::kPoseSteps * 0.02));
-        EXPECT_LT(glm::distance(bodyAt(), want.position), 1e-4f) << r.s;
+        const replay::PartState stand = replay::WorldTimeline::at(world.standIn, t);
+        const eng::Vec3 want = stand.active
+                                   ? stand.position
+                                   : replay::placeAt(run.poses, t / (replay::kPoseSteps * 0.02)).position;
+        EXPECT_LT(glm::distance(bodyAt(), want), 1e-4f) << r.s;
     }
     // The scrub bar is a seek too (a drag sets its value).
     v.scrub->setValue(12);
@@ -113,6 +123,136 @@ TEST_F(Viewer, PlaysSeeksAndGoesBackWithNothingOfTheRunChanged) {
     EXPECT_LT(glm::distance(car.transform().position(), carAt), 1e-3f);
     EXPECT_GE(RunTape::inst->step(), clockAt);
     EXPECT_EQ(RunTape::inst->record(), run) << "the run's record is the one finished";
+}
+
+// The level's changing parts as the run had them at a moment of its driving.
+struct Moment {
+    double seconds;
+    std::vector<replay::PartState> parts;
+};
+
+std::vector<replay::PartState> partsNow(eng::Engine& e) {
+    std::vector<replay::PartState> out;
+    for (eng::GameObject* g : content::changingParts(e)) out.push_back(replay::PartState::of(*g));
+    return out;
+}
+
+void expectSame(const std::vector<replay::PartState>& shown, const std::vector<replay::PartState>& want,
+                const std::string& when) {
+    ASSERT_EQ(shown.size(), want.size()) << when;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(shown[i].active, want[i].active) << when << ", part " << i;
+        EXPECT_EQ(shown[i].shown, want[i].shown) << when << ", part " << i;
+        EXPECT_LT(glm::distance(shown[i].position, want[i].position), 1e-3f) << when << ", part " << i;
+        EXPECT_GT(std::abs(glm::dot(shown[i].rotation, want[i].rotation)), 0.99999f)
+            << when << ", part " << i;
+    }
+}
+
+// Deadly 3 has coins, glass, hurdles and moving props. The run's own world is taken down as it is
+// driven, every 4 s; the viewer must show each of those moments as it was, whatever came before.
+TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
+    ASSERT_TRUE(driveLevel(2, 2));
+    content::PlayAutopilot::engaged = true;
+    RunTape& tape = *RunTape::inst;
+    auto* clock = e.findComponent<content::RunClock>();
+    std::vector<Moment> moments;
+    // A moment of a stunt: the car's body hidden, its double flying in its place.
+    std::optional<std::pair<double, eng::Vec3>> stunt;
+    for (int f = 0; f < 3000 && !clock->finished; ++f) {
+        frames(1, 0.1);
+        if (!tape.drivingSince()) continue;
+        const double t = static_cast<double>(tape.step() - 1 - tape.record().firstPose) * 0.02;
+        if (t >= 4.0 * static_cast<double>(moments.size())) moments.push_back({t, partsNow(e)});
+        if (player_Car* pc = player_Car::inst.get(); !stunt && !pc->orgplayer->activeSelf())
+            for (auto* seq : {&pc->stuntplayer, &pc->stuntplayer2, &pc->stuntplayer3, &pc->stuntplayer4,
+                              &pc->stuntplayer5})
+                if (eng::GameObject* d = (*seq)->findChild("Double"); d->activeInHierarchy())
+                    stunt = {t, d->transform().position()};
+    }
+    content::PlayAutopilot::engaged = false;
+    ASSERT_TRUE(clock->finished);
+    for (int i = 0; i < 600 && !viewer().ready->activeInHierarchy(); ++i) frames(1);
+    frames(1);
+    ASSERT_GE(moments.size(), 5u);
+
+    const auto keys = stored();
+    const auto after = partsNow(e);
+    const auto events = analytics.list;
+    const auto adCalls = ads.calls();
+    const float scale = e.timeScale();
+    ZirePlayUI* play = ZirePlayUI::inst.get();
+    // The run changed the world, or this shows nothing: coins taken, glass broken, things moved.
+    int changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) changed += !(after[i] == moments.front().parts[i]);
+    EXPECT_GT(changed, 5);
+
+    ASSERT_TRUE(click("PlayCanvas/CompletePanel/WatchReplay"));
+    ReplayViewer& v = viewer();
+    // The run was played again in an engine of its own, which handed everything back.
+    EXPECT_EQ(&eng::Engine::current(), &e);
+    EXPECT_EQ(ZirePlayUI::inst.get(), play);
+    EXPECT_EQ(RunTape::inst.get(), &tape);
+    EXPECT_EQ(e.timeScale(), 0) << "the live scene holds still while watched";
+    ASSERT_TRUE(v.lastCoin);
+    expectSame(partsNow(e), moments.front().parts, "at the start");
+
+    // Back and on, in an order unlike the run's.
+    for (std::size_t k :
+         {moments.size() - 1, std::size_t{2}, std::size_t{0}, moments.size() / 2, std::size_t{1}}) {
+        v.seek(moments[k].seconds);
+        expectSame(partsNow(e), moments[k].parts, "at " + std::to_string(moments[k].seconds) + " s");
+    }
+    ASSERT_TRUE(stunt) << "the run has a stunt";
+    v.seek(stunt->first);
+    EXPECT_TRUE(bodyShown());
+    EXPECT_LT(glm::distance(bodyAt(), stunt->second), 1e-3f) << "the double, where the run flew it";
+    // The coin taken last is there at the start, gone at the end, there again after a seek back.
+    v.seek(0);
+    EXPECT_TRUE(v.lastCoin->activeSelf());
+    v.seek(v.length());
+    EXPECT_FALSE(v.lastCoin->activeSelf());
+    v.seek(0);
+    EXPECT_TRUE(v.lastCoin->activeSelf());
+    v.OnBack();
+    EXPECT_EQ(partsNow(e), after) << "every part as the finish left it";
+    EXPECT_EQ(e.timeScale(), scale);
+    EXPECT_FALSE(v.lastCoin);
+    frames(60);
+    EXPECT_EQ(stored(), keys) << "nothing paid, stored or taken again";
+    EXPECT_EQ(analytics.list, events) << "the re-run reported nothing";
+    EXPECT_EQ(ads.calls(), adCalls);
+}
+
+// A part that stood still and then moved is eased only over the step it moved in, never over the
+// stretch it stood; a part that went is gone from that moment, not faded; a change within one moment
+// of the run counts once.
+TEST(WorldTimeline, EasesOnlyWhereAPartMovedAndSwitchesWhereItWent) {
+    eng::Engine e;
+    eng::GameObject& hurdle = e.create("Hurdle");
+    eng::GameObject& coin = e.create("Coin");
+    replay::WorldRecorder rec({&hurdle, &coin});
+    for (int step = 0; step <= 50; ++step) rec.sample(step * 0.02);  // 1 s standing still
+    hurdle.transform().setLocalPosition({2, 0, 0});
+    coin.setActive(false);
+    rec.sample(1.02);
+    hurdle.transform().setLocalPosition({3, 0, 0});
+    rec.sample(1.02);  // the same moment again
+    rec.sample(1.04);
+    const replay::WorldTimeline w = rec.take();
+    struct Row {
+        double seconds;
+        float hurdleX;
+        bool coin;
+    } rows[] = {{0, 0, true},       {0.5, 0, true},   {1.0, 0, true},
+                {1.01, 1.5f, true}, {1.02, 3, false}, {9, 3, false}};
+    for (const Row& r : rows) {
+        EXPECT_NEAR(w.at(0, r.seconds).position.x, r.hurdleX, 1e-3f) << r.seconds;
+        EXPECT_EQ(w.at(1, r.seconds).active, r.coin) << r.seconds;
+    }
+    EXPECT_NEAR(w.lastHidden(1), 1.02, 1e-9);
+    EXPECT_LT(w.lastHidden(0), 0);
+    EXPECT_EQ(w.parts[0].changes.size(), 3u) << "the start, where it held until, where it went";
 }
 
 struct RunFiles : Viewer {

@@ -122,5 +122,67 @@ TEST_F(RaycastTest, NearbyCastsSeeBodiesTheStepsCarryIn) {
     EXPECT_LT(crate.transform().position().x, -1.0f);
 }
 
+// The step looks only at the statics below transforms that changed, and for trigger switches
+// only after a flag was written: whatever moves a static (its own transform, one far above it,
+// a new parent) or switches it (in code, or through the bool describe() hands the inspector) must
+// show in the very next step, and what no longer holds a static must not move it.
+TEST_F(RaycastTest, StaticsMovedOrSwitchedShowInTheNextStep) {
+    auto& base = object("Base", {0, 0, 0});
+    auto& rig = object("Rig", {0, 0, 0}, &base);
+    auto& plank = object("Plank", {0, 0, 0}, &rig);
+    auto& solid = box(plank, {2, 1, 2});
+    auto& other = object("Other", {0, 0, 50});
+    steps(1);
+    // Where a ray straight down at (x, z) stops: the plank's top, or nothing.
+    auto top = [&](float x, float z, bool triggers = false) -> std::string {
+        eng::RaycastHit hit;
+        if (!world().raycast({x, 10, z}, {0, -1, 0}, 20, hit, triggers)) return "none";
+        return hit.collider->gameObject().name() + "@" + std::to_string(hit.point.y);
+    };
+    const std::string atHalf = "Plank@" + std::to_string(0.5f);
+    ASSERT_EQ(top(0, 0), atHalf);
+
+    base.transform().setPosition({10, 0, 0});  // two levels up
+    steps(1);
+    EXPECT_EQ(top(0, 0), "none");
+    EXPECT_EQ(top(10, 0), atHalf);
+
+    rig.transform().setLocalPosition({0, 2, 0});
+    steps(1);
+    EXPECT_EQ(top(10, 0), "Plank@" + std::to_string(2.5f));
+
+    plank.transform().setParent(&other.transform(), false);  // keeps its local pose: now at z 50
+    steps(1);
+    EXPECT_EQ(top(10, 0), "none");
+    EXPECT_EQ(top(0, 50), atHalf);
+    base.transform().setPosition({-10, 0, 0});  // no longer above the plank
+    other.transform().setPosition({0, 0, 60});
+    steps(1);
+    EXPECT_EQ(top(0, 50), "none");
+    EXPECT_EQ(top(0, 60), atHalf);
+
+    solid.isTrigger = true;
+    steps(1);
+    EXPECT_EQ(top(0, 60), "none");
+    EXPECT_EQ(top(0, 60, true), atHalf);
+    struct Untick : eng::DescriberBase {
+        void flag(const char* name, bool& v) override {
+            if (std::string(name) == "isTrigger") v = false;
+        }
+    } inspector;
+    solid.describe(inspector);
+    steps(1);
+    EXPECT_EQ(top(0, 60), atHalf);
+
+    // A moved transform destroyed before the step that would look below it: a frame too short for
+    // a step ends with it gone.
+    other.transform().setPosition({0, 0, 70});
+    e.destroy(other);
+    e.tick(eng::Time::kFixedStep / 4);
+    steps(1);
+    EXPECT_EQ(top(0, 70), "none");
+    EXPECT_EQ(top(0, 60), "none");
+}
+
 }  // namespace
 }  // namespace phystest
