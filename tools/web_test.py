@@ -474,6 +474,11 @@ def main():
             ph.wait("the word being composed", lambda s: ph.field("InputField", "text", s) == "Zoë Ña", 5)
             ph.p.send("Input.insertText", {"text": " Ñandú"})
             ph.wait("the text in the field", lambda s: ph.field("InputField", "text", s) == "Zoë Ñandú", 5)
+            # Letters the game's font has no picture of are left out (not drawn as "?"), and said.
+            ph.p.send("Input.insertText", {"text": "日本"})
+            ph.wait("the letters left out, said", lambda s: ph.active("Canvas/AvatarPanel/Refused", s), 5)
+            kept = (ph.field("InputField", "text"), ph.p.eval("typing.value"))
+            assert kept == ("Zoë Ñandú",) * 2, "field and element hold %r" % (kept,)
             ph.shot("phone-name")
             # Return (the keyboard's Done) confirms, as OK does, and closes the keyboard.
             key = {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13}
