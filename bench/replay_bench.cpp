@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <variant>
 
 #include "content/play_autopilot.h"
@@ -135,9 +137,19 @@ std::shared_ptr<const replay::RunRecord> twoMinutes(PlayEngine& p) {
 
 // What Watch does once per run: the run played again headless from its start in an engine of its
 // own, the level's changing parts taken down as a timeline. Budget: a seek's, 150 ms.
+// The process's peak resident memory so far, MiB (Linux), 0 where unknown.
+double peakMiB() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
 void BM_ViewerRerun(benchmark::State& state) {
     PlayEngine p;
     auto run = twoMinutes(p);
+    const double peakBefore = peakMiB();
     std::size_t parts = 0, bytes = 0;
     for (auto _ : state) {
         auto w = content::replayWorld(p.e, *run);
@@ -152,6 +164,8 @@ void BM_ViewerRerun(benchmark::State& state) {
     state.counters["run_s"] = run->drivingSeconds();
     state.counters["parts"] = static_cast<double>(parts);
     state.counters["timeline_kb"] = static_cast<double>(bytes) / 1024;
+    state.counters["peak_rise_mib"] = peakMiB() - peakBefore;  // the second engine's scene, at most
+    state.counters["peak_mib"] = peakMiB();
     state.SetLabel("budget 150 ms");
 }
 BENCHMARK(BM_ViewerRerun)->Unit(benchmark::kMillisecond);

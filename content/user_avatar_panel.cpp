@@ -27,8 +27,23 @@ void buildAvatarPanel(eng::Engine& e, eng::GameObject& canvas, ZireHCI& hci, ava
     auto& field = ui::input(e, panel, "NameField", "Your name", Place{{0.5f, 1}, {-90, -75}, {420, 64}});
     field.characterLimit = 20;
     av.Username_field = field.textComponent;
-    ui::button(e, panel, "Confirm", "OK", Place{{0.5f, 1}, {220, -75}, {160, 64}}, eng::WidgetStyle::Primary,
-               "avatar.username", [&av] { av.username(); });
+    // The font draws Latin, Greek and Cyrillic letters; others typed are left out, and this says why.
+    auto& refused = ui::text(e, panel, "Refused", "Letters the game cannot show were left out",
+                             Place{{0.5f, 1}, {0, -140}, {700, 40}}, 24, ui::colors::gold);
+    refused.gameObject().setActive(false);
+    field.onRefused = [note = eng::Ref<eng::Text>(refused)] {
+        if (auto* t = note.get()) t->gameObject().setActive(true);
+    };
+    auto& ok =
+        ui::button(e, panel, "Confirm", "OK", Place{{0.5f, 1}, {220, -75}, {160, 64}},
+                   eng::WidgetStyle::Primary, "avatar.username", [&av, note = eng::Ref<eng::Text>(refused)] {
+                       if (auto* t = note.get()) t->gameObject().setActive(false);
+                       av.username();
+                   });
+    // Return, or a phone keyboard's Done, in the name field presses OK.
+    field.onSubmit = [confirm = eng::Ref<eng::Button>(ok)] {
+        if (auto* b = confirm.get()) b->click();
+    };
 }
 
 }  // namespace content::user

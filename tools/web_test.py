@@ -350,6 +350,24 @@ def main():
             other.shot("no-webgl2")
             other.p.send("Page.close")
 
+        def plain_http():
+            # A phone on the local network and a build served over plain http: no service worker
+            # there (not a secure context). A small note says so once; the game plays on.
+            other = fresh_page("""
+                delete Navigator.prototype.serviceWorker;
+                Object.defineProperty(window, 'isSecureContext', { value: false });""")
+            other.load()
+            other.p.wait_for("(window.skyNotes || []).length > 0", 10, "a note")
+            notes = other.notes()
+            assert notes == ["Offline play not available: the page is not served over https."], "notes: %s" % notes
+            assert other.p.eval("document.getElementById('note').className") == "box small", "not a small note"
+            other.shot("no-offline-note")
+            other.click("Canvas/MainPanel/Play")
+            other.wait("the mode panel", lambda s: other.active("Canvas/modeSelection", s))
+            assert len(other.notes()) == 1, "said again: %s" % other.notes()
+            other.p.send("Page.close")
+            return notes[0]
+
         def storage_refused():
             # Private windows of some browsers: IndexedDB is there but every open fails.
             other = fresh_page("""
@@ -425,7 +443,24 @@ def main():
             ph.p.send("Emulation.setDeviceMetricsOverride",
                       {"width": SIDEWAYS[0], "height": SIDEWAYS[1], "deviceScaleFactor": 3, "mobile": True})
             ph.p.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            # The bytes the game hands WebGL for its buffers (what the page passes on to it).
+            ph.p.send("Page.addScriptToEvaluateOnNewDocument", {"source": """
+                window.skyUploaded = 0;
+                const gl2 = WebGL2RenderingContext.prototype;
+                for (const name of ['bufferData', 'bufferSubData']) {
+                    const real = gl2[name];
+                    gl2[name] = function (...a) {
+                        const src = a[name === 'bufferData' ? 1 : 2];
+                        if (typeof src === 'object' && src)
+                            window.skyUploaded += a.length >= 5 && a[4] ? a[4] : src.byteLength - (a[3] || 0);
+                        return real.apply(this, a);
+                    };
+                }"""})
             ms = ph.load()
+            # At most 2 pixels per CSS px, as phone games draw: a third of a 2400x1080 phone's
+            # pixels saved in every pass.
+            backing = ph.p.eval("[Module.canvas.width, Module.canvas.height]")
+            assert backing == [SIDEWAYS[0] * 2, SIDEWAYS[1] * 2], "the canvas draws %s pixels" % backing
             gz, raw = ph.downloaded()
             figures["download"] = "%.2f MB gzip (%.2f MB raw)" % (gz / 1e6, raw / 1e6)
             figures["first frame, phone"] = "%.0f ms" % ms
@@ -439,25 +474,35 @@ def main():
             ph.wait("the word being composed", lambda s: ph.field("InputField", "text", s) == "Zoë Ña", 5)
             ph.p.send("Input.insertText", {"text": " Ñandú"})
             ph.wait("the text in the field", lambda s: ph.field("InputField", "text", s) == "Zoë Ñandú", 5)
-            # Return (the keyboard's Done) ends the entry; OK confirms it.
+            # Letters the game's font has no picture of are left out (not drawn as "?"), and said.
+            ph.p.send("Input.insertText", {"text": "日本"})
+            ph.wait("the letters left out, said", lambda s: ph.active("Canvas/AvatarPanel/Refused", s), 5)
+            kept = (ph.field("InputField", "text"), ph.p.eval("typing.value"))
+            assert kept == ("Zoë Ñandú",) * 2, "field and element hold %r" % (kept,)
+            ph.shot("phone-name")
+            # Return (the keyboard's Done) confirms, as OK does, and closes the keyboard.
             key = {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13}
             ph.p.send("Input.dispatchKeyEvent", {"type": "keyDown", **key})
             ph.p.send("Input.dispatchKeyEvent", {"type": "keyUp", **key})
             assert ph.p.eval("document.activeElement.id") != "typing", "Return left the keyboard open"
-            ph.shot("phone-name")
-            ph.tap("Canvas/AvatarPanel/Confirm")
-            st = ph.wait("the avatar panel to close", lambda s: not ph.active("Canvas/AvatarPanel", s))
+            st = ph.wait("the avatar panel to close on Return", lambda s: not ph.active("Canvas/AvatarPanel", s), 5)
             assert ph.setting("username", st) == "Zoë Ñandú", "stored name %r" % ph.setting("username", st)
             ph.to_garage(ph.tap)
             fs = ph.phone_state()["fullscreen"]
             assert fs and fs != "not a touch screen", "Play asked for no fullscreen: %r" % fs
+            uploaded0 = ph.p.eval("window.skyUploaded")
+            frames0 = ph.state()["frames"]
             fps, q = ph.drive_fps(args.fps_seconds, ph.tap)
             figures["fps %dx%d at pixel ratio 3, driving" % SIDEWAYS] = "%.1f (%s)" % (fps, q)
+            # A frame sends what moved and what the camera sees, well under a MB; an empty list once
+            # sent the whole rest of the wasm heap (tens of MB) each frame.
+            per_frame = (ph.p.eval("window.skyUploaded") - uploaded0) / max(1, ph.state()["frames"] - frames0)
+            assert per_frame < 2e6, "%.1f MB sent to WebGL a frame while driving" % (per_frame / 1e6)
             ph.shot("phone-driving")
             wake = ph.phone_state()["wakeLock"]
             assert wake, "no wake lock asked for while driving"
-            return "download %s, first frame %.0f ms; Play: %s; wake lock: %s; %.1f frames/s driving" % (
-                figures["download"], ms, fs, wake, fps)
+            return "download %s, first frame %.0f ms; Play: %s; wake lock: %s; %.1f frames/s driving, %.0f kB a frame to WebGL" % (
+                figures["download"], ms, fs, wake, fps, per_frame / 1e3)
 
         def phone_upright():
             # Turned upright mid-run: the run waits under "turn your phone" and the screen may sleep;
@@ -512,12 +557,16 @@ def main():
             # Nor could the offline copy be kept: the game plays on from the network.
             q.p.wait_for("window.skyPhone.offline.startsWith('unavailable')", 10, "the service worker's refusal")
             offline = q.phone_state()["offline"]
+            q.p.wait_for("(window.skyNotes || []).some(n => n.startsWith('Offline play not available: '))", 10,
+                         "the note that there is no offline copy")
             tried = q.p.eval("window.skyStore.failures")
             q.p.send("Storage.overrideQuotaForOrigin", {"origin": origin})
             q.p.wait_for("(window.skyNotes || []).some(n => n.includes('saved again'))", 40, "the note that it saved")
             error = q.p.eval("window.skyStore.error")
             said = sum("could not be saved" in n for n in q.notes())
             assert said == 1, "said %d times" % said
+            said = sum(n.startswith("Offline play not available") for n in q.notes())
+            assert said == 1, "no offline copy said %d times" % said
             q.load()
             assert q.setting("username") == "Full", "after the reload the name is %r" % q.setting("username")
             q.p.send("Page.close")
@@ -560,7 +609,8 @@ def main():
                  ("storage full: said, tried again, saved once there is room", storage_full),
                  ("a private window: kept over reloads, gone with the window", private_window),
                  ("no WebGL 2: a message on the page, not a blank canvas", without_webgl2),
-                 ("storage refused: plays from memory, says so once", storage_refused)]
+                 ("storage refused: plays from memory, says so once", storage_refused),
+                 ("plain http from the local network: no offline copy, said once in small", plain_http)]
         contexts, phones = [], []
         for name, fn in steps:
             if not check(name, fn):

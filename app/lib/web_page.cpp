@@ -109,4 +109,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sky_text_done() {
     auto& p = app::web::page();
     if (p.c) p.c->engine.pointers().clearFocus();
 }
+
+// Return, or the keyboard's Done: the field's own answer to it (the name prompt's OK).
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_text_submit() {
+    auto& p = app::web::page();
+    if (p.c) eng::render::UiPainter::submit(p.c->engine);
+}
 #endif

@@ -5,6 +5,14 @@ mergeInto(LibraryManager.library, {
   sky_web_runtime__deps: ['$autoResumeAudioContext', '$dynCall'],
   sky_web_runtime: function() {},
 
+  // The canvas's pixels per CSS px, as SDL sizes it by: at most 2, as phone games draw. A phone at
+  // 3 has 2.25 times the pixels of 2 to fill, which software and small GPUs pay for in every pass
+  // (the scene, its upscale, the widgets, the page's compositing), and no eye at arm's length sees
+  // the difference. The quality steps' render scale applies on top.
+  emscripten_get_device_pixel_ratio: function() {
+    return Math.min(2, window.devicePixelRatio || 1);
+  },
+
   // A shared run: its bytes offered as a download (content/run_files.h). 0 when it started.
   sky_download_run: function(name, data, size) {
     try {

@@ -41,12 +41,14 @@
   input.addEventListener('compositionstart', () => { composing = true; });
   input.addEventListener('compositionend', () => { composing = false; hand(); });
   // The game's own keyboard handling must not see these keys (it would take Backspace from the
-  // element); Return, or the keyboard's Done, ends the entry.
+  // element); Return, or the keyboard's Done, confirms as the field's OK does.
   for (const ev of ['keydown', 'keypress', 'keyup'])
     input.addEventListener(ev, e => {
       e.stopPropagation();
       if (ev === 'keydown' && e.key === 'Enter' && !composing) {
         e.preventDefault();
+        hand();
+        Module.ccall('sky_text_submit', null, [], []);
         input.blur();
       }
     });
@@ -94,25 +96,40 @@
   // --- Offline: the service worker --------------------------------------------------------------
   // sw.js keeps this build's files in a cache of its own version and serves them from there. A new
   // build installs beside it; once this page has all it needs, the new one takes over and drops
-  // the old cache, so the next start is the new build, whole.
-  if (!('serviceWorker' in navigator)) {
-    phone.offline = 'no service worker here (a private window, or not https)';
-    return;
+  // the old cache, so the next start is the new build, whole. When there can be no offline copy
+  // the player is told once, in small, and plays on from the network.
+  let loaded = false, newer = null, unavailable = '';
+  function noOffline(why) {
+    if (phone.offline.startsWith('unavailable')) return;
+    phone.offline = 'unavailable: ' + why;
+    unavailable = why;
+    sayNoOffline();
   }
-  let loaded = false, newer = null;
+  function sayNoOffline() {
+    if (!loaded || !unavailable) return;
+    Sky.note('Offline play not available: ' + unavailable + '.', 6000, true);
+    unavailable = '';
+  }
   function takeNewer() {
     if (!loaded || !newer) return;
     newer.postMessage('skyway-activate');
     newer = null;
     Sky.note('A new version of the game was downloaded: it starts the next time you open the game.', 6000);
   }
-  Module.firstFrame.push(() => { loaded = true; takeNewer(); });
+  Module.firstFrame.push(() => { loaded = true; takeNewer(); sayNoOffline(); });
+  if (!('serviceWorker' in navigator)) {
+    // Browsers keep service workers to https pages (and this computer's own address): a phone
+    // trying a build served over plain http on the local network has none.
+    noOffline(window.isSecureContext ? 'this browser keeps no offline copies (a private window?)'
+                                     : 'the page is not served over https');
+    return;
+  }
   phone.offline = 'registering';
   navigator.serviceWorker.register('sw.js').then(reg => {
     const watch = worker => worker.addEventListener('statechange', () => {
       if (worker.state === 'installed' && navigator.serviceWorker.controller) { newer = worker; takeNewer(); }
       // Its files could not all be kept (a full storage): the network still serves the game.
-      if (worker.state === 'redundant' && !reg.active) phone.offline = 'unavailable: the offline copy could not be stored';
+      if (worker.state === 'redundant' && !reg.active) noOffline('the offline copy could not be stored');
     });
     if (reg.waiting && navigator.serviceWorker.controller) { newer = reg.waiting; takeNewer(); }
     if (reg.installing) watch(reg.installing);
@@ -120,7 +137,7 @@
     return navigator.serviceWorker.ready.then(() => { phone.offline = 'ready'; });
   }).catch(err => {
     // A private window of some browsers, or a cache that cannot be filled: the network still works.
-    phone.offline = 'unavailable: ' + (err && err.message || err);
+    noOffline(String(err && err.message || err).replace(/\.$/, ''));
     console.warn('no offline copy:', err);
   });
 })();

@@ -88,9 +88,9 @@ bool FrontEnd::frame(double realDt, bool show) {
     if (render::UiPainter::typing(engine_)) {
         int backspaces = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace)) ? 1 : 0;
         bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) ||
-                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
-        render::UiPainter::type(engine_, utf8(io.InputQueueCharacters), backspaces, enter);
+                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
+        bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+        render::UiPainter::type(engine_, utf8(io.InputQueueCharacters), backspaces, enter, escape);
     }
     window_->setTextInput(render::UiPainter::typing(engine_));
 

@@ -1,5 +1,7 @@
 #include "engine/render/ui_painter.h"
 
+#include <imgui_internal.h>  // ImTextCharFromUtf8
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -79,7 +81,7 @@ void drawButton(ImDrawList* dl, const Button& b, const ScreenRect& r, float s, f
     if (parts.lock.w > 0) drawIcon(dl, "lock", lo(parts.lock), hi(parts.lock), {1, 1, 1, 0.9f});
     if (parts.label.w > 0)
         drawText(dl, b.label, parts.label, parts.labelSize, toU32(buttonInk(b.style, b.interactable)), 1,
-                 roomToGrow(textScale));
+                 roomToGrow(textScale), 0, captionFloor(textScale));
 }
 
 void drawSlider(ImDrawList* dl, const Slider& sl, const ScreenRect& r, float s) {
@@ -104,13 +106,15 @@ void drawInputBox(ImDrawList* dl, const InputField& f, const ScreenRect& r, floa
     float size = Canvas::captionPx(shown ? shown->fontSize : 26, s) * textScale;
     ScreenRect inner{r.x + 8 * s, r.y, r.w - 16 * s, r.h};
     if (f.text().empty() && !f.placeholder.empty())
-        drawText(dl, f.placeholder, inner, size, toU32(kPlaceholderInk), 1, roomToGrow(textScale));
+        drawText(dl, f.placeholder, inner, size, toU32(kPlaceholderInk), 1, roomToGrow(textScale), 0,
+                 captionFloor(textScale));
     if (focused && std::fmod(now, 1.0) < 0.55) {
+        // After the text as its Text draws it: fitted, or cut to its end.
         float x = r.x + r.w / 2;
-        if (!f.text().empty()) {
-            ImFont* font = gameFont ? gameFont : ImGui::GetFont();
-            x += font->CalcTextSizeA(size, FLT_MAX, 0, f.text().c_str()).x / 2;
-        }
+        if (!f.text().empty())
+            x += placeText(f.text(), inner, size, 1, roomToGrow(textScale), textFloor(size, textScale), true)
+                     .bounds.w /
+                 2;
         dl->AddLine({x + 2, r.y + r.h * 0.2f}, {x + 2, r.y + r.h * 0.8f}, IM_COL32(20, 20, 30, 255),
                     std::max(1.5f, 2 * s));
     }
@@ -159,9 +163,20 @@ void UiPainter::loadFonts() {
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         ImFontConfig cfg;
         cfg.OversampleH = 1;
-        // Latin and Cyrillic: a name typed in Russian or Ukrainian shows as typed, not as "?".
-        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg, io.Fonts->GetGlyphRangesCyrillic())))
-            return;
+        // The letters of names typed in Europe's and Vietnam's Latin alphabets, Greek and Cyrillic
+        // show as typed. Each range costs atlas room and start-up time at this size; a name field
+        // leaves out what is not here (Chinese, Japanese, emoji) rather than show "?".
+        static const ImWchar ranges[] = {
+            0x0020, 0x00FF,  // Basic Latin, Latin-1
+            0x0100, 0x017F,  // Latin Extended-A: Polish, Czech, Turkish, Baltic, Hungarian ...
+            0x0218, 0x021B,  // Romanian's comma below
+            0x0370, 0x03FF,  // Greek
+            0x0400, 0x052F,  // Cyrillic
+            0x1EA0, 0x1EF9,  // Vietnamese
+            0x2013, 0x2026,  // dashes, quotes, the ellipsis
+            0,
+        };
+        if ((gameFont = io.Fonts->AddFontFromFileTTF(path, 48.0f, &cfg, ranges))) return;
     }
     // No system font: ImGui's own, rasterised big so it scales down cleanly.
     ImFontConfig cfg;
@@ -173,8 +188,47 @@ float roomToGrow(float textScale) {
     return textScale > 0 ? std::max(1.0f, Canvas::kLargeTextScale / textScale) : 1.0f;
 }
 
-TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align, float grow) {
-    TextPlace out{{r.x, r.y, 0, 0}, size};
+float captionFloor(float textScale) { return Canvas::captionPx(0, 1) * std::max(textScale, 0.0f); }
+
+float textFloor(float size, float textScale) {
+    return std::max(captionFloor(textScale), kTextLeastShare * size);
+}
+
+namespace {
+
+/// `text` cut short with "..." to at most `width` px at `size`, whole code points kept: its start,
+/// or with `keepEnd` its end (a field being typed in shows what is typed).
+std::string cutToFit(ImFont* font, const std::string& text, float size, float width, bool keepEnd) {
+    auto lead = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80; };
+    auto fits = [&](const std::string& t) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x <= width;
+    };
+    std::string best = "...";
+    if (keepEnd) {
+        for (std::size_t at = text.size(); at > 0;) {
+            do --at;
+            while (at > 0 && !lead(at));
+            std::string tried = "..." + text.substr(at);
+            if (!fits(tried)) break;
+            best = std::move(tried);
+        }
+    } else {
+        for (std::size_t at = 0; at < text.size();) {
+            do ++at;
+            while (at < text.size() && !lead(at));
+            std::string tried = text.substr(0, at) + "...";
+            if (!fits(tried)) break;
+            best = std::move(tried);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align, float grow,
+                    float least, bool keepEnd) {
+    TextPlace out{{r.x, r.y, 0, 0}, size, {}};
     if (text.empty() || size <= 0) return out;
     ImFont* font = gameFont ? gameFont : ImGui::GetFont();
     ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
@@ -186,7 +240,15 @@ TextPlace placeText(const std::string& text, const ScreenRect& r, float size, in
     if (ts.y * grow > r.h) k = std::min(k, std::max(r.h, 0.0f) / (ts.y * grow));
     if (k < 1) {
         out.size = size * k * 0.98f;
-        ts = font->CalcTextSizeA(out.size, FLT_MAX, 0, text.c_str());
+        // Past reading size: kept there, and a text too long for it cut short (a long name).
+        if (const float floor = std::min(least, size); out.size < floor) {
+            out.size = floor;
+            if (font->CalcTextSizeA(floor, FLT_MAX, 0, text.c_str()).x * grow > r.w) {
+                out.cut = cutToFit(font, text, floor, r.w / grow, keepEnd);
+                ts = font->CalcTextSizeA(floor, FLT_MAX, 0, out.cut.c_str());
+            }
+        }
+        if (out.cut.empty()) ts = font->CalcTextSizeA(out.size, FLT_MAX, 0, text.c_str());
     }
     float x = align == 0 ? r.x : align == 1 ? r.x + (r.w - ts.x) / 2 : r.x + r.w - ts.x;
     float y = r.y + (r.h - ts.y) / 2;
@@ -195,22 +257,22 @@ TextPlace placeText(const std::string& text, const ScreenRect& r, float size, in
 }
 
 float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col, int align,
-               float grow, ImU32 outline) {
-    TextPlace p = placeText(text, r, size, align, grow);
+               float grow, ImU32 outline, float least, bool keepEnd) {
+    TextPlace p = placeText(text, r, size, align, grow, least, keepEnd);
     if (text.empty() || p.size <= 0.5f) return p.bounds.x;
+    const char* shown = p.cut.empty() ? text.c_str() : p.cut.c_str();
     ImFont* font = gameFont ? gameFont : ImGui::GetFont();
     float x = p.bounds.x, y = p.bounds.y;
     if (outline & IM_COL32_A_MASK) {
         float d = std::max(1.0f, std::round(p.size * 0.05f));
         const float ring[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
         for (const auto& o : ring)
-            dl->AddText(font, p.size, {std::round(x) + o[0] * d, std::round(y) + o[1] * d}, outline,
-                        text.c_str());
+            dl->AddText(font, p.size, {std::round(x) + o[0] * d, std::round(y) + o[1] * d}, outline, shown);
     } else {
         dl->AddText(font, p.size, {std::round(x + p.size * 0.04f), std::round(y + p.size * 0.06f)},
-                    IM_COL32(0, 0, 0, 70), text.c_str());
+                    IM_COL32(0, 0, 0, 70), shown);
     }
-    dl->AddText(font, p.size, {std::round(x), std::round(y)}, col, text.c_str());
+    dl->AddText(font, p.size, {std::round(x), std::round(y)}, col, shown);
     return x + p.bounds.w;
 }
 
@@ -232,20 +294,43 @@ InputField* typingField(UiPointers& p) {
     return f;
 }
 
-/// `utf8` without control characters (a pasted line break, a tab) appended to `s`.
-void appendPrintable(std::string& s, const std::string& utf8) {
-    for (char ch : utf8)
-        if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) s += ch;
+/// `utf8` appended to `s` without control characters (a pasted line break, a tab), nor characters
+/// the game's font has no picture of (they would show as "?": Chinese, Japanese, emoji). Returns
+/// how many of those were left out. Without a font (headless) every character is kept.
+int appendPrintable(std::string& s, const std::string& utf8) {
+    // The font of the living ImGui context, once its atlas is built (a window opens it).
+    const ImFont* font =
+        ImGui::GetCurrentContext() && gameFont && !gameFont->Glyphs.empty() ? gameFont : nullptr;
+    int refused = 0;
+    for (const char *at = utf8.c_str(), *end = at + utf8.size(); at < end;) {
+        unsigned int c = 0;
+        const int n = ImTextCharFromUtf8(&c, at, end);
+        if (n <= 0) break;
+        if (c >= 0x20 && c != 0x7f) {
+            if (font && (c > IM_UNICODE_CODEPOINT_MAX || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))))
+                ++refused;
+            else
+                s.append(at, static_cast<std::size_t>(n));
+        }
+        at += n;
+    }
+    return refused;
+}
+
+void refused(Engine& e, InputField& f, int n) {
+    if (n <= 0 || !f.onRefused) return;
+    auto fn = f.onRefused;
+    e.guard(&f, "onRefused", fn);
 }
 
 }  // namespace
 
-void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool enter) {
+void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool enter, bool escape) {
     UiPointers& p = e.pointers();
     InputField* f = typingField(p);
     if (!f) return;
     std::string s = f->text();
-    appendPrintable(s, utf8);
+    const int left = appendPrintable(s, utf8);
     for (int i = 0; i < backspaces && !s.empty(); ++i) {
         // Drop one whole UTF-8 character.
         std::size_t cut = s.size() - 1;
@@ -253,15 +338,31 @@ void UiPainter::type(Engine& e, const std::string& utf8, int backspaces, bool en
         s.resize(cut);
     }
     if (s != f->text()) f->setText(s);
-    if (enter) p.clearFocus();
+    refused(e, *f, left);
+    if (enter)
+        submit(e);
+    else if (escape)
+        p.clearFocus();
+}
+
+void UiPainter::submit(Engine& e) {
+    UiPointers& p = e.pointers();
+    InputField* f = typingField(p);
+    if (!f) return;
+    p.clearFocus();
+    if (f->onSubmit) {
+        auto fn = f->onSubmit;  // it may hide or replace the field
+        e.guard(f, "onSubmit", fn);
+    }
 }
 
 std::string UiPainter::retype(Engine& e, const std::string& utf8) {
     InputField* f = typingField(e.pointers());
     if (!f) return "";
     std::string s;
-    appendPrintable(s, utf8);
+    const int left = appendPrintable(s, utf8);
     if (s != f->text()) f->setText(s);
+    refused(e, *f, left);
     return f->text();
 }
 
@@ -291,12 +392,17 @@ void UiPainter::drawItem(ImDrawList* dl, const UiPointers& p, const Item& it, fl
     if (auto* sl = g.getComponent<Slider>(); sl && sl->enabled()) drawSlider(dl, *sl, r, s);
     if (auto* f = g.getComponent<InputField>(); f && f->enabled())
         drawInputBox(dl, *f, r, s, it.textScale, p.focused() == f, now);
-    if (auto* t = g.getComponent<Text>(); t && t->enabled())
-        drawText(dl, t->text, r, Canvas::captionPx(t->fontSize, s) * it.textScale, toU32(t->color),
+    if (auto* t = g.getComponent<Text>(); t && t->enabled()) {
+        // The text of the field being typed in keeps its end in sight when it is cut short.
+        const InputField* typing = p.focused();
+        const float size = Canvas::captionPx(t->fontSize, s) * it.textScale;
+        drawText(dl, t->text, r, size, toU32(t->color),
                  t->align == Text::Align::Left     ? 0
                  : t->align == Text::Align::Center ? 1
                                                    : 2,
-                 roomToGrow(it.textScale), t->outline.a > 0 ? toU32(t->outline) : 0);
+                 roomToGrow(it.textScale), t->outline.a > 0 ? toU32(t->outline) : 0,
+                 textFloor(size, it.textScale), typing && typing->textComponent.get() == t);
+    }
 }
 
 }  // namespace eng::render

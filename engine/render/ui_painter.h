@@ -27,8 +27,12 @@ public:
     /// (a held button is let go).
     static void cancel(Engine& e);
     /// Typed text for the focused input field: `utf8` appended, then one character removed per
-    /// backspace; `enter` ends the entry.
-    static void type(Engine& e, const std::string& utf8, int backspaces, bool enter);
+    /// backspace; `enter` (Return) submits it, `escape` only ends the entry. Characters the font
+    /// cannot draw are left out, and the field's onRefused says so.
+    static void type(Engine& e, const std::string& utf8, int backspaces, bool enter, bool escape = false);
+    /// Return in the focused input field: the entry ends and the field's onSubmit runs (a prompt's
+    /// OK). Nothing when no field takes typing.
+    static void submit(Engine& e);
     /// The focused field's whole text becomes `utf8` (what a browser's text element holds: keys,
     /// composed words and pastes together), kept to the field's limit. Returns the field's text
     /// afterwards; "" when no field is focused.
@@ -56,17 +60,27 @@ ButtonParts buttonParts(const Button& b, const ScreenRect& r, float s, float tex
 /// Where `text` is drawn inside `r` at `size` px, aligned (0 left, 1 centre, 2 right) and
 /// vertically centred: shrunk to fit inside `r` when it is too long or too tall. A caption that may
 /// also be drawn `grow` times larger on the same widget (large text) is fitted for that size, so
-/// the larger one is larger by that much, never shrunk back below it.
+/// the larger one is larger by that much, never shrunk back below it. It is never shrunk below
+/// `least` px (a caption's readable size): a text still too long there is cut short with "..." at
+/// its end, or with `keepEnd` at its start.
 struct TextPlace {
     ScreenRect bounds;
-    float size;  ///< px the text is drawn at
+    float size;       ///< px the text is drawn at
+    std::string cut;  ///< the text as drawn when it was cut short; empty when it is drawn whole
 };
-TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align, float grow = 1);
+TextPlace placeText(const std::string& text, const ScreenRect& r, float size, int align, float grow = 1,
+                    float least = 0, bool keepEnd = false);
 /// The `grow` of a caption on a canvas of `textScale`: room for large text while it is off.
 float roomToGrow(float textScale);
+/// The least px a game's caption is drawn at on a canvas of `textScale`.
+float captionFloor(float textScale);
+/// The least a Text asked for at `size` px is drawn at: a caption's floor, and no smaller than this
+/// share of its size (a long name is cut short rather than shrunk out of reading).
+inline constexpr float kTextLeastShare = 0.55f;
+float textFloor(float size, float textScale);
 /// Draws `text` where placeText puts it, ringed with `outline` when that has alpha; returns the
 /// right edge of the text (for a caret).
 float drawText(ImDrawList* dl, const std::string& text, const ScreenRect& r, float size, ImU32 col, int align,
-               float grow = 1, ImU32 outline = 0);
+               float grow = 1, ImU32 outline = 0, float least = 0, bool keepEnd = false);
 
 }  // namespace eng::render

@@ -167,6 +167,8 @@ public:
     std::string placeholder;
     int characterLimit = 0;  ///< characters (code points), 0: no limit
     bool interactable = true;
+    std::function<void()> onSubmit;   ///< Return (a phone keyboard's Done) in it: a prompt's OK
+    std::function<void()> onRefused;  ///< typed characters the game cannot draw were left out
     const std::string& text() const { return text_; }
     /// As if typed: the shown text follows.
     void setText(const std::string& s);

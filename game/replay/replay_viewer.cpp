@@ -122,8 +122,10 @@ void ReplayViewer::OnView() {
 void ReplayViewer::OnBack() {
     if (!watching()) return;
     run_ = nullptr;
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (parts_[i]) before_[i].applyTo(*parts_[i]);
+    writeParts([this](std::size_t i) { return before_[i]; }, false);
+    for (Made& m : made_)
+        if (m.object) engine().destroy(*m.object);
+    made_.clear();
     parts_.clear();
     before_.clear();
     lastCoin.reset(nullptr);
@@ -151,6 +153,11 @@ void ReplayViewer::lateUpdate() {
         RunTape* t = tape.get();
         watchBtn->interactable = t && t->done() && ready->activeInHierarchy();
         return;
+    }
+    // Held still while watched: a write of the time scale meanwhile is the one Back gives back.
+    if (engine().timeScale() != 0) {
+        timeScale_ = engine().timeScale();
+        engine().setTimeScale(0);
     }
     const float dt = engine().time().unscaledDeltaTime;
     if (followScrub()) return;
@@ -201,14 +208,33 @@ void ReplayViewer::showWorld(std::shared_ptr<const replay::RunRecord> run) {
     }
 }
 
-void ReplayViewer::placeAll(float realDt, bool snap) {
+// What a part's own handlers make as the viewer writes it (a coin's pickup sparkle as it goes) is
+// the viewer's doing: shown a moment while the replay plays on (its own end waits on the live
+// scene's clock, which is stopped), removed at once after a jump and on Back.
+void ReplayViewer::writeParts(const std::function<replay::PartState(std::size_t)>& state, bool playingOn) {
+    const std::size_t made = engine().objects().size();
     for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (parts_[i]) world_->at(i, t_).applyTo(*parts_[i]);
+        if (parts_[i]) state(i).applyTo(*parts_[i]);
+    const double now = engine().time().unscaledTime;
+    const auto& all = engine().objects();
+    for (std::size_t k = made; k < all.size(); ++k)
+        if (!all[k]->parent()) made_.push_back({*all[k], playingOn ? now + kEffectSeconds : now});
+    std::erase_if(made_, [&](Made& m) {
+        if (!m.object) return true;
+        if (m.until > now) return false;
+        engine().destroy(*m.object);
+        return true;
+    });
+}
+
+void ReplayViewer::placeAll(float realDt, bool snap) {
+    writeParts([this](std::size_t i) { return world_->at(i, t_); }, !snap);
     const replay::Placement car = replay::placeAt(run_->poses, t_ / kPoseSeconds);
+    // In a stunt the run showed its double flying round the car (or nothing): the cameras film that.
+    const replay::PartState stand =
+        world_ ? replay::WorldTimeline::at(world_->standIn, t_) : replay::kNoStandIn;
+    const eng::Vec3 subject = stand.active && stand.shown ? stand.position : car.position;
     if (body_) {
-        // In a stunt the run showed its double flying round the car, or nothing.
-        const replay::PartState stand =
-            world_ ? replay::WorldTimeline::at(world_->standIn, t_) : replay::kNoStandIn;
         body_->setActive(!stand.active || stand.shown);
         if (stand.active)
             body_->transform().setPositionAndRotation(stand.position, stand.rotation);
@@ -226,7 +252,7 @@ void ReplayViewer::placeAll(float realDt, bool snap) {
             break;
         case View::Orbit: {
             const float a = glm::radians(orbit_);
-            at = car.position + eng::Vec3{std::sin(a) * kOrbitRadius, kOrbitUp, std::cos(a) * kOrbitRadius};
+            at = subject + eng::Vec3{std::sin(a) * kOrbitRadius, kOrbitUp, std::cos(a) * kOrbitRadius};
             break;
         }
         case View::Trackside: {
@@ -239,9 +265,9 @@ void ReplayViewer::placeAll(float realDt, bool snap) {
         }
     }
     camera->transform().setPosition(at);
-    camera->transform().lookAt(car.position + eng::Vec3{0, 1, 0});
+    camera->transform().lookAt(subject + eng::Vec3{0, 1, 0});
     if (auto* lens = camera->getComponent<eng::Camera>()) {
-        const float far = glm::distance(at, car.position);
+        const float far = glm::distance(at, subject);
         lens->fieldOfView =
             view_ == View::Trackside
                 ? std::clamp(glm::degrees(2 * std::atan(kTracksideFrame / 2 / far)), kNarrowest, kFieldOfView)

@@ -77,6 +77,7 @@ private:
     void placeAll(float realDt, bool snap);
     void showState();
     void showWorld(std::shared_ptr<const replay::RunRecord> run);
+    void writeParts(const std::function<replay::PartState(std::size_t)>& state, bool playingOn);
 
     std::shared_ptr<const replay::RunRecord> run_;
     eng::GameObject* body_ = nullptr;
@@ -98,4 +99,11 @@ private:
     std::shared_ptr<const replay::WorldTimeline> world_;
     std::vector<eng::Ref<eng::GameObject>> parts_;
     std::vector<replay::PartState> before_;
+    // Made by the parts' own handlers as the viewer wrote them, removed at `until` (real time, s).
+    static constexpr double kEffectSeconds = 1;
+    struct Made {
+        eng::Ref<eng::GameObject> object;
+        double until = 0;
+    };
+    std::vector<Made> made_;
 };

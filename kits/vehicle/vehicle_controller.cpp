@@ -78,10 +78,14 @@ void VehicleController::onDisable() {
 float VehicleController::playerSteerShare(const eng::Vec3& velocity) const {
     const VehicleTuning& t = tuning;
     const float ms = std::abs(glm::dot(velocity, transform().forward()));
-    if (t.playerCornering <= 0 || ms < 1) return 1;
+    if (ms < 1 || (t.playerCornering <= 0 && t.playerTurnRate <= 0)) return 1;
     const float share = 1 - (1 - t.highSpeedSteer) * eng::clampf(ms * kMsToKmh / t.topSpeed, 0, 1);
     const float full = t.maxSteerAngle * eng::kDeg2Rad * share;
-    const float want = std::atan(t.wheelBase * t.playerCornering / (ms * ms));
+    // A wheel turned by `angle` swings the heading at speed * tan(angle) / wheelBase.
+    float want = full;
+    if (t.playerCornering > 0) want = std::min(want, std::atan(t.wheelBase * t.playerCornering / (ms * ms)));
+    if (t.playerTurnRate > 0)
+        want = std::min(want, std::atan(t.wheelBase * t.playerTurnRate * eng::kDeg2Rad / ms));
     return std::min(1.0f, want / full);
 }
 

@@ -77,7 +77,9 @@ public:
 
 private:
     /// A key steers all or nothing, and full lock at speed spins the car off any bend: the share of
-    /// full steer that asks for no more sideways pull than `playerCornering` at this speed.
+    /// full steer that asks for no more sideways pull than `playerCornering` at this speed, and
+    /// turns the heading no faster than `playerTurnRate` (below about 60 km/h full lock would swing
+    /// it round at 120 degrees a second, so a tap meant as a nudge put the car off the road).
     float playerSteerShare(const eng::Vec3& velocity) const;
 
     DriveInput last_;

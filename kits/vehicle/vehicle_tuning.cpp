@@ -38,6 +38,7 @@ const NumberField kNumbers[] = {
     {"steerSpeed", &VehicleTuning::steerSpeed, 0.1f, 100},
     {"highSpeedSteer", &VehicleTuning::highSpeedSteer, 0, 1},
     {"playerCornering", &VehicleTuning::playerCornering, 0, 200},
+    {"playerTurnRate", &VehicleTuning::playerTurnRate, 0, 1000},
     {"keySteerTime", &VehicleTuning::keySteerTime, 0, 5},
     {"airControl", &VehicleTuning::airControl, 0, 50},
     {"selfRighting", &VehicleTuning::selfRighting, 0, 100},

@@ -9,7 +9,7 @@
 //     "suspensionCompression": 4.4, "suspensionDamping": 2.3, "maxSuspensionTravel": 30,
 //     "rollInfluence": 0.05, "grip": 2.5, "engineForce": 10000, "brakeForce": 100,
 //     "handbrakeForce": 150, "topSpeed": 160, "reverseTopSpeed": 40, "maxSteerAngle": 32,
-//     "steerSpeed": 3, "highSpeedSteer": 0.4, "playerCornering": 30,
+//     "steerSpeed": 3, "highSpeedSteer": 0.4, "playerCornering": 30, "playerTurnRate": 50,
 //     "keySteerTime": 0.6, "airControl": 2, "selfRighting": 6,
 //     "downforce": 0.15, "idleBrake": 3 }
 #include <nlohmann/json_fwd.hpp>
@@ -46,6 +46,7 @@ struct VehicleTuning {
     float highSpeedSteer = 0.4f;              ///< 0..1, share of the steer angle left at top speed
     float playerCornering =
         30.0f;  ///< m/s², the sideways pull a player's full steer asks for at speed (0: no limit)
+    float playerTurnRate = 50;  ///< degrees/s a player's full steer turns the heading at most (0: no limit)
     float keySteerTime = 0.6f;  ///< s, a held steering key takes this long to reach full lock (0: at once)
     float airControl = 2.0f;    ///< rad/s², pitch the throttle stick gives in the air
     float selfRighting = 6.0f;  ///< 1/s², turn rate gained per rad of tilt in the air

@@ -32,21 +32,43 @@ TEST_F(Menu, ChosenIconSurvivesARestart) {
     EXPECT_EQ(s().getInt(keys::iconnumber), 3);
 }
 
+// OK, or Return in the name field (a phone keyboard's Done), which presses OK.
 TEST_F(Menu, ConfirmingTheNameStoresItAsTypedAndClosesThePanel) {
     const std::string names[] = {"Ana", "  Zoë 🚗 \t", ""};
-    for (const std::string& name : names) {
-        s().setString(keys::username, "Old");
-        s().setInt(keys::First, 0);
-        open();
-        EXPECT_EQ(av().nameset->text, "Old");
-        obj("Canvas/AvatarPanel/NameField").getComponent<eng::InputField>()->setText(name);
-        ASSERT_TRUE(click("Canvas/AvatarPanel/Confirm"));
-        EXPECT_EQ(s().getString(keys::username), name);
-        EXPECT_EQ(av().nameset->text, name);
-        EXPECT_EQ(av().nameset1->text, name);
-        EXPECT_FALSE(av().avatar12->activeSelf());
-        EXPECT_TRUE(logged("username+++" + name));
-    }
+    for (const std::string& name : names)
+        for (bool byReturn : {false, true}) {
+            SCOPED_TRACE(byReturn ? "Return" : "OK");
+            s().setString(keys::username, "Old");
+            s().setInt(keys::First, 0);
+            open();
+            EXPECT_EQ(av().nameset->text, "Old");
+            auto* field = obj("Canvas/AvatarPanel/NameField").getComponent<eng::InputField>();
+            field->setText(name);
+            if (byReturn) {
+                ASSERT_TRUE(field->onSubmit);
+                field->onSubmit();
+            } else {
+                ASSERT_TRUE(click("Canvas/AvatarPanel/Confirm"));
+            }
+            EXPECT_EQ(s().getString(keys::username), name);
+            EXPECT_EQ(av().nameset->text, name);
+            EXPECT_EQ(av().nameset1->text, name);
+            EXPECT_FALSE(av().avatar12->activeSelf());
+            EXPECT_TRUE(logged("username+++" + name));
+        }
+}
+
+// Letters the font cannot draw, typed, are left out by the painter; the panel says so until OK.
+TEST_F(Menu, TheNamePromptSaysWhenLettersWereLeftOut) {
+    open();
+    auto& note = obj("Canvas/AvatarPanel/Refused");
+    EXPECT_FALSE(note.activeSelf());
+    auto* field = obj("Canvas/AvatarPanel/NameField").getComponent<eng::InputField>();
+    ASSERT_TRUE(field->onRefused);
+    field->onRefused();
+    EXPECT_TRUE(note.activeInHierarchy());
+    ASSERT_TRUE(click("Canvas/AvatarPanel/Confirm"));
+    EXPECT_FALSE(note.activeSelf());
 }
 
 // The field takes 20 characters in any script; a longer name is cut between two characters.

@@ -189,6 +189,7 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
 
     ASSERT_TRUE(click("PlayCanvas/CompletePanel/WatchReplay"));
     ReplayViewer& v = viewer();
+    const std::size_t objects = e.objects().size();  // and the viewer's car, made at the first Watch
     // The run was played again in an engine of its own, which handed everything back.
     EXPECT_EQ(&eng::Engine::current(), &e);
     EXPECT_EQ(ZirePlayUI::inst.get(), play);
@@ -214,10 +215,33 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
     EXPECT_FALSE(v.lastCoin->activeSelf());
     v.seek(0);
     EXPECT_TRUE(v.lastCoin->activeSelf());
+    // Played on over the last coin's taking: its sparkle shows a moment, as in the run, then goes.
+    const auto live = content::changingParts(e);
+    const std::size_t coin = std::find(live.begin(), live.end(), v.lastCoin.get()) - live.begin();
+    std::size_t k = 0;
+    while (k + 1 < moments.size() && moments[k + 1].parts[coin].active) ++k;
+    ASSERT_LT(k + 1, moments.size());
+    auto sparkles = [&] {
+        int n = 0;
+        for (const auto& o : e.objects()) n += o->name() == "CoinPickup" && o->activeInHierarchy();
+        return n;
+    };
+    v.seek(moments[k].seconds);
+    int most = 0;
+    while (v.seconds() < moments[k + 1].seconds) {
+        frames(1);
+        most = std::max(most, sparkles());
+    }
+    EXPECT_GE(most, 1);
+    frames(90);
+    EXPECT_EQ(sparkles(), 0);
+
     v.OnBack();
     EXPECT_EQ(partsNow(e), after) << "every part as the finish left it";
     EXPECT_EQ(e.timeScale(), scale);
     EXPECT_FALSE(v.lastCoin);
+    frames(1);
+    EXPECT_EQ(e.objects().size(), objects) << "nothing the viewer made is left (a coin's sparkle)";
     frames(60);
     EXPECT_EQ(stored(), keys) << "nothing paid, stored or taken again";
     EXPECT_EQ(analytics.list, events) << "the re-run reported nothing";

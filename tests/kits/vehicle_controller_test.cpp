@@ -172,20 +172,22 @@ TEST_F(VehicleTest, AHeldKeyAtSpeedAsksForNoMoreThanTheCorneringPull) {
     EXPECT_GT(forcedRate, keyRate) << forcedSpeed;
 }
 
-// Keys are all or nothing, so a key's turn-in builds up: a tap at speed nudges the heading a few
-// degrees (a correction on a straight), a held key still swings the car round a bend.
+// Keys are all or nothing, so a key's turn-in builds up: a tap nudges the heading a few degrees (a
+// correction on a straight), a held key still swings the car round a bend, and the same tap turns
+// it about as far at 40 km/h as at 75 (full lock at low speed would swing it round at 120 deg/s).
 TEST_F(VehicleTest, ASteeringKeyTurnsInGradually) {
     floor();
     struct Case {
-        float hold, minDegrees, maxDegrees;
+        float kmh, hold, minDegrees, maxDegrees;
     };
-    for (Case c : {Case{0.1f, 0.05f, 1}, Case{0.35f, 3, 12}, Case{1.0f, 30, 90}}) {
-        SCOPED_TRACE(c.hold);
+    for (Case c : {Case{75, 0.1f, 0.05f, 1}, Case{75, 0.35f, 3, 12}, Case{75, 1.0f, 30, 90},
+                   Case{40, 0.35f, 3, 12}, Case{40, 1.0f, 25, 60}}) {
+        SCOPED_TRACE(testing::Message() << c.kmh << " km/h, " << c.hold << " s");
         auto& v = car("Tap", {0, 1, 0});
         stick(1);
-        for (int i = 0; i < 40 && v.forwardSpeed() < 75; ++i) seconds(0.1f);
+        for (int i = 0; i < 40 && v.forwardSpeed() < c.kmh; ++i) seconds(0.1f);
         stick(0);
-        ASSERT_GT(v.forwardSpeed(), 70.0f);
+        ASSERT_GT(v.forwardSpeed(), c.kmh - 5);
         const float yaw0 = v.transform().eulerAngles().y;
         e.input().setKey(eng::Key::Right, true);
         seconds(c.hold);

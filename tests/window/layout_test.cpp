@@ -38,6 +38,8 @@ constexpr Size kSizes[] = {{800, 480}, {1280, 720}, {1920, 1080}, {2400, 1080}};
 // Phones' viewports in CSS px, sideways and upright, and their device pixel ratios.
 constexpr Size kPhones[] = {{800, 360}, {915, 412}, {1280, 800}, {360, 800}, {412, 915}};
 constexpr float kRatios[] = {1, 2, 3};
+// As long as the name field takes: the profile badge cuts it on the smallest screens.
+constexpr const char* kLongName = "Alexandrina Wolfgang";
 
 bool overlap(const ScreenRect& a, const ScreenRect& b) {
     float x = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
@@ -72,6 +74,7 @@ bool ancestor(const eng::GameObject* a, const eng::GameObject* b) {
 struct Layout : ::testing::Test {
     skytest::GameWindow game{"sky_layout"};
     int checked = 0;
+    int cuts = 0;  ///< captions cut short with "..."
 
     // Without a display the whole test is skipped here: a skip inside the body's own helper would
     // only leave the helper, and the body would go on without a window.
@@ -148,11 +151,20 @@ struct Layout : ::testing::Test {
                     << where << ": " << name << " is not larger with large text";
                 // Fitted, but not past reading: half the asked size, or for a short label on a big
                 // button (asked for by its height) 22 reference px.
-                float least =
-                    g.getComponent<eng::Text>() ? c->want * 0.55f : std::min(c->want * 0.5f, 22 * scale);
+                float least = g.getComponent<eng::Text>() ? c->want * eng::render::kTextLeastShare
+                                                          : std::min(c->want * 0.5f, 22 * scale);
                 EXPECT_GE(c->normal.size, least) << where << ": " << name << " must shrink too far";
                 EXPECT_GE(c->normal.size / css, eng::Canvas::kCaptionCss - 0.05f)
                     << where << ": " << name << " is drawn at " << c->normal.size / css << " CSS px";
+                // Too long even at that size (a long name): its start, then "...".
+                for (const auto* place : {&c->normal, &c->large}) {
+                    if (place->cut.empty()) continue;
+                    ++cuts;
+                    const std::string kept = place->cut.substr(0, place->cut.size() - 3);
+                    EXPECT_TRUE(place->cut.size() > 3 && place->cut.ends_with("...") &&
+                                c->text.starts_with(kept) && kept.size() < c->text.size())
+                        << where << ": " << name << " cut to \"" << place->cut << "\"";
+                }
             }
             if (auto* b = g.getComponent<eng::Button>()) {
                 auto parts = eng::render::buttonParts(*b, it.rect, scale, it.textScale);
@@ -209,16 +221,20 @@ struct Layout : ::testing::Test {
         if (auto* t = g.getComponent<eng::Text>(); t && !t->text.empty()) {
             int align = t->align == eng::Text::Align::Left ? 0 : t->align == eng::Text::Align::Center ? 1 : 2;
             float want = eng::Canvas::captionPx(t->fontSize, s);
-            return Caption{t->text, r, want, placeText(t->text, r, want, align, roomToGrow(1)),
-                           placeText(t->text, r, want * big, align, roomToGrow(big))};
+            return Caption{t->text, r, want,
+                           placeText(t->text, r, want, align, roomToGrow(1), eng::render::textFloor(want, 1)),
+                           placeText(t->text, r, want * big, align, roomToGrow(big),
+                                     eng::render::textFloor(want * big, big))};
         }
         auto* b = g.getComponent<eng::Button>();
         if (!b) return std::nullopt;
         auto one = eng::render::buttonParts(*b, r, s, 1), two = eng::render::buttonParts(*b, r, s, big);
         if (one.label.w <= 0) return std::nullopt;
-        return Caption{b->label, r, one.labelSize,
-                       placeText(b->label, one.label, one.labelSize, 1, roomToGrow(1)),
-                       placeText(b->label, two.label, two.labelSize, 1, roomToGrow(big))};
+        return Caption{
+            b->label, r, one.labelSize,
+            placeText(b->label, one.label, one.labelSize, 1, roomToGrow(1), eng::render::captionFloor(1)),
+            placeText(b->label, two.label, two.labelSize, 1, roomToGrow(big),
+                      eng::render::captionFloor(big))};
     }
 
     // Hidden behind something solid drawn after it (a panel over the whole screen) that is not
@@ -281,13 +297,17 @@ TEST_F(Layout, MenuScreensAtEveryScreenSize) {
     std::set<std::string> seen;
     check("first start (name and avatar)");
     saw(seen);
+    e().find("Canvas/AvatarPanel/Refused")->setActive(true);  // letters the font lacks were typed
+    frames(1);
+    check("first start, letters left out");
     open(content::kMenuScene, [](eng::Settings& s) {
         s.setInt(keys::First, 1);
-        s.setString(keys::username, "Alexandrina");
+        s.setString(keys::username, kLongName);
         s.setInt(keys::compare, 5);
     });
     ZireHCI& hci = *ZireHCI::inst;
     check("main menu");
+    EXPECT_GT(cuts, 0) << "the 20-character name was never cut short";
     saw(seen);
     hci.OnPlay();
     frames(1);
@@ -316,7 +336,7 @@ TEST_F(Layout, MenuScreensAtEveryScreenSize) {
     open(content::kMenuScene, [](eng::Settings& s) {
         s.setInt(keys::First, 1);
         s.setInt(keys::largetext, 1);
-        s.setString(keys::username, "Alexandrina");
+        s.setString(keys::username, kLongName);
     });
     check("main menu, large text");
     ZireHCI::inst->OnPlay();

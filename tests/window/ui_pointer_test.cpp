@@ -1,5 +1,6 @@
 // Pointer presses turned into clicks, holds, drags and typing, without a display.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "engine/render/ui_painter.h"
 #include "scene_fixture.h"
@@ -125,6 +126,11 @@ TEST_F(Pointer, InputFieldTakesTypingUntilReturn) {
     auto& f = g.addComponent<eng::InputField>();
     auto& shown = widget(e, g, "Text", {0.5f, 0.5f}, {380, 50}).addComponent<eng::Text>();
     f.textComponent = shown;
+    int submitted = 0;
+    f.onSubmit = [&] {
+        EXPECT_FALSE(ui.typing(e)) << "the entry ends before its answer runs";
+        ++submitted;
+    };
     ui.type(e, "ignored", 0, false);
     EXPECT_FALSE(ui.typing(e));
     tap(at({0.5f, 0.5f}));
@@ -133,13 +139,21 @@ TEST_F(Pointer, InputFieldTakesTypingUntilReturn) {
     ui.type(e, "x", 2, false);        // one backspace takes the x, the next the whole "ë"
     EXPECT_EQ(f.text(), "Zo");
     EXPECT_EQ(shown.text, "Zo");
-    ui.type(e, "!", 0, true);
+    ui.type(e, "!", 0, true);  // Return: the text kept, the entry ended, the field's answer run
     EXPECT_EQ(f.text(), "Zo!");
     EXPECT_FALSE(ui.typing(e));
-    // A press elsewhere ends the entry too.
+    EXPECT_EQ(submitted, 1);
+    ui.submit(e);  // nothing takes typing now
+    EXPECT_EQ(submitted, 1);
+    // Escape and a press elsewhere end the entry without answering.
+    tap(at({0.5f, 0.5f}));
+    ui.type(e, "", 0, false, true);
+    EXPECT_FALSE(ui.typing(e));
     tap(at({0.5f, 0.5f}));
     tap(at({0.1f, 0.1f}));
     EXPECT_FALSE(ui.typing(e));
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(f.text(), "Zo!");
 }
 
 // The browser's text element hands over its whole text (a composed word, a paste): it replaces the
@@ -158,6 +172,40 @@ TEST_F(Pointer, RetypedTextReplacesTheFieldsWithinItsLimit) {
     f.interactable = false;
     EXPECT_EQ(ui.retype(e, "late"), "");
     EXPECT_FALSE(ui.typing(e));
+}
+
+// With the game's font: a name keeps the letters it draws (Polish, Greek, Vietnamese, Cyrillic)
+// and leaves out the rest (Japanese, emoji), which the field's onRefused is told of; typed and
+// handed over by the browser alike.
+TEST_F(Pointer, CharactersTheFontCannotDrawAreLeftOutAndSaid) {
+    ImGui::CreateContext();
+    eng::render::UiPainter::loadFonts();
+    ImGui::GetIO().Fonts->Build();
+    auto& f = widget(e, *canvas, "Name", {0.5f, 0.5f}, {400, 60}).addComponent<eng::InputField>();
+    int refused = 0;
+    f.onRefused = [&] { ++refused; };
+    e.pointers().focus(f);
+    struct Row {
+        std::string typed, kept;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"Łukasz Ωmega Việt Şğ Жора", "Łukasz Ωmega Việt Şğ Жора", false},
+        {"Ana 日本🚗", "Ana ", true},
+        {"🚗", "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        refused = 0;
+        EXPECT_EQ(ui.retype(e, r.typed), r.kept);
+        EXPECT_EQ(refused, r.refused ? 1 : 0);
+        ui.retype(e, "");
+        refused = 0;
+        ui.type(e, r.typed, 0, false);
+        EXPECT_EQ(f.text(), r.kept);
+        EXPECT_EQ(refused, r.refused ? 1 : 0);
+    }
+    ImGui::DestroyContext();
 }
 
 }  // namespace
