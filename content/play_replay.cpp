@@ -151,18 +151,37 @@ replay::PartState standIn() {
     }
     return s;
 }
+
+// What a second play scene in the middle of the live one borrows, given back however it ends: the
+// class-wide slots, the services, the autopilot's switches and the current engine.
+class Borrowed {
+public:
+    explicit Borrowed(eng::Engine& live) : live_(live) {}
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    ~Borrowed() {
+        services::hub() = services_;
+        PlayAutopilot::engaged = pilot_;
+        PlayAutopilot::novice = novice_;
+        PlayAutopilot::noviceSeed = noviceSeed_;
+        live_.makeCurrent();
+    }
+
+private:
+    eng::Engine& live_;
+    game::ClassWideKept slots_;
+    services::Hub services_ = services::hub();
+    bool pilot_ = PlayAutopilot::engaged, novice_ = PlayAutopilot::novice;
+    std::uint32_t noviceSeed_ = PlayAutopilot::noviceSeed;
+};
 }  // namespace
 
 std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, const replay::RunRecord& r) {
-    // Put back when this returns, after the re-run's scene is gone (its components clear slots as
-    // they are destroyed).
-    game::ClassWideKept slots;
-    const services::Hub services = services::hub();
-    const bool pilot = PlayAutopilot::engaged, novice = PlayAutopilot::novice;
-    const std::uint32_t noviceSeed = PlayAutopilot::noviceSeed;
     std::optional<replay::WorldRecorder> world;
     PlaybackResult played;
     {
+        // Given back after the re-run's scene is gone (its components clear slots as they go).
+        Borrowed borrowed(live);
         // As a fresh start of the game plays it (`--replay`): the run's inputs drive, not the autopilot.
         game::resetClassWide();
         PlayAutopilot::engaged = PlayAutopilot::novice = false;
@@ -189,11 +208,6 @@ std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, 
             world->sample(at, standIn());
         });
     }
-    services::hub() = services;
-    PlayAutopilot::engaged = pilot;
-    PlayAutopilot::novice = novice;
-    PlayAutopilot::noviceSeed = noviceSeed;
-    live.makeCurrent();
     if (!played.refused.empty()) return played.refused;
     if (played.partedAt) return played.line(r);
     if (!world) return std::string("the run has no frames");

@@ -16,7 +16,10 @@ namespace {
 // software GL pays dearly per instance). On software GL the pixels are the cost, so everything
 // that is exact (or near enough) per vertex is worked out there: light on flat faces under a sun,
 // the ambient sky tint, glow, and the position in the sun's map (its projection is orthographic,
-// so it interpolates exactly). A pixel only looks up the shadow and works out the fog.
+// so it interpolates exactly). A pixel only looks up the shadow and works out the fog. Of a shape
+// made of small triangles (a model's part, a post, a coin) the fog is worked out per vertex too
+// (FOG_PER_VERTEX, opaque only): across a few metres it is as good as straight, and the plain
+// kind's pixel is then one handed-down colour.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -29,6 +32,9 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform float uFogDensity;
+#ifdef FOG_PER_VERTEX
+uniform vec3 uFogColor;
+#endif
 #ifdef SUN_MAP
 out vec3 vBase;    // ambient and glow
 out vec3 vSun;     // what the sun adds where the map says it is seen
@@ -36,8 +42,10 @@ out vec3 vShadow;  // position in the sun's map: x, y, depth
 #else
 out vec3 vLit;  // all of the light: no map says where the sun is hidden
 #endif
+#ifndef FOG_PER_VERTEX
 out vec3 vFog;  // from the camera, times the fog density (its length is the fog's depth)
 out float vAlpha;
+#endif
 #ifdef PICTURED
 out vec2 vUv;
 #endif
@@ -50,6 +58,15 @@ void main() {
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.42, 0.50, 0.62), n.y * 0.5 + 0.5);
     vec3 base = mix(aColor.rgb * ambient, aColor.rgb * 1.2, aGlow);
     vec3 sun = aColor.rgb * uLightColor * (ndl * (1.0 - aGlow));
+#ifdef FOG_PER_VERTEX
+    // mix(base + sun * seen, fog, f) is mix(base, fog, f) + sun * (1 - f) * seen.
+    float fog = clamp(1.0 - exp(-length(aPos - uCameraPos) * uFogDensity), 0.0, 1.0);
+    base = mix(base, uFogColor, fog);
+    sun *= 1.0 - fog;
+#else
+    vFog = (aPos - uCameraPos) * uFogDensity;
+    vAlpha = aColor.a;
+#endif
 #ifdef SUN_MAP
     vBase = base;
     vSun = sun;
@@ -58,8 +75,6 @@ void main() {
 #else
     vLit = base + sun;
 #endif
-    vFog = (aPos - uCameraPos) * uFogDensity;
-    vAlpha = aColor.a;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -76,8 +91,12 @@ in vec3 vShadow;
 #else
 in vec3 vLit;
 #endif
+#ifdef FOG_PER_VERTEX
+const float vAlpha = 1.0;
+#else
 in vec3 vFog;
 in float vAlpha;
+#endif
 #ifdef PICTURED
 in vec2 vUv;
 uniform sampler2D uPicture;
@@ -121,9 +140,13 @@ void main() {
     lit *= picture.rgb;
     alpha *= picture.a;
 #endif
+#ifdef FOG_PER_VERTEX
+    fragColor = vec4(lit, alpha);
+#else
     // Per pixel: a track piece or the water is one triangle hundreds of metres long.
     float fog = clamp(1.0 - exp(-length(vFog)), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), alpha);
+#endif
 #endif
 }
 )";
@@ -193,9 +216,11 @@ void main() {
 
 using BatchVertex = Renderer::BatchVertex;
 
-std::string litDefines(const Renderer::Settings& s, bool sunMap, bool pictured = false) {
+std::string litDefines(const Renderer::Settings& s, bool sunMap, bool pictured = false,
+                       bool fogPerVertex = false) {
     std::string d = s.flatPixels ? "#define FLAT_PIXELS\n" : "";
     if (pictured) d += "#define PICTURED\n";
+    if (fogPerVertex) d += "#define FOG_PER_VERTEX\n";
     if (sunMap) d += s.softShadows ? "#define SUN_MAP\n#define SOFT_SHADOWS\n" : "#define SUN_MAP\n";
     return d;
 }
@@ -240,6 +265,11 @@ Renderer::Renderer(Settings s)
       litPlainPictured_("lit with a picture, without the sun's map",
                         (litDefines(s, false, true) + kLitVs).c_str(),
                         (litDefines(s, false, true) + kLitFs).c_str()),
+      litSmall_("lit, fogged per vertex", (litDefines(s, true, false, true) + kLitVs).c_str(),
+                (litDefines(s, true, false, true) + kLitFs).c_str()),
+      litPlainSmall_("lit without the sun's map, fogged per vertex",
+                     (litDefines(s, false, false, true) + kLitVs).c_str(),
+                     (litDefines(s, false, false, true) + kLitFs).c_str()),
       depth_("depth", kDepthVs, kDepthFs),
       billboard_("billboard", kBillboardVs, kBillboardFs) {
     createMeshes();
@@ -314,10 +344,13 @@ void Renderer::createShapes() {
             d = makeMesh(shape.kind);
         }
         GLuint picture = shape.picture ? pictureTexture(*shape.picture) : 0;
+        const bool round = shape.kind == MeshKind::Cylinder || shape.kind == MeshKind::Sphere ||
+                           shape.kind == MeshKind::Torus;
         for (Mesh* m : {&meshes_[k], &glass_[k]}) {
             createMesh(*m, d);
             m->picture = picture;
             m->projectUv = picture && !shape.model;
+            m->small = shape.model || round;
         }
     }
 }
@@ -333,8 +366,10 @@ GLuint Renderer::pictureTexture(const Bitmap& img) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  img.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    // The nearer of two mip levels: software GL would read twice the texels to blend them.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // Shrunk: the nearer of two mip levels and its nearest texel (a texel there is about a pixel
+    // or less; software GL would read four texels to blend them, eight across two levels).
+    // Enlarged, near the camera: blended.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -533,15 +568,14 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
     auto sunBox = frustumPlanes(sunViewProj_);
     static thread_local std::vector<std::pair<float, std::size_t>> near;
     near.clear();
-    // A model's part has no coarser form: a copy under about a pixel across is left out (the far
-    // props of a level are hundreds of triangles each, and software GL pays for every one).
-    const bool dropTiny = !d.colors.empty();
+    // A copy whose whole outline is under about a pixel across is left out: a level's far posts
+    // and props are hundreds of specks, each a few dozen triangles that software GL pays for.
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
         const float r = reach(w, m.shape.radius);
         if (outside(planes, Vec3(w[3]), r)) continue;
         const float dist = glm::distance(Vec3(w[3]), frame_.cameraPosition);
-        if (dropTiny && r * pixelsPerMetre_ < dist) continue;
+        if (r * pixelsPerMetre_ < dist) continue;
         near.emplace_back(dist, c);
     }
     std::sort(near.begin(), near.end());
@@ -634,18 +668,25 @@ void Renderer::send(Mesh& m, bool solid) {
 
 void Renderer::drawLit(const std::vector<MeshBatch>& batches, Pass pass, bool sunny, const Mat4& viewProj) {
     useLit(sunny ? lit_ : litPlain_, viewProj);
-    drawBatches(batches, pass, false);
+    drawBatches(batches, pass, Group::Fogged);
+    if (pass != Pass::Glass) {
+        useLit(sunny ? litSmall_ : litPlainSmall_, viewProj);
+        drawBatches(batches, pass, Group::Small);
+    }
     useLit(sunny ? litPictured_ : litPlainPictured_, viewProj);
-    drawBatches(batches, pass, true);
+    drawBatches(batches, pass, Group::Pictured);
 }
 
-void Renderer::drawBatches(const std::vector<MeshBatch>& batches, Pass pass, bool pictured) {
+void Renderer::drawBatches(const std::vector<MeshBatch>& batches, Pass pass, Group group) {
     const bool glass = pass == Pass::Glass;
+    const bool pictured = group == Group::Pictured;
     for (std::size_t k = 0; k < batches.size() && k < meshes_.size(); ++k) {
         std::size_t n = batches[k].instances.size();
         if (!n) continue;
         Mesh& m = glass ? glass_[k] : meshes_[k];
-        if ((m.picture != 0) != pictured) continue;
+        // Glass keeps its fog per pixel: the small shapes' program has no alpha.
+        const Group of = m.picture ? Group::Pictured : m.small && !glass ? Group::Small : Group::Fogged;
+        if (of != group) continue;
         if (pictured) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, m.picture);

@@ -71,6 +71,7 @@ private:
         MeshData shape;
         GLuint picture = 0;      ///< its texture, 0 none
         bool projectUv = false;  ///< a unit mesh under a picture: coordinates from the faces
+        bool small = false;      ///< a model's part or a round unit mesh: small triangles, fogged per vertex
         bool made = false;       ///< the GL objects exist
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLuint seenIbo = 0;               ///< this frame's triangles the camera can see
@@ -107,8 +108,9 @@ private:
     static constexpr std::size_t kSplitRoom = 1024;
     /// Opaque triangles in the sun's map, the other opaque ones, or glass.
     enum class Pass { Sunny, Plain, Glass };
-    /// The batches with a picture (`pictured`) or those without.
-    void drawBatches(const std::vector<MeshBatch>& batches, Pass pass, bool pictured);
+    /// Batches by their program: fogged per pixel, small triangles fogged per vertex, or a picture.
+    enum class Group { Fogged, Small, Pictured };
+    void drawBatches(const std::vector<MeshBatch>& batches, Pass pass, Group group);
     /// Both kinds of batch, each with its kind of program (`sunny`: the one with the sun's map).
     void drawLit(const std::vector<MeshBatch>& batches, Pass pass, bool sunny, const Mat4& viewProj);
     void useLit(const GlProgram& p, const Mat4& viewProj);
@@ -127,7 +129,7 @@ private:
     FrameData frame_;
     std::vector<Mesh> meshes_;
     std::vector<Mesh> glass_;  ///< same shapes, own buffers
-    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, depth_, billboard_;
+    GlProgram lit_, litPlain_, litPictured_, litPlainPictured_, litSmall_, litPlainSmall_, depth_, billboard_;
     SkyPass sky_;
     std::unordered_map<const Bitmap*, GLuint> pictures_;
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;

@@ -248,6 +248,28 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
     EXPECT_EQ(ads.calls(), adCalls);
 }
 
+// A run that the re-run cannot follow (edited here; another build's would be refused the same way)
+// is watched with the car alone: the reason is logged and the level is left as the finish left it.
+TEST_F(Viewer, ARunTheReRunPartsFromIsWatchedWithTheCarAloneAndTheReason) {
+    replay::RunRecord run = finish(0, 1);
+    for (std::size_t i = run.firstPose + 100; i < run.steps.size(); ++i) run.steps[i].steer = 4096;
+    const auto after = partsNow(e);
+    const float scale = e.timeScale();
+    ReplayViewer& v = viewer();
+    v.watch(std::make_shared<const replay::RunRecord>(run));
+    ASSERT_TRUE(v.watching());
+    bool said = false;
+    for (const auto& l : e.log().lines()) said = said || l.rfind("replay shows the car only: ", 0) == 0;
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(v.lastCoin);
+    v.seek(0);
+    frames(10);
+    EXPECT_EQ(partsNow(e), after);
+    v.OnBack();
+    EXPECT_EQ(partsNow(e), after);
+    EXPECT_EQ(e.timeScale(), scale);
+}
+
 // A part that stood still and then moved is eased only over the step it moved in, never over the
 // stretch it stood; a part that went is gone from that moment, not faded; a change within one moment
 // of the run counts once.
