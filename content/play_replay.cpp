@@ -135,6 +135,14 @@ std::vector<eng::GameObject*> changingParts(eng::Engine& e) {
     return out;
 }
 
+std::vector<eng::GameObject*> stuntPieces(eng::Engine& e) {
+    std::vector<eng::GameObject*> out;
+    for (const char* path : {"Stunts/Airplane/Plane", "Stunts/Airplane47/Plane", "Stunts/StuntMark1",
+                             "Stunts/StuntMark2", "Stunts/StuntMark3", "Stunts/StuntMark4"})
+        if (eng::GameObject* g = e.find(path)) out.push_back(g);
+    return out;
+}
+
 namespace {
 // While a stunt plays, the car's own body is hidden and a double flies the stunt in its place.
 replay::PartState standIn() {
@@ -151,18 +159,37 @@ replay::PartState standIn() {
     }
     return s;
 }
+
+// What a second play scene in the middle of the live one borrows, given back however it ends: the
+// class-wide slots, the services, the autopilot's switches and the current engine.
+class Borrowed {
+public:
+    explicit Borrowed(eng::Engine& live) : live_(live) {}
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    ~Borrowed() {
+        services::hub() = services_;
+        PlayAutopilot::engaged = pilot_;
+        PlayAutopilot::novice = novice_;
+        PlayAutopilot::noviceSeed = noviceSeed_;
+        live_.makeCurrent();
+    }
+
+private:
+    eng::Engine& live_;
+    game::ClassWideKept slots_;
+    services::Hub services_ = services::hub();
+    bool pilot_ = PlayAutopilot::engaged, novice_ = PlayAutopilot::novice;
+    std::uint32_t noviceSeed_ = PlayAutopilot::noviceSeed;
+};
 }  // namespace
 
 std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, const replay::RunRecord& r) {
-    // Put back when this returns, after the re-run's scene is gone (its components clear slots as
-    // they are destroyed).
-    game::ClassWideKept slots;
-    const services::Hub services = services::hub();
-    const bool pilot = PlayAutopilot::engaged, novice = PlayAutopilot::novice;
-    const std::uint32_t noviceSeed = PlayAutopilot::noviceSeed;
     std::optional<replay::WorldRecorder> world;
     PlaybackResult played;
     {
+        // Given back after the re-run's scene is gone (its components clear slots as they go).
+        Borrowed borrowed(live);
         // As a fresh start of the game plays it (`--replay`): the run's inputs drive, not the autopilot.
         game::resetClassWide();
         PlayAutopilot::engaged = PlayAutopilot::novice = false;
@@ -180,7 +207,7 @@ std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, 
         services::hub() = {&ads, nullptr, &links};
         registerScenes(e);
         played = playBack(e, r, [&] {
-            if (!world) world.emplace(changingParts(e));
+            if (!world) world.emplace(changingParts(e), stuntPieces(e));
             // The world after the last physics step of the frame, at that step's moment of the run.
             const std::uint64_t done = RunTape::inst ? RunTape::inst->step() : 0;
             const double at = done > r.firstPose
@@ -189,11 +216,6 @@ std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, 
             world->sample(at, standIn());
         });
     }
-    services::hub() = services;
-    PlayAutopilot::engaged = pilot;
-    PlayAutopilot::novice = novice;
-    PlayAutopilot::noviceSeed = noviceSeed;
-    live.makeCurrent();
     if (!played.refused.empty()) return played.refused;
     if (played.partedAt) return played.line(r);
     if (!world) return std::string("the run has no frames");

@@ -119,6 +119,7 @@ struct PhysicsWorld::Impl {
     struct Touch {
         PairKey key;
         int manifold, point;
+        Collider *a, *b;  // the older collider first
     };
     std::vector<Touch> touches;
     std::vector<Pair> now, exits, enters, stays, hits;
@@ -723,7 +724,8 @@ void PhysicsWorld::step(float dt) {
                 std::uint64_t s0 = c0->serial(), s1 = c1->serial();
                 PairKey key = s0 < s1 ? PairKey{s0, s1} : PairKey{s1, s0};
                 // The points of one manifold mostly belong to one pair: keep its first only.
-                if (w.touches.empty() || !(w.touches.back().key == key)) w.touches.push_back({key, i, k});
+                if (w.touches.empty() || !(w.touches.back().key == key))
+                    w.touches.push_back({key, i, k, s0 < s1 ? c0 : c1, s0 < s1 ? c1 : c0});
             }
             // The rest would name the same pair (a sleeping hurdle keeps four points on the track).
             if (onePair) break;
@@ -734,21 +736,15 @@ void PhysicsWorld::step(float dt) {
         for (std::size_t u = t; u > 0 && w.touches[u].key < w.touches[u - 1].key; --u)
             std::swap(w.touches[u], w.touches[u - 1]);
     w.now.clear();
-    for (std::size_t t = 0; t < w.touches.size(); ++t) {
-        const Impl::Touch& touch = w.touches[t];
-        if (t && w.touches[t - 1].key == touch.key) continue;
-        btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(touch.manifold);
-        const btManifoldPoint& pt = m->getContactPoint(touch.point);
-        Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
-        Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
-        bool flip = c1->serial() < c0->serial();
-        Collider* a = flip ? c1 : c0;
-        Collider* b = flip ? c0 : c1;
+    const Impl::Touch* touches = w.touches.data();  // not changed below: read without the vector
+    for (std::size_t t = 0, nt = w.touches.size(); t < nt; ++t) {
+        const Impl::Touch& touch = touches[t];
+        if (t && touches[t - 1].key == touch.key) continue;
         Pair& p = w.now.emplace_back();
         p.key = touch.key;
-        p.a.c = a;
-        p.b.c = b;
-        p.trigger = a->isTrigger || b->isTrigger;
+        p.a.c = touch.a;
+        p.b.c = touch.b;
+        p.trigger = touch.a->isTrigger || touch.b->isTrigger;
         p.touch = t;
     }
 

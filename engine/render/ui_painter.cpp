@@ -3,6 +3,7 @@
 #include <imgui_internal.h>  // ImTextCharFromUtf8
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -240,8 +241,13 @@ TextPlace placeText(const std::string& text, const ScreenRect& r, float size, in
     if (ts.y * grow > r.h) k = std::min(k, std::max(r.h, 0.0f) / (ts.y * grow));
     if (k < 1) {
         out.size = size * k * 0.98f;
-        // Past reading size: kept there, and a text too long for it cut short (a long name).
-        if (const float floor = std::min(least, size); out.size < floor) {
+        // Past reading size: kept there, and a text too long for it cut short (a long name). A
+        // number (no letters) shrinks on: a cut would show a different one.
+        const bool words = std::any_of(text.begin(), text.end(), [](char ch) {
+            auto c = static_cast<unsigned char>(ch);
+            return c >= 0x80 || std::isalpha(c);
+        });
+        if (const float floor = std::min(least, size); words && out.size < floor) {
             out.size = floor;
             if (font->CalcTextSizeA(floor, FLT_MAX, 0, text.c_str()).x * grow > r.w) {
                 out.cut = cutToFit(font, text, floor, r.w / grow, keepEnd);

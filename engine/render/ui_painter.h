@@ -62,7 +62,7 @@ ButtonParts buttonParts(const Button& b, const ScreenRect& r, float s, float tex
 /// also be drawn `grow` times larger on the same widget (large text) is fitted for that size, so
 /// the larger one is larger by that much, never shrunk back below it. It is never shrunk below
 /// `least` px (a caption's readable size): a text still too long there is cut short with "..." at
-/// its end, or with `keepEnd` at its start.
+/// its end, or with `keepEnd` at its start. A number (a text without letters) is never cut.
 struct TextPlace {
     ScreenRect bounds;
     float size;       ///< px the text is drawn at

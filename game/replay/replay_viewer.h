@@ -2,12 +2,12 @@
 // ReplayViewer plays the run just finished back on the complete panel's "Watch replay": a copy of
 // the run's car drives the recorded poses (25 Hz, between them eased) and the level's changing
 // parts (coins, glass, checkpoints, nitro, hurdles, props) are shown as they were at that moment of
-// the run, seen from a chase, an orbit or a trackside camera, paused or at 0.25x, 1x or 4x, and the
-// scrub bar seeks to any moment of it, back or on. What the world did comes from the run played
-// again headless from its start in an engine of its own when Watch is pressed (`rerun`), kept as a
-// timeline, so a seek either way is a look-up. While watching, the live scene holds still (time
-// scale 0) and its parts are only written over; Back puts every part, the car, the ghost and the
-// time scale back as the finish left them, so nothing of the run changes.
+// the run, with the stunt double in the car's place while a stunt played, seen from a chase, an orbit or a
+// trackside camera, paused or at 0.25x, 1x or 4x, and the scrub bar seeks to any moment of it, back or on.
+// What the world did comes from the run played again headless from its start in an engine of its own when
+// Watch is pressed (`rerun`), kept as a timeline, so a seek either way is a look-up. While watching, the live
+// scene holds still (time scale 0) and its parts are only written over; Back puts every part, the car, the
+// ghost and the time scale back as the finish left them, so nothing of the run changes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +48,8 @@ public:
     std::function<std::variant<replay::WorldTimeline, std::string>(const replay::RunRecord&)> rerun;
     /// The live scene's changing parts, in the order of the timeline's.
     std::function<std::vector<eng::GameObject*>()> worldParts;
+    /// Makes still copies of the stunts' pieces under `parent`, in the order of the timeline's.
+    std::function<std::vector<eng::GameObject*>(eng::GameObject& parent)> makePieces;
     /// The coin the run took last, while watching (none if it took none): shown before that moment
     /// of the replay, gone after it.
     eng::Ref<eng::GameObject> lastCoin;
@@ -106,4 +108,7 @@ private:
         double until = 0;
     };
     std::vector<Made> made_;
+    // The copies of the stunts' pieces, made at the first Watch, shown while watching.
+    eng::GameObject* piecesHolder_ = nullptr;
+    std::vector<eng::GameObject*> pieces_;
 };

@@ -159,11 +159,13 @@ void VehicleController::fixedUpdate() {
 
     // Steering follows the stick at steerSpeed and narrows with speed.
     // A key is all or nothing, so the player's turn-in builds up over keySteerTime: a tap nudges
-    // the nose, a held key reaches full lock; letting go still returns at steerSpeed.
+    // the nose, a held key reaches full lock. Letting go eases back in half that time: springing
+    // straight at steerSpeed undid a bend's lock in a blink, so every short let-go in a bend cost a
+    // whole turn-in again and a bend could not be held by tapping.
     float step = t.steerSpeed * dt;
     const bool turningIn = in.steer * s.steer >= 0 && std::abs(in.steer) > std::abs(s.steer);
-    if (keyShare > 0 && turningIn && t.keySteerTime > 0)
-        step = std::min(step, keyShare / t.keySteerTime * dt);
+    if (keyShare > 0 && t.keySteerTime > 0)
+        step = std::min(step, keyShare / (turningIn ? t.keySteerTime : t.keySteerTime / 2) * dt);
     s.steer += eng::clampf(in.steer - s.steer, -step, step);
     float share = 1 - (1 - t.highSpeedSteer) * eng::clampf(speed / t.topSpeed, 0, 1);
     float angle = s.steer * t.maxSteerAngle * eng::kDeg2Rad * share;

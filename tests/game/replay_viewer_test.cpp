@@ -159,11 +159,17 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
     std::vector<Moment> moments;
     // A moment of a stunt: the car's body hidden, its double flying in its place.
     std::optional<std::pair<double, eng::Vec3>> stunt;
+    // And the stunts' pieces (planes, rings), each the first moment it showed.
+    const auto pieces = content::stuntPieces(e);
+    std::vector<std::optional<std::pair<double, eng::Vec3>>> piecesSeen(pieces.size());
     for (int f = 0; f < 3000 && !clock->finished; ++f) {
         frames(1, 0.1);
         if (!tape.drivingSince()) continue;
         const double t = static_cast<double>(tape.step() - 1 - tape.record().firstPose) * 0.02;
         if (t >= 4.0 * static_cast<double>(moments.size())) moments.push_back({t, partsNow(e)});
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (!piecesSeen[i] && pieces[i]->activeInHierarchy())
+                piecesSeen[i] = {t, pieces[i]->transform().position()};
         if (player_Car* pc = player_Car::inst.get(); !stunt && !pc->orgplayer->activeSelf())
             for (auto* seq : {&pc->stuntplayer, &pc->stuntplayer2, &pc->stuntplayer3, &pc->stuntplayer4,
                               &pc->stuntplayer5})
@@ -208,6 +214,22 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
     v.seek(stunt->first);
     EXPECT_TRUE(bodyShown());
     EXPECT_LT(glm::distance(bodyAt(), stunt->second), 1e-3f) << "the double, where the run flew it";
+    // The planes and rings drawn where the run showed them, and none before.
+    eng::GameObject& copies = obj("ReplayViewer/Pieces");
+    ASSERT_EQ(copies.transform().children().size(), pieces.size());
+    int seen = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        eng::GameObject& copy = copies.transform().children()[i]->gameObject();
+        v.seek(0);
+        EXPECT_FALSE(copy.activeInHierarchy()) << pieces[i]->path();
+        if (!piecesSeen[i]) continue;
+        ++seen;
+        v.seek(piecesSeen[i]->first);
+        EXPECT_TRUE(copy.activeInHierarchy()) << pieces[i]->path();
+        EXPECT_LT(glm::distance(copy.transform().position(), piecesSeen[i]->second), 1e-3f)
+            << pieces[i]->path();
+    }
+    EXPECT_GE(seen, 1);
     // The coin taken last is there at the start, gone at the end, there again after a seek back.
     v.seek(0);
     EXPECT_TRUE(v.lastCoin->activeSelf());
@@ -246,6 +268,28 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
     EXPECT_EQ(stored(), keys) << "nothing paid, stored or taken again";
     EXPECT_EQ(analytics.list, events) << "the re-run reported nothing";
     EXPECT_EQ(ads.calls(), adCalls);
+}
+
+// A run that the re-run cannot follow (edited here; another build's would be refused the same way)
+// is watched with the car alone: the reason is logged and the level is left as the finish left it.
+TEST_F(Viewer, ARunTheReRunPartsFromIsWatchedWithTheCarAloneAndTheReason) {
+    replay::RunRecord run = finish(0, 1);
+    for (std::size_t i = run.firstPose + 100; i < run.steps.size(); ++i) run.steps[i].steer = 4096;
+    const auto after = partsNow(e);
+    const float scale = e.timeScale();
+    ReplayViewer& v = viewer();
+    v.watch(std::make_shared<const replay::RunRecord>(run));
+    ASSERT_TRUE(v.watching());
+    bool said = false;
+    for (const auto& l : e.log().lines()) said = said || l.rfind("replay shows the car only: ", 0) == 0;
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(v.lastCoin);
+    v.seek(0);
+    frames(10);
+    EXPECT_EQ(partsNow(e), after);
+    v.OnBack();
+    EXPECT_EQ(partsNow(e), after);
+    EXPECT_EQ(e.timeScale(), scale);
 }
 
 // A part that stood still and then moved is eased only over the step it moved in, never over the

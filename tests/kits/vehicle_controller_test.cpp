@@ -200,5 +200,31 @@ TEST_F(VehicleTest, ASteeringKeyTurnsInGradually) {
     }
 }
 
+// A bend is held by tapping: letting go of the key for a moment eases the wheel back instead of
+// springing it straight, so the car turns nearly as far as with the key held throughout.
+TEST_F(VehicleTest, AShortLetGoInABendKeepsMostOfTheTurn) {
+    floor();
+    auto turn = [&](float letGo) {
+        auto& v = car("Bend", {0, 1, 0});
+        stick(1);
+        for (int i = 0; i < 40 && v.forwardSpeed() < 75; ++i) seconds(0.1f);
+        const float yaw0 = v.transform().eulerAngles().y;
+        e.input().setKey(eng::Key::Right, true);
+        seconds(1);
+        e.input().setKey(eng::Key::Right, letGo == 0);
+        seconds(letGo);
+        e.input().setKey(eng::Key::Right, true);
+        seconds(0.6f);
+        e.input().setKey(eng::Key::Right, false);
+        stick(0);
+        const float turned = v.transform().eulerAngles().y - yaw0;
+        v.gameObject().setActive(false);
+        return turned;
+    };
+    const float held = turn(0), tapped = turn(0.1f);
+    EXPECT_GT(held, 30.0f);
+    EXPECT_GT(tapped, 0.85f * held) << "held " << held;
+}
+
 }  // namespace
 }  // namespace kittest
