@@ -135,6 +135,14 @@ std::vector<eng::GameObject*> changingParts(eng::Engine& e) {
     return out;
 }
 
+std::vector<eng::GameObject*> stuntPieces(eng::Engine& e) {
+    std::vector<eng::GameObject*> out;
+    for (const char* path : {"Stunts/Airplane/Plane", "Stunts/Airplane47/Plane", "Stunts/StuntMark1",
+                             "Stunts/StuntMark2", "Stunts/StuntMark3", "Stunts/StuntMark4"})
+        if (eng::GameObject* g = e.find(path)) out.push_back(g);
+    return out;
+}
+
 namespace {
 // While a stunt plays, the car's own body is hidden and a double flies the stunt in its place.
 replay::PartState standIn() {
@@ -199,7 +207,7 @@ std::variant<replay::WorldTimeline, std::string> replayWorld(eng::Engine& live, 
         services::hub() = {&ads, nullptr, &links};
         registerScenes(e);
         played = playBack(e, r, [&] {
-            if (!world) world.emplace(changingParts(e));
+            if (!world) world.emplace(changingParts(e), stuntPieces(e));
             // The world after the last physics step of the frame, at that step's moment of the run.
             const std::uint64_t done = RunTape::inst ? RunTape::inst->step() : 0;
             const double at = done > r.firstPose

@@ -35,6 +35,10 @@ PlaybackResult playBack(eng::Engine& e, const replay::RunRecord& r,
 /// that level; none when no level is laid out.
 std::vector<eng::GameObject*> changingParts(eng::Engine& e);
 
+/// The stunts' pieces that the viewer draws copies of (the fly-by planes, the stunt rings), in the
+/// same order in every play scene.
+std::vector<eng::GameObject*> stuntPieces(eng::Engine& e);
+
 /// What the level's changing parts did through `r`'s driving, from `r` played again headless in an
 /// engine of its own: its own scene, physics, store and services, so nothing it pays, stores or
 /// reports reaches the game. Called from within a callback of `live`, it hands `live` back the

@@ -3,8 +3,10 @@
 #include "content/car_models.h"
 #include "content/play_parts.h"
 #include "content/play_replay.h"
+#include "content/play_track.h"
 #include "content/run_files.h"
 #include "content/ui_builder.h"
+#include "engine/graphics/animation.h"
 #include "engine/settings/settings.h"
 #include "game/replay/ghost_car.h"
 #include "game/replay/replay_viewer.h"
@@ -39,6 +41,18 @@ void buildReplayViewer(eng::Engine& e, eng::GameObject& canvas, eng::GameObject&
     };
     v.rerun = [&e](const replay::RunRecord& run) { return replayWorld(e, run); };
     v.worldParts = [&e] { return changingParts(e); };
+    v.makePieces = [&e](eng::GameObject& parent) {
+        std::vector<eng::GameObject*> out;
+        for (eng::GameObject* piece : stuntPieces(e)) {
+            // Only the look: the viewer puts it where the run had it.
+            eng::GameObject& copy = e.instantiate(*piece, &parent);
+            for (auto* rig : copy.getComponentsInChildren<StuntRig>()) rig->setEnabled(false);
+            for (auto* clip : copy.getComponentsInChildren<eng::LegacyAnimation>()) clip->setEnabled(false);
+            copy.setActive(false);
+            out.push_back(&copy);
+        }
+        return out;
+    };
 
     // Nothing of the viewer blocks the view but its bar at the foot of the screen.
     auto& screen = ui::panel(e, canvas, "ReplayPanel", ui::fill(), {0, 0, 0, 0}, false);

@@ -62,6 +62,12 @@ void ReplayViewer::watch(std::shared_ptr<const replay::RunRecord> run) {
         bodyCar_ = run_->car;
     }
     if (body_) body_->setActive(true);
+    if (!piecesHolder_ && makePieces) {
+        piecesHolder_ = &engine().create("Pieces", &gameObject());
+        piecesHolder_->setActive(false);
+        pieces_ = makePieces(*piecesHolder_);
+    }
+    if (piecesHolder_) piecesHolder_->setActive(true);
     // The player's car stays where the finish left it, only unseen; the ghost waits.
     hidden_.clear();
     if (ZirePlayUI* ui = ZirePlayUI::inst.get())
@@ -133,6 +139,7 @@ void ReplayViewer::OnBack() {
     camera->setActive(false);
     panel->setActive(false);
     if (body_) body_->setActive(false);
+    if (piecesHolder_) piecesHolder_->setActive(false);
     for (auto& m : hidden_)
         if (m) m->setEnabled(true);
     hidden_.clear();
@@ -234,6 +241,12 @@ void ReplayViewer::placeAll(float realDt, bool snap) {
     const replay::PartState stand =
         world_ ? replay::WorldTimeline::at(world_->standIn, t_) : replay::kNoStandIn;
     const eng::Vec3 subject = stand.active && stand.shown ? stand.position : car.position;
+    if (world_ && world_->pieces.size() == pieces_.size())
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const replay::PartState p = replay::WorldTimeline::at(world_->pieces[i], t_);
+            pieces_[i]->setActive(p.active);
+            if (p.active) pieces_[i]->transform().setPositionAndRotation(p.position, p.rotation);
+        }
     if (body_) {
         body_->setActive(!stand.active || stand.shown);
         if (stand.active)

@@ -48,6 +48,8 @@ public:
     std::function<std::variant<replay::WorldTimeline, std::string>(const replay::RunRecord&)> rerun;
     /// The live scene's changing parts, in the order of the timeline's.
     std::function<std::vector<eng::GameObject*>()> worldParts;
+    /// Makes still copies of the stunts' pieces under `parent`, in the order of the timeline's.
+    std::function<std::vector<eng::GameObject*>(eng::GameObject& parent)> makePieces;
     /// The coin the run took last, while watching (none if it took none): shown before that moment
     /// of the replay, gone after it.
     eng::Ref<eng::GameObject> lastCoin;
@@ -106,4 +108,7 @@ private:
         double until = 0;
     };
     std::vector<Made> made_;
+    // The copies of the stunts' pieces, made at the first Watch, shown while watching.
+    eng::GameObject* piecesHolder_ = nullptr;
+    std::vector<eng::GameObject*> pieces_;
 };

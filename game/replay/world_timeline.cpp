@@ -25,6 +25,10 @@ PartState PartState::of(eng::GameObject& g) {
     return s;
 }
 
+PartState PartState::seen(eng::GameObject& g) {
+    return {g.activeInHierarchy(), true, g.transform().position(), g.transform().rotation()};
+}
+
 void PartState::applyTo(eng::GameObject& g) const {
     eng::Transform& t = g.transform();
     if (t.localPosition() != position) t.setLocalPosition(position);
@@ -63,14 +67,18 @@ double WorldTimeline::lastHidden(std::size_t i) const {
 
 std::size_t WorldTimeline::bytes() const {
     std::size_t n = sizeof(*this) + standIn.changes.capacity() * sizeof(PartChange);
+    for (const auto& p : pieces)
+        n += sizeof(p) + p.name.capacity() + p.changes.capacity() * sizeof(PartChange);
     for (const auto& p : parts)
         n += sizeof(p) + p.name.capacity() + p.changes.capacity() * sizeof(PartChange);
     return n;
 }
 
-WorldRecorder::WorldRecorder(std::vector<eng::GameObject*> parts) : parts_(std::move(parts)) {
+WorldRecorder::WorldRecorder(std::vector<eng::GameObject*> parts, std::vector<eng::GameObject*> pieces)
+    : parts_(std::move(parts)), pieces_(std::move(pieces)) {
     out_.parts.reserve(parts_.size());
     for (eng::GameObject* g : parts_) out_.parts.push_back({g->name(), {{0, PartState::of(*g)}}});
+    for (eng::GameObject* g : pieces_) out_.pieces.push_back({g->name(), {{0, PartState::seen(*g)}}});
     out_.standIn = {"stand-in", {{0, kNoStandIn}}};
 }
 
@@ -89,6 +97,8 @@ void WorldRecorder::sample(double seconds, const PartState& standIn) {
     const double now = std::max(seconds, last_);
     for (std::size_t i = 0; i < parts_.size(); ++i)
         note(out_.parts[i].changes, PartState::of(*parts_[i]), now);
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        note(out_.pieces[i].changes, PartState::seen(*pieces_[i]), now);
     note(out_.standIn.changes, standIn, now);
     last_ = now;
 }

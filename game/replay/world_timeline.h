@@ -25,6 +25,8 @@ struct PartState {
     bool operator==(const PartState&) const = default;
 
     static PartState of(eng::GameObject& g);
+    /// As it is seen: whether it is in the scene at all, and its world pose.
+    static PartState seen(eng::GameObject& g);
     /// Writes only what differs, so a part left as it was is not touched at all.
     void applyTo(eng::GameObject& g) const;
 };
@@ -47,6 +49,9 @@ struct WorldTimeline {
     /// The car as the run showed it while its own body was hidden (a stunt): `active` then, and
     /// `shown` with the world pose of the stunt double flown in its place; kNoStandIn otherwise.
     PartTrack standIn;
+    /// The stunts' own pieces (the fly-by planes, the rings left where a stunt began) as seen: they
+    /// follow the car in play, so the viewer draws copies of them where the run had them.
+    std::vector<PartTrack> pieces;
     /// A track at `seconds`: the last change at or before it; a part moving between two changes is
     /// eased from one to the next.
     static PartState at(const PartTrack& track, double seconds);
@@ -59,7 +64,7 @@ struct WorldTimeline {
 /// Takes a WorldTimeline down from a scene being played: sample() after each of its frames.
 class WorldRecorder {
 public:
-    explicit WorldRecorder(std::vector<eng::GameObject*> parts);
+    explicit WorldRecorder(std::vector<eng::GameObject*> parts, std::vector<eng::GameObject*> pieces = {});
     /// The parts as they are now, and what stood in for the car, `seconds` into the driving (0
     /// before it starts).
     void sample(double seconds, const PartState& standIn = kNoStandIn);
@@ -68,7 +73,7 @@ public:
 private:
     void note(std::vector<PartChange>& changes, const PartState& now, double seconds) const;
 
-    std::vector<eng::GameObject*> parts_;
+    std::vector<eng::GameObject*> parts_, pieces_;
     WorldTimeline out_;
     double last_ = 0;  // the seconds of the previous sample
 };

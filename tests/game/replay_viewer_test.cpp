@@ -159,11 +159,17 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
     std::vector<Moment> moments;
     // A moment of a stunt: the car's body hidden, its double flying in its place.
     std::optional<std::pair<double, eng::Vec3>> stunt;
+    // And the stunts' pieces (planes, rings), each the first moment it showed.
+    const auto pieces = content::stuntPieces(e);
+    std::vector<std::optional<std::pair<double, eng::Vec3>>> piecesSeen(pieces.size());
     for (int f = 0; f < 3000 && !clock->finished; ++f) {
         frames(1, 0.1);
         if (!tape.drivingSince()) continue;
         const double t = static_cast<double>(tape.step() - 1 - tape.record().firstPose) * 0.02;
         if (t >= 4.0 * static_cast<double>(moments.size())) moments.push_back({t, partsNow(e)});
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (!piecesSeen[i] && pieces[i]->activeInHierarchy())
+                piecesSeen[i] = {t, pieces[i]->transform().position()};
         if (player_Car* pc = player_Car::inst.get(); !stunt && !pc->orgplayer->activeSelf())
             for (auto* seq : {&pc->stuntplayer, &pc->stuntplayer2, &pc->stuntplayer3, &pc->stuntplayer4,
                               &pc->stuntplayer5})
@@ -208,6 +214,22 @@ TEST_F(Viewer, ShowsTheLevelAsTheRunHadItAtEachMomentAndPutsItBackOnBack) {
     v.seek(stunt->first);
     EXPECT_TRUE(bodyShown());
     EXPECT_LT(glm::distance(bodyAt(), stunt->second), 1e-3f) << "the double, where the run flew it";
+    // The planes and rings drawn where the run showed them, and none before.
+    eng::GameObject& copies = obj("ReplayViewer/Pieces");
+    ASSERT_EQ(copies.transform().children().size(), pieces.size());
+    int seen = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        eng::GameObject& copy = copies.transform().children()[i]->gameObject();
+        v.seek(0);
+        EXPECT_FALSE(copy.activeInHierarchy()) << pieces[i]->path();
+        if (!piecesSeen[i]) continue;
+        ++seen;
+        v.seek(piecesSeen[i]->first);
+        EXPECT_TRUE(copy.activeInHierarchy()) << pieces[i]->path();
+        EXPECT_LT(glm::distance(copy.transform().position(), piecesSeen[i]->second), 1e-3f)
+            << pieces[i]->path();
+    }
+    EXPECT_GE(seen, 1);
     // The coin taken last is there at the start, gone at the end, there again after a seek back.
     v.seek(0);
     EXPECT_TRUE(v.lastCoin->activeSelf());
