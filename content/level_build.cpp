@@ -242,6 +242,14 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
         paveRoad(e, g, part(e, g, eng::MeshKind::Box, {0, 0, 0}, b.size, b.color), b.kind, b.size, i);
         if (b.kind == "curve") kerbs(e, g, b.size);
     }
+    i = 0;
+    for (const auto& r : l.rails) {
+        auto& g = posed(e, track, "Rail" + std::to_string(i++), r.position, r.rotation);
+        box(g, r.size, false);
+        auto& look = part(e, g, eng::MeshKind::Box, {0, 0, 0}, r.size, {1, 1, 1, 1});
+        look.texture = "kerb";
+        look.textureScale = 2;
+    }
     if (!l.blocks.empty()) {
         // A run-up behind the first piece, under the chase camera: without it the camera starts
         // out past the track's back edge, and that edge lies across the driving controls.

@@ -15,6 +15,7 @@ namespace {
 
 constexpr float kOverlap = 0.3f;    // m each box reaches into the next, so joints carry no seam
 constexpr float kCurveStepDeg = 5;  // one box per this many degrees of a curve
+constexpr float kRailWidth = 0.5f;  // m, a bend's barrier, standing on the road's edge
 constexpr float kLineStep = 8;      // m between driving-line points on straight stretches
 constexpr int kMaxIndex = 15;       // the Duda Dera layout serves up to index 15
 
@@ -180,6 +181,9 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
         float rise = p.number("rise", 0, -500, 500);
         // Banked: the road tilts into the bend, easing in and out over the first and last slices.
         float bank = p.number("bank", 0, 0, 45);
+        // A low barrier along both edges, where a new player meets a bend: a car that runs wide
+        // scrapes along it instead of falling.
+        float rails = p.number("rails", 0, 0, 3);
         std::size_t first = t.samples().size();
         int n = std::max(1, static_cast<int>(std::ceil(std::fabs(angle) / kCurveStepDeg)));
         float step = angle / n;
@@ -193,6 +197,17 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
             float in = std::min({1.0f, (fi + 0.5f) / ease, (static_cast<float>(n) - fi - 0.5f) / ease});
             float roll = -bank * in * (angle > 0 ? 1.0f : -1.0f);
             t.slab(out, kind, chord, rise / n, width, thick, color, extra, heading, roll);
+            if (rails > 0) {
+                const TrackBlock& road = out.blocks.back();
+                for (float side : {-1.0f, 1.0f}) {
+                    TrackBlock r = road;
+                    r.kind = "rail";
+                    r.size = {kRailWidth, rails, road.size.z};
+                    r.position +=
+                        road.rotation * eng::Vec3(side * (width - kRailWidth) / 2, (thick + rails) / 2, 0);
+                    out.rails.push_back(r);
+                }
+            }
             t.turn(step);
         }
         if (float cap = narrowCap(width))

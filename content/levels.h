@@ -82,6 +82,7 @@ struct LevelData {
     Pose start;     ///< where the track begins
     Pose spawn;     ///< where the vehicle starts, "spawnAt" m along the track; the revive point's first pose
     std::vector<TrackBlock> blocks;
+    std::vector<TrackBlock> rails;  ///< low barriers along the edges of bends that ask for them
     std::vector<PieceSpan> pieces;  ///< in track order
     std::vector<Placement> zones, coins, checkpoints, nitro, hurdles, spikes, props, glass;
     /// The helicopter's drop-off (first level of a mode): it flies in through `heliStart` (the bike

@@ -80,4 +80,29 @@ TEST(LevelTrack, DropOffNeedsBothTriggers) {
     EXPECT_NEAR(l.heliStart.position.y, l.spawn.position.y + 8, 1e-3f);
 }
 
+// A bend's rails stand on both edges of every slice of it, on the road's top, and nowhere else.
+TEST(LevelTrack, RailsStandOnBothEdgesOfTheirBend) {
+    auto level = nlohmann::json::parse(R"({"format": 1, "mode": 0, "index": 0,
+        "start": {"position": [0, 10, 0]}, "pieces": [{"kind": "straight", "length": 20},
+        {"kind": "curve", "radius": 40, "angle": 90, "width": 12, "rails": 0.8, "bank": 10},
+        {"kind": "curve", "radius": 40, "angle": -90}]})");
+    LevelData l = content::parseLevel(level);
+    std::vector<const content::TrackBlock*> bend;
+    for (const auto& b : l.blocks)
+        if (b.kind == "curve" && b.size.x == 12) bend.push_back(&b);
+    ASSERT_EQ(bend.size(), 18u);
+    ASSERT_EQ(l.rails.size(), 2 * bend.size());
+    for (std::size_t i = 0; i < l.rails.size(); ++i) {
+        const content::TrackBlock& r = l.rails[i];
+        const content::TrackBlock& road = *bend[i / 2];
+        SCOPED_TRACE(i);
+        const eng::Vec3 local = glm::inverse(road.rotation) * (r.position - road.position);
+        EXPECT_NEAR(std::abs(local.x), 6 - 0.25f, 1e-3f) << "on the edge, inside the road";
+        EXPECT_NEAR(local.x, i % 2 == 0 ? -5.75f : 5.75f, 1e-3f) << "one each side";
+        EXPECT_NEAR(local.y, (1 + 0.8f) / 2, 1e-3f) << "standing on the road's top";
+        EXPECT_NEAR(r.size.y, 0.8f, 1e-6f);
+        EXPECT_NEAR(r.size.z, road.size.z, 1e-6f);
+    }
+}
+
 }  // namespace
