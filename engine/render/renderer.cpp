@@ -285,7 +285,6 @@ Renderer::~Renderer() {
         for (Mesh& m : *set) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
             glDeleteBuffers(1, &m.seenIbo);
             glDeleteBuffers(1, &m.shadowIbo);
         }
@@ -311,8 +310,6 @@ void Renderer::createMesh(Mesh& m, const MeshData& d) {
     batchAttributes();
     glGenBuffers(1, &m.seenIbo);
     glGenBuffers(1, &m.shadowIbo);
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBindVertexArray(0);
 }
 
@@ -648,24 +645,32 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
     m.seenCount = seen.size();
 }
 
+void Renderer::collectGlass(Mesh& m, const std::vector<MeshInstance>& inst) {
+    collect(m, inst, nullptr);
+    // Every face, both sides, in the copies' own order (blending over each other depends on it),
+    // of the copies in view: a ghost car behind the camera is a thousand triangles for nothing.
+    const auto planes = frustumPlanes(viewProj_);
+    const std::vector<std::uint32_t>& idx = m.shape.indices;
+    const std::size_t nv = m.shape.vertices.size() / 6;
+    m.seen.clear();
+    for (std::size_t c = 0; c < inst.size(); ++c) {
+        const Mat4& w = inst[c].world;
+        if (outside(planes, Vec3(w[3]), reach(w, m.shape.radius))) continue;
+        const auto first = static_cast<std::uint32_t>(c * nv);
+        for (std::uint32_t i : idx) m.seen.push_back(first + i);
+    }
+    m.sunCount = 0;
+    m.seenCount = m.seen.size();
+    m.listMade = true;
+}
+
 void Renderer::send(Mesh& m, bool solid) {
     const MeshData& d = m.shape;
-    const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
+    const std::size_t nv = d.vertices.size() / 6;
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     if (m.grow) {
         m.grow = false;
-        if (!solid) {
-            // Glass draws every face of every copy: indices of n copies never change, made once
-            // per growth. Solid meshes draw this frame's list of what is seen instead.
-            std::vector<std::uint32_t> idx(m.capacity * ni);
-            for (std::size_t c = 0; c < m.capacity; ++c)
-                for (std::size_t i = 0; i < ni; ++i)
-                    idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                         idx.data(), GL_STATIC_DRAW);
-        }
         glBufferData(
             GL_ARRAY_BUFFER,
             static_cast<GLsizeiptr>((m.capacity * nv + (solid ? kSplitRoom : 0)) * sizeof(BatchVertex)),
@@ -711,16 +716,16 @@ void Renderer::drawBatches(const std::vector<MeshBatch>& batches, Pass pass, Gro
             glActiveTexture(GL_TEXTURE0);
         }
         // Solid meshes: only what the camera sees, the part in the sun's map or the rest. Glass:
-        // every face, both sides.
+        // every face of the copies in view, both sides.
         std::size_t from = pass == Pass::Plain ? m.sunCount : 0;
-        std::size_t to = glass ? n * m.shape.indices.size() : pass == Pass::Sunny ? m.sunCount : m.seenCount;
+        std::size_t to = pass == Pass::Sunny ? m.sunCount : m.seenCount;
         if (to <= from) continue;
         if (m.shape.closed && !glass)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
         glBindVertexArray(m.vao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glass ? m.ibo : m.seenIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.seenIbo);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(to - from), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(from * sizeof(std::uint32_t)));
     }
@@ -959,7 +964,7 @@ void Renderer::prepare(Engine& e, int width, int height) {
     for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
         if (!frame_.opaque[k].instances.empty()) collect(meshes_[k], frame_.opaque[k].instances, &viewProj_);
         if (!frame_.transparent[k].instances.empty())
-            collect(glass_[k], frame_.transparent[k].instances, nullptr);
+            collectGlass(glass_[k], frame_.transparent[k].instances);
     }
     prepared_ = true;
 }

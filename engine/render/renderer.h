@@ -73,7 +73,7 @@ private:
         bool projectUv = false;  ///< a unit mesh under a picture: coordinates from the faces
         bool small = false;      ///< a model's part or a round unit mesh: small triangles, fogged per vertex
         bool made = false;       ///< the GL objects exist
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint vao = 0, vbo = 0;
         GLuint seenIbo = 0;               ///< this frame's triangles the camera can see
         GLuint shadowIbo = 0;             ///< casters inside the sun's box, when the map is drawn
         std::size_t seenCount = 0;        ///< indices in seenIbo
@@ -102,6 +102,8 @@ private:
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view
     /// (CPU only).
     void collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
+    /// The same for glass, with the list of the copies in view.
+    void collectGlass(Mesh& m, const std::vector<MeshInstance>& inst);
     /// What collect() found, into the batch's GL buffers (`solid`: the seen list too).
     void send(Mesh& m, bool solid);
     /// Cut points (where the sun's map ends across a big triangle) a solid batch has room for,
