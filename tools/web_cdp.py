@@ -17,14 +17,15 @@ import web_serve
 
 
 class Server:
-    """Serves `folder` on 127.0.0.1 at a free port, in a thread, until closed (as `web.sh --serve`
-    does: gzip, ETags)."""
+    """Serves `folder` on `host` (127.0.0.1) at a free port, in a thread, until closed (as
+    `web.sh --serve` does: gzip, ETags)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, host="127.0.0.1"):
         self.folder = folder
-        self.httpd = web_serve.server(folder)
+        self.host = host
+        self.httpd = web_serve.server(folder, host=host)
         self.port = self.httpd.server_address[1]
-        self.url = "http://127.0.0.1:%d/" % self.port
+        self.url = "http://%s:%d/" % (host, self.port)
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     def close(self):
@@ -35,7 +36,7 @@ class Server:
 
     def restart(self):
         """Back on the same port (the same origin, so the same storage and service worker)."""
-        self.httpd = web_serve.server(self.folder, port=self.port)
+        self.httpd = web_serve.server(self.folder, host=self.host, port=self.port)
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
 

@@ -20,6 +20,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_serve  # noqa: E402
 from web_cdp import Browser, Server, distinct_colours  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 720
@@ -352,21 +353,32 @@ def main():
 
         def plain_http():
             # A phone on the local network and a build served over plain http: no service worker
-            # there (not a secure context). A small note says so once; the game plays on.
-            other = fresh_page("""
+            # there (not a secure context). A small note says so once; the game plays on. Served on
+            # this machine's own network address when it has one; else a page made to look so.
+            lan = web_serve.lan_addresses()
+            there = Server(site, lan[0]) if lan else None
+            other = fresh_page("" if there else """
                 delete Navigator.prototype.serviceWorker;
                 Object.defineProperty(window, 'isSecureContext', { value: false });""")
-            other.load()
-            other.p.wait_for("(window.skyNotes || []).length > 0", 10, "a note")
-            notes = other.notes()
-            assert notes == ["Offline play not available: the page is not served over https."], "notes: %s" % notes
-            assert other.p.eval("document.getElementById('note').className") == "box small", "not a small note"
-            other.shot("no-offline-note")
-            other.click("Canvas/MainPanel/Play")
-            other.wait("the mode panel", lambda s: other.active("Canvas/modeSelection", s))
-            assert len(other.notes()) == 1, "said again: %s" % other.notes()
-            other.p.send("Page.close")
-            return notes[0]
+            if there:
+                other.url = there.url + "index.html"
+            try:
+                other.load()
+                other.p.wait_for("(window.skyNotes || []).length > 0", 10, "a note")
+                notes = other.notes()
+                assert notes == ["Offline play not available: the page is not served over https."], "notes: %s" % notes
+                assert other.p.eval("document.getElementById('note').className") == "box small", "not a small note"
+                other.shot("no-offline-note")
+                if other.active("Canvas/AvatarPanel"):  # a first visit there: its own storage
+                    other.click("Canvas/AvatarPanel/Confirm")
+                other.click("Canvas/MainPanel/Play")
+                other.wait("the mode panel", lambda s: other.active("Canvas/modeSelection", s))
+                assert len(other.notes()) == 1, "said again: %s" % other.notes()
+                other.p.send("Page.close")
+            finally:
+                if there:
+                    there.close()
+            return "%s: %s" % (there.url if there else "a page without service workers", notes[0])
 
         def storage_refused():
             # Private windows of some browsers: IndexedDB is there but every open fails.

@@ -514,6 +514,11 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
     bool countChanged = m.drawn.size() != inst.size();
     m.verts.resize(inst.size() * nv);
     m.drawn.resize(inst.size());
+    // The planes of a closed shape's faces, kept with its vertices: the test for the faces turned
+    // to the camera then reads them in a row instead of three corners each from all over.
+    const bool faced = viewProj && d.closed;
+    const std::size_t nt = d.indices.size() / 3;
+    if (faced) m.faces.resize(inst.size() * nt);
     std::size_t lo = inst.size(), hi = 0;
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const MeshInstance& in = inst[c];
@@ -544,6 +549,15 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
                 out->uv = Vec2(d.uvs[v * 2], d.uvs[v * 2 + 1]);
             else if (m.projectUv)
                 out->uv = faceUv(src, s2, in.textureScale);
+        }
+        if (faced) {
+            const BatchVertex* base = &m.verts[c * nv];
+            Vec4* face = &m.faces[c * nt];
+            for (std::size_t i = 0; i < d.indices.size(); i += 3, ++face) {
+                const Vec3 a = base[d.indices[i]].pos;
+                const Vec3 n = glm::cross(base[d.indices[i + 1]].pos - a, base[d.indices[i + 2]].pos - a);
+                *face = Vec4(n, -glm::dot(n, a));
+            }
         }
     }
     m.changedFrom = lo;
@@ -591,12 +605,16 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
         auto first = static_cast<std::uint32_t>(c * nv);
         const Mat4& w = inst[c].world;
         const auto& idx = d.indicesFor(reach(w, m.shape.radius) * pixelsPerMetre_ / std::max(dist, 0.01f));
+        const bool full = &idx == &d.indices;
         bool inMap = sunMap_ && !outside(sunBox, Vec3(w[3]), reach(w, m.shape.radius));
         // Wholly inside the sun's box, its sunlit triangles need no cut at the box's edge.
         bool wholeInMap = inMap && wholly(sunBox, Vec3(w[3]), reach(w, m.shape.radius));
         for (std::size_t i = 0; i < idx.size(); i += 3) {
             std::uint32_t a = idx[i], b = idx[i + 1], e = idx[i + 2];
-            if (d.closed) {
+            if (full && d.closed) {
+                const Vec4& face = m.faces[c * nt + i / 3];
+                if (glm::dot(Vec3(face), frame_.cameraPosition) + face.w <= 0) continue;
+            } else if (d.closed) {
                 Vec3 n = glm::cross(base[b].pos - base[a].pos, base[e].pos - base[a].pos);
                 if (glm::dot(n, frame_.cameraPosition - base[a].pos) <= 0) continue;
             }

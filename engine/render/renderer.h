@@ -81,6 +81,7 @@ private:
         std::size_t capacity = 0;         ///< copies the buffers hold
         std::vector<MeshInstance> drawn;  ///< what the vertex buffer holds, copy by copy
         std::vector<BatchVertex> verts;   ///< the same in world space
+        std::vector<Vec4> faces;          ///< per copy, a closed shape's face planes (n, -n.p)
         Mat4 seenView{0};                 ///< view the seen list was made for
         Mat4 seenSun{0};
         Vec3 seenFrom{0};

@@ -9,7 +9,7 @@ namespace eng::render {
 
 namespace {
 
-constexpr int kCols = 40, kCloudTexels = 128;
+constexpr int kCols = 24, kCloudTexels = 128;
 
 // What the sky's grid and the disc's quad share: the view direction at the far plane, the gradient,
 // and where the view meets the clouds' dome (flatter than a plane towards the horizon, where a
@@ -36,7 +36,7 @@ float cloudFade(vec3 dir) { return smoothstep(0.02, 0.2, max(dir.y, 0.0)); }
 )";
 
 // The clouds' picture is looked up per vertex of a fine grid, not per pixel: a cloud's edge is soft
-// across a cell (32 x 16 pixels at 1280x720) anyway, and each sky pixel costs no more than the
+// across a cell (53 x 16 pixels at 1280x720) anyway, and each sky pixel costs no more than the
 // plain gradient.
 const char* kSkyVs = R"(
 layout(location = 0) in vec2 aNdc;

@@ -8,16 +8,12 @@
 namespace {
 
 TEST(Fog, PerVertexOnSmallShapesMatchesPerPixelOnBoxes) {
-    eng::Engine e;
-    auto settings = eng::Settings::open(":memory:", e.log());
-    e.setSettings(settings.get());
-    std::string error;
-    auto front = eng::platform::FrontEnd::open(e, skytest::windowConfig(0), &error);
-    if (!front) GTEST_SKIP() << "no window: " << error;
+    skytest::Windowed w;
+    if (!w.front) GTEST_SKIP() << "no window: " << w.error;
     // Glowing copies take no light from the sun, so a box's face and a cylinder's side give the
     // same colour wherever they face: what is left is the fog.
     const std::vector<float> distances = {15, 120, 450};
-    e.registerScene("T", [&](eng::Engine& en) {
+    w.e.registerScene("T", [&](eng::Engine& en) {
         auto& cam = en.create("Camera");
         cam.setTag("MainCamera");
         cam.addComponent<eng::Camera>();
@@ -30,9 +26,9 @@ TEST(Fog, PerVertexOnSmallShapesMatchesPerPixelOnBoxes) {
                     .emissive = 1;
         }
     });
-    e.loadSceneNow("T");
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(front->frame(1.0 / 60, false));
-    const skytest::Picture p = skytest::snapshot(*front);
+    w.e.loadSceneNow("T");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.front->frame(1.0 / 60, false));
+    const skytest::Picture p = skytest::snapshot(*w.front);
     const float aspect = static_cast<float>(p.w) / static_cast<float>(p.h);
     const float f = 1 / std::tan(glm::radians(30.0f));  // the camera's 60 degrees
     eng::Vec3 nearest{0};

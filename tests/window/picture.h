@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/front_end.h"
+#include "engine/settings/settings.h"
 
 namespace skytest {
 
@@ -43,6 +44,19 @@ inline eng::platform::FrontEnd::Config windowConfig(int samples) {
     cfg.renderer.multisamples = samples;
     return cfg;
 }
+
+/// An engine with its settings in memory and a window on it; `front` is null when no window
+/// opens (the test skips, saying `error`).
+struct Windowed {
+    eng::Engine e;
+    std::unique_ptr<eng::Settings> settings = eng::Settings::open(":memory:", e.log());
+    std::unique_ptr<eng::platform::FrontEnd> front;
+    std::string error;
+    explicit Windowed(int samples = 0) {
+        e.setSettings(settings.get());
+        front = eng::platform::FrontEnd::open(e, windowConfig(samples), &error);
+    }
+};
 
 // The frame just drawn (not shown yet), read back through a PNG file.
 inline Picture snapshot(eng::platform::FrontEnd& front) {

@@ -113,25 +113,21 @@ TEST(RenderSmoke, ShadowsOfMovedCastersMatchAFreshRenderer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        eng::Engine e;
-        auto settings = eng::Settings::open(":memory:", e.log());
-        e.setSettings(settings.get());
-        std::string error;
-        auto front = eng::platform::FrontEnd::open(e, skytest::windowConfig(0), &error);
-        if (!front) GTEST_SKIP() << "no window: " << error;
-        e.registerScene("T", skytest::buildTestScene);
-        e.loadSceneNow("T");
-        Scene scene{e, front};
+        skytest::Windowed w;
+        if (!w.front) GTEST_SKIP() << "no window: " << w.error;
+        w.e.registerScene("T", skytest::buildTestScene);
+        w.e.loadSceneNow("T");
+        Scene scene{w.e, w.front};
         scene.frames(40, "Ball", {0, 0, 0});  // everything settles
         c.steps(scene);
-        ASSERT_TRUE(front->frame(1.0 / 60, false));
-        std::vector<unsigned char> kept = skytest::snapshot(*front).px;
+        ASSERT_TRUE(w.front->frame(1.0 / 60, false));
+        std::vector<unsigned char> kept = skytest::snapshot(*w.front).px;
 
-        front.reset();
-        front = eng::platform::FrontEnd::open(e, skytest::windowConfig(0), &error);
-        ASSERT_TRUE(front) << error;
-        ASSERT_TRUE(front->frame(1.0 / 60, false));
-        std::vector<unsigned char> fresh = skytest::snapshot(*front).px;
+        w.front.reset();
+        w.front = eng::platform::FrontEnd::open(w.e, skytest::windowConfig(0), &w.error);
+        ASSERT_TRUE(w.front) << w.error;
+        ASSERT_TRUE(w.front->frame(1.0 / 60, false));
+        std::vector<unsigned char> fresh = skytest::snapshot(*w.front).px;
         ASSERT_EQ(kept.size(), fresh.size());
         ASSERT_FALSE(kept.empty());
         std::size_t differ = 0;
