@@ -285,7 +285,6 @@ Renderer::~Renderer() {
         for (Mesh& m : *set) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
             glDeleteBuffers(1, &m.seenIbo);
             glDeleteBuffers(1, &m.shadowIbo);
         }
@@ -293,8 +292,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &billboardVbo_);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(2, shadowFbo_);
+    glDeleteTextures(2, shadowTex_);
     glDeleteFramebuffers(1, &stillFbo_);
     glDeleteTextures(1, &stillTex_);
     glDeleteFramebuffers(1, &msaaFbo_);
@@ -311,8 +310,6 @@ void Renderer::createMesh(Mesh& m, const MeshData& d) {
     batchAttributes();
     glGenBuffers(1, &m.seenIbo);
     glGenBuffers(1, &m.shadowIbo);
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBindVertexArray(0);
 }
 
@@ -406,7 +403,11 @@ void Renderer::createMeshes() {
 }
 
 void Renderer::createShadowMap() {
-    if (settings_.shadowMapSize > 0) makeDepthMap(shadowFbo_, shadowTex_);
+    for (int i = 0; i < 2 && settings_.shadowMapSize > 0; ++i) {
+        makeDepthMap(shadowFbo_[i], shadowTex_[i]);
+        if (!shadowFbo_[i]) break;
+        shadowMaps_ = i + 1;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -648,24 +649,32 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
     m.seenCount = seen.size();
 }
 
+void Renderer::collectGlass(Mesh& m, const std::vector<MeshInstance>& inst) {
+    collect(m, inst, nullptr);
+    // Every face, both sides, in the copies' own order (blending over each other depends on it),
+    // of the copies in view: a ghost car behind the camera is a thousand triangles for nothing.
+    const auto planes = frustumPlanes(viewProj_);
+    const std::vector<std::uint32_t>& idx = m.shape.indices;
+    const std::size_t nv = m.shape.vertices.size() / 6;
+    m.seen.clear();
+    for (std::size_t c = 0; c < inst.size(); ++c) {
+        const Mat4& w = inst[c].world;
+        if (outside(planes, Vec3(w[3]), reach(w, m.shape.radius))) continue;
+        const auto first = static_cast<std::uint32_t>(c * nv);
+        for (std::uint32_t i : idx) m.seen.push_back(first + i);
+    }
+    m.sunCount = 0;
+    m.seenCount = m.seen.size();
+    m.listMade = true;
+}
+
 void Renderer::send(Mesh& m, bool solid) {
     const MeshData& d = m.shape;
-    const std::size_t nv = d.vertices.size() / 6, ni = d.indices.size();
+    const std::size_t nv = d.vertices.size() / 6;
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     if (m.grow) {
         m.grow = false;
-        if (!solid) {
-            // Glass draws every face of every copy: indices of n copies never change, made once
-            // per growth. Solid meshes draw this frame's list of what is seen instead.
-            std::vector<std::uint32_t> idx(m.capacity * ni);
-            for (std::size_t c = 0; c < m.capacity; ++c)
-                for (std::size_t i = 0; i < ni; ++i)
-                    idx[c * ni + i] = static_cast<std::uint32_t>(c * nv) + d.indices[i];
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                         idx.data(), GL_STATIC_DRAW);
-        }
         glBufferData(
             GL_ARRAY_BUFFER,
             static_cast<GLsizeiptr>((m.capacity * nv + (solid ? kSplitRoom : 0)) * sizeof(BatchVertex)),
@@ -711,16 +720,16 @@ void Renderer::drawBatches(const std::vector<MeshBatch>& batches, Pass pass, Gro
             glActiveTexture(GL_TEXTURE0);
         }
         // Solid meshes: only what the camera sees, the part in the sun's map or the rest. Glass:
-        // every face, both sides.
+        // every face of the copies in view, both sides.
         std::size_t from = pass == Pass::Plain ? m.sunCount : 0;
-        std::size_t to = glass ? n * m.shape.indices.size() : pass == Pass::Sunny ? m.sunCount : m.seenCount;
+        std::size_t to = pass == Pass::Sunny ? m.sunCount : m.seenCount;
         if (to <= from) continue;
         if (m.shape.closed && !glass)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
         glBindVertexArray(m.vao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glass ? m.ibo : m.seenIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.seenIbo);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(to - from), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(from * sizeof(std::uint32_t)));
     }
@@ -772,6 +781,7 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
         for (std::size_t i = 0; i < b.casters; ++i) was[i] = b.instances[i].world;
     }
     if (!changed) return false;
+    const int target = shadowMaps_ > 1 ? 1 - shadowCurrent_ : 0;
     shadowDrawn_ = true;
     shadowView_ = lightViewProj;
     if (!stillHolds && !stillFbo_ && !stillTried_) {
@@ -787,21 +797,26 @@ bool Renderer::updateShadows(const Mat4& lightViewProj) {
         }
         stillDrawn_ = true;
         stillView_ = lightViewProj;
+        ++stillVersion_;
         drawCasters(lightViewProj, stillFbo_, true);
     }
+    auto& drawnAt = moverTexels_[static_cast<std::size_t>(target)];
     if (stillDrawn_) {
-        // The copy is a memcpy on the calling thread: after a new still map the whole of it, else
-        // only where the movers were drawn last time.
+        // The copy is a memcpy on the calling thread: from a still map this map has not had the
+        // whole of it, else only where the movers were drawn into this map last time.
         const GLint n = settings_.shadowMapSize;
-        if (rebuilt) moverTexels_.assign(1, {0, 0, n, n});
+        int& copied = stillCopied_[static_cast<std::size_t>(target)];
+        if (copied != stillVersion_) drawnAt.assign(1, {0, 0, n, n});
+        copied = stillVersion_;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-        for (const auto& r : moverTexels_)
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_[target]);
+        for (const auto& r : drawnAt)
             glBlitFramebuffer(r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3], GL_DEPTH_BUFFER_BIT,
                               GL_NEAREST);
     }
-    moverTexels_.clear();
-    drawCasters(lightViewProj, shadowFbo_, false);
+    drawnAt.clear();
+    drawCasters(lightViewProj, shadowFbo_[target], false, &drawnAt);
+    shadowCurrent_ = target;
     return true;
 }
 
@@ -817,7 +832,8 @@ std::array<int, 4> Renderer::texelsAround(const Mat4& lightViewProj, const Vec3&
 
 // The casters in the still map (`still`) or all the others, into `fbo`: the still map starts
 // empty, the sun's map from the still map's copy.
-void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
+void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still,
+                           std::vector<std::array<int, 4>>* drawnAt) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
     if (still || !stillDrawn_) glClear(GL_DEPTH_BUFFER_BIT);
@@ -841,8 +857,8 @@ void Renderer::drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still) {
             if (inStill != still) continue;
             const Mat4& w = b.instances[c].world;
             if (outside(planes, Vec3(w[3]), reach(w, m.shape.radius))) continue;
-            if (!still)
-                moverTexels_.push_back(
+            if (drawnAt)
+                drawnAt->push_back(
                     texelsAround(lightViewProj, Vec3(w[3]), reach(w, m.shape.radius) * texelsPerMetre));
             auto first = static_cast<std::uint32_t>(c * nv);
             const BatchVertex* base = &m.verts[c * nv];
@@ -950,7 +966,7 @@ void Renderer::prepare(Engine& e, int width, int height) {
     // world, so shadows do not crawl when the box moves), along it to 32 m (depths are only
     // shifted). Each move draws the still casters' map again: a 2 m grid in the world's three
     // axes moved it about 30 times a second while driving; this moves it a few times.
-    sunMap_ = shadowFbo_ != 0 && quality_.shadows;
+    sunMap_ = shadowMaps_ > 0 && quality_.shadows;
     if (sunMap_) {
         sunViewProj_ = sunBox(frame_.cameraPosition + frame_.cameraForward * (settings_.shadowExtent * 0.6f),
                               frame_.toLight, settings_.shadowExtent, settings_.shadowMapSize);
@@ -959,9 +975,33 @@ void Renderer::prepare(Engine& e, int width, int height) {
     for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
         if (!frame_.opaque[k].instances.empty()) collect(meshes_[k], frame_.opaque[k].instances, &viewProj_);
         if (!frame_.transparent[k].instances.empty())
-            collect(glass_[k], frame_.transparent[k].instances, nullptr);
+            collectGlass(glass_[k], frame_.transparent[k].instances);
     }
     prepared_ = true;
+
+    // Sent once; the shadow pass and the lit pass read the same buffers. The sun's map goes to
+    // the map the last picture does not read: software GL rasterises it right after that picture,
+    // while the calling thread shows it, instead of making the next picture wait for it.
+    for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
+        if (!frame_.opaque[k].instances.empty()) send(meshes_[k], true);
+        if (!frame_.transparent[k].instances.empty()) send(glass_[k], false);
+    }
+    if (!sunMap_) return;
+    GLint bound = 0, viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CW);
+    updateShadows(sunViewProj_);
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void Renderer::draw(Engine& e, int width, int height) {
@@ -969,12 +1009,6 @@ void Renderer::draw(Engine& e, int width, int height) {
     if (!prepared_) return;
     prepared_ = false;
     const Mat4 viewProj = viewProj_;
-
-    // Sent once; the shadow pass and the lit pass read the same buffers.
-    for (std::size_t k = 0; k < frame_.opaque.size(); ++k) {
-        if (!frame_.opaque[k].instances.empty()) send(meshes_[k], true);
-        if (!frame_.transparent[k].instances.empty()) send(glass_[k], false);
-    }
 
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -989,7 +1023,6 @@ void Renderer::draw(Engine& e, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     // Outward faces are seen clockwise through a left-handed view (engine/core/math.h).
     glFrontFace(GL_CW);
-    if (sunMap_) updateShadows(sunViewProj_);
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaa     ? msaaFbo_
                                       : scaled ? scale_->framebuffer()
@@ -999,7 +1032,7 @@ void Renderer::draw(Engine& e, int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel no mesh does
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_[shadowCurrent_]);
     drawLit(frame_.opaque, Pass::Sunny, true, viewProj);
     drawLit(frame_.opaque, Pass::Plain, false, viewProj);
 

@@ -41,10 +41,10 @@ public:
     /// Draws the engine's scene into the bound framebuffer of `width` x `height` pixels: what
     /// prepare() found for this frame, or prepare() first.
     void draw(Engine& e, int width, int height);
-    /// The frame's work that needs no GL (what the scene holds, the copies' vertices, what the
-    /// camera sees), so that it can run while the last picture is still being rasterised. A
-    /// prepared frame is drawn by the next draw() whatever its arguments; the scene must not
-    /// change in between.
+    /// The frame's work that waits for no picture (what the scene holds, the copies' vertices, what
+    /// the camera sees, and the sun's map, drawn into the map the last picture does not read), so
+    /// that it can run while the last picture is still being rasterised. A prepared frame is
+    /// drawn by the next draw() whatever its arguments; the scene must not change in between.
     void prepare(Engine& e, int width, int height);
     /// What the last frame drew.
     const FrameData& lastFrame() const { return frame_; }
@@ -73,7 +73,7 @@ private:
         bool projectUv = false;  ///< a unit mesh under a picture: coordinates from the faces
         bool small = false;      ///< a model's part or a round unit mesh: small triangles, fogged per vertex
         bool made = false;       ///< the GL objects exist
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint vao = 0, vbo = 0;
         GLuint seenIbo = 0;               ///< this frame's triangles the camera can see
         GLuint shadowIbo = 0;             ///< casters inside the sun's box, when the map is drawn
         std::size_t seenCount = 0;        ///< indices in seenIbo
@@ -102,6 +102,8 @@ private:
     /// World-space copies into the batch; with `viewProj`, also the list of triangles in view
     /// (CPU only).
     void collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat4* viewProj);
+    /// The same for glass, with the list of the copies in view.
+    void collectGlass(Mesh& m, const std::vector<MeshInstance>& inst);
     /// What collect() found, into the batch's GL buffers (`solid`: the seen list too).
     void send(Mesh& m, bool solid);
     /// Cut points (where the sun's map ends across a big triangle) a solid batch has room for,
@@ -116,7 +118,10 @@ private:
     void drawLit(const std::vector<MeshBatch>& batches, Pass pass, bool sunny, const Mat4& viewProj);
     void useLit(const GlProgram& p, const Mat4& viewProj);
     bool updateShadows(const Mat4& lightViewProj);
-    void drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still);
+    /// The sun's map casters, into `fbo`: those in the still map (`still`), or the others, with the
+    /// squares they cover added to `drawnAt`.
+    void drawCasters(const Mat4& lightViewProj, GLuint fbo, bool still,
+                     std::vector<std::array<int, 4>>* drawnAt = nullptr);
     std::array<int, 4> texelsAround(const Mat4& lightViewProj, const Vec3& centre, float radius) const;
     void drawSky(const Mat4& viewProj);
     int skyRowsHidden(const Mat4& invViewProj) const;
@@ -135,8 +140,11 @@ private:
     std::unordered_map<const Bitmap*, GLuint> pictures_;
     GLuint quadVao_ = 0, quadVbo_ = 0, billboardVbo_ = 0;
     std::size_t billboardCapacity_ = 0;
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    GLuint stillFbo_ = 0, stillTex_ = 0;  ///< the casters that stood still, under the same sun's view
+    /// Two sun's maps taken in turn: a frame draws into the one the last picture (perhaps still
+    /// being rasterised) does not read, so the copy from the still map waits for nothing.
+    GLuint shadowFbo_[2] = {0, 0}, shadowTex_[2] = {0, 0};
+    int shadowMaps_ = 0, shadowCurrent_ = 0;  ///< how many were made; the one last drawn
+    GLuint stillFbo_ = 0, stillTex_ = 0;      ///< the casters that stood still, under the same sun's view
     bool shadowDrawn_ = false, stillDrawn_ = false, stillTried_ = false;
     GLuint msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
     int msaaW_ = 0, msaaH_ = 0;
@@ -154,7 +162,10 @@ private:
     std::vector<std::vector<Mat4>> shadowCasters_;         ///< last frame's casters, per shape
     std::vector<std::vector<std::uint16_t>> quietFrames_;  ///< frames each has not moved
     std::vector<std::vector<char>> still_;                 ///< which the still map holds
-    std::vector<std::array<int, 4>> moverTexels_;          ///< where the movers were drawn into the sun's map
+    /// Per sun's map: where the movers were drawn into it, and which still map it was copied from.
+    std::array<std::vector<std::array<int, 4>>, 2> moverTexels_;
+    std::array<int, 2> stillCopied_ = {-1, -1};
+    int stillVersion_ = 0;  ///< counts the still map's drawings
 };
 
 }  // namespace eng::render
