@@ -107,7 +107,8 @@ TEST_F(Play, EveryEntryIntoAStuntZoneReplaysItsSequence) {
 }
 
 // A gate's volume is the road and a few metres above it: a car dropped through the gate beside the
-// road (inside the old 16 m wide box) saves nothing, the same drop onto the road saves.
+// road (inside the old 16 m wide box; Duda Dera 2's road is 10 m) saves nothing, the same drop onto
+// the road saves.
 TEST_F(Play, OnlyACarOnTheRoadPassesACheckpoint) {
     struct Case {
         float side;  // m right of the centre line
@@ -115,9 +116,9 @@ TEST_F(Play, OnlyACarOnTheRoadPassesACheckpoint) {
     } cases[] = {{0, true}, {7.5f, false}, {-7.5f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
-        eng::GameObject* car = driveLevel(0, 0);
+        eng::GameObject* car = driveLevel(0, 1);
         ASSERT_NE(car, nullptr);
-        eng::GameObject& gate = obj("Levels/DudaLevel0/Checkpoints/Checkpoint0");
+        eng::GameObject& gate = obj("Levels/DudaLevel1/Checkpoints/Checkpoint0");
         ASSERT_TRUE(gate.activeSelf());
         const eng::Vec3 revive = ui().position->transform().position();
         eng::Transform& g = gate.transform();
