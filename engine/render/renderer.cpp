@@ -651,17 +651,28 @@ void Renderer::collect(Mesh& m, const std::vector<MeshInstance>& inst, const Mat
 
 void Renderer::collectGlass(Mesh& m, const std::vector<MeshInstance>& inst) {
     collect(m, inst, nullptr);
-    // Every face, both sides, in the copies' own order (blending over each other depends on it),
-    // of the copies in view: a ghost car behind the camera is a thousand triangles for nothing.
+    // The copies in view, in their own order (blending over each other depends on it): a ghost car
+    // behind the camera is a thousand triangles for nothing. Of a closed shape only the faces
+    // turned to the camera, as a solid one shows: its far side's inner faces seen through the near
+    // side read as a muddle, not as glass.
     const auto planes = frustumPlanes(viewProj_);
     const std::vector<std::uint32_t>& idx = m.shape.indices;
     const std::size_t nv = m.shape.vertices.size() / 6;
+    const bool closed = m.shape.closed;
     m.seen.clear();
     for (std::size_t c = 0; c < inst.size(); ++c) {
         const Mat4& w = inst[c].world;
         if (outside(planes, Vec3(w[3]), reach(w, m.shape.radius))) continue;
         const auto first = static_cast<std::uint32_t>(c * nv);
-        for (std::uint32_t i : idx) m.seen.push_back(first + i);
+        const BatchVertex* base = &m.verts[c * nv];
+        for (std::size_t i = 0; i < idx.size(); i += 3) {
+            std::uint32_t a = idx[i], b = idx[i + 1], e = idx[i + 2];
+            if (closed) {
+                Vec3 n = glm::cross(base[b].pos - base[a].pos, base[e].pos - base[a].pos);
+                if (glm::dot(n, frame_.cameraPosition - base[a].pos) <= 0) continue;
+            }
+            m.seen.insert(m.seen.end(), {first + a, first + b, first + e});
+        }
     }
     m.sunCount = 0;
     m.seenCount = m.seen.size();
@@ -720,11 +731,11 @@ void Renderer::drawBatches(const std::vector<MeshBatch>& batches, Pass pass, Gro
             glActiveTexture(GL_TEXTURE0);
         }
         // Solid meshes: only what the camera sees, the part in the sun's map or the rest. Glass:
-        // every face of the copies in view, both sides.
+        // the faces of the copies in view that face the camera (closed shapes) or all of them.
         std::size_t from = pass == Pass::Plain ? m.sunCount : 0;
         std::size_t to = pass == Pass::Sunny ? m.sunCount : m.seenCount;
         if (to <= from) continue;
-        if (m.shape.closed && !glass)
+        if (m.shape.closed)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
