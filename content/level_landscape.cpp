@@ -73,6 +73,11 @@ constexpr float kClear = 24;     // m from the driving line to a piece's edge, a
 constexpr float kSpacing = 48;   // m along the line between two places for pieces
 constexpr float kReachOut = 70;  // m a piece may stand further out than it must
 constexpr int kFar = 12;         // pieces on the skyline, far round the track
+// Pieces standing further out than this (m beyond kClear) are kept every other time once a level
+// has kEnough along its line: from the road they are background, and each costs software GL its
+// triangles wherever it is in view. A short level keeps them all, or it would look bare.
+constexpr float kFarOut = 40;
+constexpr int kEnough = 12;
 
 // The same numbers for the same level, every run and on every machine.
 struct Dice {
@@ -171,6 +176,7 @@ void dressLevel(eng::Engine& e, eng::GameObject& root, const LevelData& l) {
 
     // Along the line, on either side, as far out as the piece needs.
     float walked = kSpacing;
+    int placed = 0, farOnes = 0;
     for (std::size_t i = 1; i < l.line.size(); ++i) {
         eng::Vec3 a = l.line[i - 1], b = l.line[i];
         eng::Vec3 along = b - a;
@@ -190,7 +196,10 @@ void dressLevel(eng::Engine& e, eng::GameObject& root, const LevelData& l) {
             at.y = ground;
             const float yaw = dice.between(0, 360);
             if (dice.next() < 0.3f || !clearOfLine(l.line, at, r)) continue;
+            // After every throw of the dice, so the pieces kept are where they always were.
+            if (placed >= kEnough && out - r > kClear + kFarOut && farOnes++ % 2) continue;
             place(e, group, piece, at, size, yaw);
+            ++placed;
         }
     }
 
