@@ -1,5 +1,7 @@
 #include "game/track/cpgetter.h"
 
+#include <algorithm>
+
 #include "engine/physics/collider.h"
 #include "game/play/zire_play_ui.h"
 
@@ -10,11 +12,24 @@ void cpgetter::describe(eng::Describer& d) {
     d.field("cpsound", cpsound);
 }
 
+// Where a revive sets the car down: where it crossed the gate, but at least kEdgeRoom from the road's
+// edges (the gate's volume spans the road): on a narrow beam a car that crossed at the kerb was
+// dropped onto it at every revive and tipped off with no key pressed.
+eng::Vec3 cpgetter::revivePlace(const eng::Vec3& crossed) const {
+    const auto* volume = gameObject().getComponent<eng::BoxCollider>();
+    if (!volume) return crossed;
+    const eng::Transform& t = transform();
+    eng::Vec3 local = glm::inverse(t.rotation()) * (crossed - t.position());
+    const float room = std::max(0.0f, volume->size.x / 2 - kEdgeRoom);
+    local.x = std::clamp(local.x, -room, room);
+    return t.position() + t.rotation() * local;
+}
+
 void cpgetter::onTriggerEnter(eng::Collider& other) {
     eng::GameObject& car = other.gameObject();
     if (car.tag() != "Player") return;
     eng::Transform& revive = ZirePlayUI::instance->position->transform();
-    revive.setPosition(car.transform().position());
+    revive.setPosition(revivePlace(car.transform().position()));
     revive.setEulerAngles(car.transform().eulerAngles());
     engine().log().info("hahah");
     eng::Ref<eng::GameObject> marker = engine().findWithTag("spwan");

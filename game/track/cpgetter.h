@@ -1,7 +1,8 @@
 #pragma once
 // A checkpoint of the track's chain. Passed by the player's vehicle, it moves the revive point and
-// the respawn marker to the vehicle's exact pose (tilt included), shows the point-saved notice and
-// its sound for half a second of real time, shows the next checkpoint and then hides itself.
+// the respawn marker to the vehicle's pose (tilt included; the revive point kept a car's width in
+// from the road's edges), shows the point-saved notice and its sound for half a second of real
+// time, shows the next checkpoint and then hides itself.
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
 
@@ -15,8 +16,13 @@ public:
     ObjRef pointsavedtext;
     ObjRef cpsound;  ///< plays the checkpoint sound while active
 
+    /// m a revive point keeps from either edge of the road (a car is about 2 m wide).
+    static constexpr float kEdgeRoom = 1.6f;
+
     void describe(eng::Describer& d) override;
     void onTriggerEnter(eng::Collider& other) override;
+    /// The revive point for a car that crossed this gate at `crossed`.
+    eng::Vec3 revivePlace(const eng::Vec3& crossed) const;
 
 private:
     eng::Routine closethis();

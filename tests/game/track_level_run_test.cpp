@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/garage/car_prices.h"
 #include "game/keys.h"
+#include "game/track/cpgetter.h"
 #include "play_fixture.h"
 
 namespace {
@@ -128,6 +129,26 @@ TEST_F(Play, OnlyACarOnTheRoadPassesACheckpoint) {
         body->setAngularVelocity({0, 0, 0});
         frames(60);
         EXPECT_EQ(ui().position->transform().position() != revive, c.saves);
+    }
+}
+
+// A car that crosses a gate at the road's edge is revived a car's width in from it, not on the kerb
+// it crossed at; one crossing nearer the middle is revived where it crossed.
+TEST_F(Play, ARevivePointKeepsACarsWidthFromTheRoadsEdge) {
+    for (float side : {0.0f, 2.0f, 4.6f, -4.6f}) {
+        SCOPED_TRACE(side);
+        eng::GameObject* car = driveLevel(0, 1);  // a 10 m road
+        ASSERT_NE(car, nullptr);
+        eng::GameObject& gate = obj("Levels/DudaLevel1/Checkpoints/Checkpoint0");
+        eng::Transform& g = gate.transform();
+        auto* body = car->getComponent<eng::Rigidbody>();
+        body->teleport(g.position() + g.right() * side + eng::Vec3(0, 1, 0), g.rotation());
+        body->setVelocity({0, -2, 0});
+        body->setAngularVelocity({0, 0, 0});
+        frames(30);
+        const eng::Vec3 at = ui().position->transform().position() - g.position();
+        const float expected = std::clamp(side, -(5 - cpgetter::kEdgeRoom), 5 - cpgetter::kEdgeRoom);
+        EXPECT_NEAR(glm::dot(at, g.right()), expected, 0.2f);
     }
 }
 
