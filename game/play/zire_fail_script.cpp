@@ -187,6 +187,12 @@ eng::Routine ZireFailScript::levelFail(double wait) {
     auto& s = engine().settings();
     if (auto id = hooks::levelId(s.getInt(keys::mode), s.getInt(keys::level_number)))
         hooks::levelStarted(hooks::kLevelFail, *id);
+    // A tap meant for the offer's WATCH VIDEO as its count ran out landed on HOME, which opened in
+    // the same place, and ended the run: the failure panel's buttons wake a moment after it shows.
+    for (auto* b : FailPanel->getComponentsInChildren<eng::Button>(true)) b->interactable = false;
+    co_await eng::WaitRealSeconds{kFailTapGuard};
+    if (FailPanel)
+        for (auto* b : FailPanel->getComponentsInChildren<eng::Button>(true)) b->interactable = true;
 }
 
 void ZireFailScript::revivefunctionality(int i) {
