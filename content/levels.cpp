@@ -13,11 +13,13 @@ namespace content {
 
 namespace {
 
-constexpr float kOverlap = 0.3f;    // m each box reaches into the next, so joints carry no seam
-constexpr float kCurveStepDeg = 5;  // one box per this many degrees of a curve
-constexpr float kRailWidth = 0.5f;  // m, a bend's barrier, standing on the road's edge
-constexpr float kLineStep = 8;      // m between driving-line points on straight stretches
-constexpr int kMaxIndex = 15;       // the Duda Dera layout serves up to index 15
+constexpr float kOverlap = 0.3f;      // m each box reaches into the next, so joints carry no seam
+constexpr float kCurveStepDeg = 5;    // one box per this many degrees of a curve
+constexpr float kRailWidth = 0.5f;    // m, a bend's barrier, standing on the road's edge
+constexpr float kRailLeadIn = 6;      // m a barrier's start bends out over, away from the road
+constexpr float kRailLeadOut = 0.4f;  // m beyond the road's edge the lead-in begins
+constexpr float kLineStep = 8;        // m between driving-line points on straight stretches
+constexpr int kMaxIndex = 15;         // the Duda Dera layout serves up to index 15
 
 // Upper bounds of a level, far above any level of ours, so that a hostile or mistaken file is refused
 // at once instead of taking the memory or the time of the game (docs/levels.md lists them).
@@ -114,6 +116,8 @@ public:
         moveTo(end, std::hypot(run, newHeight - pos_.y), yaw_, false);
     }
     void turn(float deg) { yaw_ += deg; }
+    /// Whether the piece laid last stood barriers on its edges (the next one's run on from them).
+    bool railed = false;
 
     eng::Vec3 pos() const { return pos_; }
     float yaw() const { return yaw_; }
@@ -166,6 +170,37 @@ struct SpeedCap {
     float speed;         // m/s
 };
 
+// A low barrier on both edges of a box of road, standing on its top, inside the road.
+void railBlock(LevelData& out, const TrackBlock& road, float width, float thick, float height) {
+    for (float side : {-1.0f, 1.0f}) {
+        TrackBlock r = road;
+        r.kind = "rail";
+        r.size = {kRailWidth, height, road.size.z};
+        r.position += road.rotation * eng::Vec3(side * (width - kRailWidth) / 2, (thick + height) / 2, 0);
+        out.rails.push_back(r);
+    }
+}
+
+// Where barriers begin, each bends out past the road's edge over the last metres before: a car
+// coming in wide meets a slanted face that turns it in, not a blunt end it climbs and sticks on.
+// Barriers that run on from the piece before need none.
+void railLeadIn(LevelData& out, const Turtle& t, float pitch, float width, float height) {
+    if (t.railed) return;
+    const eng::Quat frame = yawQuat(t.yaw()) * eng::angleAxis(-pitch * eng::kRad2Deg, eng::kRight);
+    for (float side : {-1.0f, 1.0f}) {
+        const eng::Vec3 end(side * (width - kRailWidth) / 2, height / 2, 0);
+        const eng::Vec3 begin(side * (width + kRailWidth) / 2 + side * kRailLeadOut, height / 2,
+                              -kRailLeadIn);
+        const eng::Vec3 d = end - begin;
+        TrackBlock r;
+        r.kind = "rail";
+        r.rotation = frame * yawQuat(std::atan2(d.x, d.z) * eng::kRad2Deg);
+        r.position = t.pos() + frame * ((begin + end) * 0.5f);
+        r.size = {kRailWidth, height, glm::length(d) + kRailWidth};
+        out.rails.push_back(r);
+    }
+}
+
 void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& caps) {
     std::string kind = p.text("kind");
     auto k = kPieces.find(kind);
@@ -185,6 +220,8 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
         // scrapes along it instead of falling.
         float rails = p.number("rails", 0, 0, 3);
         std::size_t first = t.samples().size();
+        if (rails > 0)
+            railLeadIn(out, t, std::atan2(rise, std::fabs(angle) * eng::kDeg2Rad * radius), width, rails);
         int n = std::max(1, static_cast<int>(std::ceil(std::fabs(angle) / kCurveStepDeg)));
         float step = angle / n;
         float chord = 2 * radius * std::sin(std::fabs(step) / 2 * eng::kDeg2Rad);
@@ -197,21 +234,12 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
             float in = std::min({1.0f, (fi + 0.5f) / ease, (static_cast<float>(n) - fi - 0.5f) / ease});
             float roll = -bank * in * (angle > 0 ? 1.0f : -1.0f);
             t.slab(out, kind, chord, rise / n, width, thick, color, extra, heading, roll);
-            if (rails > 0) {
-                const TrackBlock& road = out.blocks.back();
-                for (float side : {-1.0f, 1.0f}) {
-                    TrackBlock r = road;
-                    r.kind = "rail";
-                    r.size = {kRailWidth, rails, road.size.z};
-                    r.position +=
-                        road.rotation * eng::Vec3(side * (width - kRailWidth) / 2, (thick + rails) / 2, 0);
-                    out.rails.push_back(r);
-                }
-            }
+            if (rails > 0) railBlock(out, out.blocks.back(), width, thick, rails);
             t.turn(step);
         }
         if (float cap = narrowCap(width))
             for (std::size_t i = first; i < t.samples().size(); ++i) caps.push_back({i, cap});
+        t.railed = rails > 0;
         return;
     }
     if (kind == "jump") {
@@ -226,12 +254,17 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
         float v = takeoffSpeed(std::atan2(rise, kicker), reach, rise - landing);
         if (v > 0) caps.push_back({t.samples().size() - 1, v});
         t.gap(gap, base + landing);
+        t.railed = false;
         return;
     }
     float length = p.number("length", {}, 1, 2000);
     float rise = kind == "ramp" ? p.number("rise", {}, -500, 500) : p.number("rise", 0, -500, 500);
+    float rails = p.number("rails", 0, 0, 3);
     std::size_t first = t.samples().size();
+    if (rails > 0) railLeadIn(out, t, std::atan2(rise, length), width, rails);
     t.slab(out, kind, length, rise, width, thick, color);
+    if (rails > 0) railBlock(out, out.blocks.back(), width, thick, rails);
+    t.railed = rails > 0;
     if (float cap = narrowCap(width))
         for (std::size_t i = first - 1; i < t.samples().size(); ++i) caps.push_back({i, cap});
 }

@@ -1,6 +1,7 @@
 #include "game/track/cpgetter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/collider.h"
 #include "game/play/zire_play_ui.h"
@@ -25,12 +26,24 @@ eng::Vec3 cpgetter::revivePlace(const eng::Vec3& crossed) const {
     return t.position() + t.rotation() * local;
 }
 
+// The car's pose as it crossed, tilt included; one that crossed further askew than kMaxSkew (at a
+// gate at a bend's end) is turned about the vertical to the way the track runs through the gate (the
+// gate faces along it): it was set down pointing off the road at every revive.
+eng::Quat cpgetter::reviveRotation(const eng::Quat& crossed) const {
+    eng::Vec3 road = transform().forward(), car = crossed * eng::kForward;
+    road.y = car.y = 0;
+    if (glm::length(road) < 1e-3f || glm::length(car) < 1e-3f) return crossed;
+    float turn = std::remainder(std::atan2(road.x, road.z) - std::atan2(car.x, car.z), 2 * 3.14159265f);
+    if (std::abs(turn) <= kMaxSkew * eng::kDeg2Rad) return crossed;
+    return eng::angleAxis(turn * eng::kRad2Deg, eng::kUp) * crossed;
+}
+
 void cpgetter::onTriggerEnter(eng::Collider& other) {
     eng::GameObject& car = other.gameObject();
     if (car.tag() != "Player") return;
     eng::Transform& revive = ZirePlayUI::instance->position->transform();
     revive.setPosition(revivePlace(car.transform().position()));
-    revive.setEulerAngles(car.transform().eulerAngles());
+    revive.setRotation(reviveRotation(car.transform().rotation()));
     engine().log().info("hahah");
     eng::Ref<eng::GameObject> marker = engine().findWithTag("spwan");
     marker.setName("spwan");

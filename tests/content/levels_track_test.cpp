@@ -80,28 +80,46 @@ TEST(LevelTrack, DropOffNeedsBothTriggers) {
     EXPECT_NEAR(l.heliStart.position.y, l.spawn.position.y + 8, 1e-3f);
 }
 
-// A bend's rails stand on both edges of every slice of it, on the road's top, and nowhere else.
-TEST(LevelTrack, RailsStandOnBothEdgesOfTheirBend) {
+// Rails stand on both edges of every slice of a railed piece, on the road's top, and nowhere else;
+// where they begin each bends out past the road's edge, so a car coming in wide is turned in by a
+// slanted face instead of meeting a blunt end. Rails that run on from the piece before need none.
+TEST(LevelTrack, RailsStandOnBothEdgesOfTheirPieceAndBeginBentOut) {
     auto level = nlohmann::json::parse(R"({"format": 1, "mode": 0, "index": 0,
         "start": {"position": [0, 10, 0]}, "pieces": [{"kind": "straight", "length": 20},
         {"kind": "curve", "radius": 40, "angle": 90, "width": 12, "rails": 0.8, "bank": 10},
+        {"kind": "straight", "length": 30, "width": 12, "rails": 0.8},
         {"kind": "curve", "radius": 40, "angle": -90}]})");
     LevelData l = content::parseLevel(level);
-    std::vector<const content::TrackBlock*> bend;
+    std::vector<const content::TrackBlock*> railed;
     for (const auto& b : l.blocks)
-        if (b.kind == "curve" && b.size.x == 12) bend.push_back(&b);
-    ASSERT_EQ(bend.size(), 18u);
-    ASSERT_EQ(l.rails.size(), 2 * bend.size());
-    for (std::size_t i = 0; i < l.rails.size(); ++i) {
+        if (b.size.x == 12) railed.push_back(&b);
+    ASSERT_EQ(railed.size(), 19u) << "18 slices of the bend and the straight after it";
+    ASSERT_EQ(l.rails.size(), 2 + 2 * railed.size()) << "one lead-in each side, before the bend only";
+    for (std::size_t i = 2; i < l.rails.size(); ++i) {
         const content::TrackBlock& r = l.rails[i];
-        const content::TrackBlock& road = *bend[i / 2];
+        const content::TrackBlock& road = *railed[(i - 2) / 2];
         SCOPED_TRACE(i);
         const eng::Vec3 local = glm::inverse(road.rotation) * (r.position - road.position);
-        EXPECT_NEAR(std::abs(local.x), 6 - 0.25f, 1e-3f) << "on the edge, inside the road";
-        EXPECT_NEAR(local.x, i % 2 == 0 ? -5.75f : 5.75f, 1e-3f) << "one each side";
+        EXPECT_NEAR(local.x, i % 2 == 0 ? -5.75f : 5.75f, 1e-3f)
+            << "on the edge, inside the road, one each side";
         EXPECT_NEAR(local.y, (1 + 0.8f) / 2, 1e-3f) << "standing on the road's top";
         EXPECT_NEAR(r.size.y, 0.8f, 1e-6f);
         EXPECT_NEAR(r.size.z, road.size.z, 1e-6f);
+    }
+    // The lead-ins lie over the last 6 m of the straight before the bend (its end at z = 20), their
+    // far ends clear of the road's 6 m half-width, their near ends flush with the bend's first rails.
+    for (int k = 0; k < 2; ++k) {
+        const content::TrackBlock& r = l.rails[k];
+        SCOPED_TRACE(k);
+        const float side = k == 0 ? -1.0f : 1.0f;
+        const eng::Vec3 along = r.rotation * eng::kForward * (r.size.z / 2);
+        const eng::Vec3 across = r.rotation * eng::kRight * (r.size.x / 2);
+        const eng::Vec3 back = r.position - along, front = r.position + along;
+        EXPECT_NEAR(back.z, 14, 0.3f);
+        EXPECT_GT(side * (back - side * across).x, 6.2f) << "its start, inner face included, off the road";
+        EXPECT_NEAR(front.z, 20, 0.3f);
+        EXPECT_NEAR(side * front.x, 5.75f, 0.3f) << "it ends where the bend's rail begins";
+        EXPECT_NEAR(r.position.y, 10 + 0.4f, 1e-3f);
     }
 }
 

@@ -548,10 +548,15 @@ TEST_F(Fail, AHurdleDrivenIntoCostsHealthOnce) {
     put(h.transform().position() - h.transform().forward() * 25.0f + eng::Vec3(0, 0.4f, 0));
     frames(30);
     e.input().overrideAxis("Vertical", 1.0f);
-    e.advance(7);
+    // Pushed past it, wherever the bounce then takes the car (a blow at the kerb can tip it off).
+    float furthest = -1e9f;
+    for (int k = 0; k < 14; ++k) {
+        e.advance(0.5);
+        furthest = std::max(furthest, glm::dot(car->transform().position() - h.transform().position(),
+                                               h.transform().forward()));
+    }
     e.input().overrideAxis("Vertical", std::nullopt);
-    EXPECT_GT(glm::dot(car->transform().position() - h.transform().position(), h.transform().forward()),
-              -5.0f);
+    EXPECT_GT(furthest, 0);
     EXPECT_FLOAT_EQ(pc().carhealth->value(), 20);
     EXPECT_EQ(h.tag(), "Untagged");
     // The one hit threw one shower of sparks (headless: asked for, never drawn).

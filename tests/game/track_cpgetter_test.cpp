@@ -37,7 +37,7 @@ struct Checkpoints : Track {
 };
 
 TEST_F(Checkpoints, PassAtATiltSavesThatExactPose) {
-    const eng::Vec3 tilt{12, 35, 8};
+    const eng::Vec3 tilt{12, 9, 8};
     car->transform().setEulerAngles(tilt);
     drive({0.5f, 1.3f, -3}, {0, 0, 20});
     eng::Vec3 at{};
@@ -59,6 +59,19 @@ TEST_F(Checkpoints, PassAtATiltSavesThatExactPose) {
     EXPECT_EQ(marker->transform().position(), passed);
     EXPECT_TRUE(sound->activeSelf());
     EXPECT_TRUE(second->activeSelf());
+}
+
+// Crossed far askew, the revive point is turned to the way the gate faces, tilt kept; the respawn
+// marker keeps the exact pose.
+TEST_F(Checkpoints, PassFarAskewSavesThePoseTurnedAlongTheTrack) {
+    const eng::Vec3 tilt{12, 35, 8};
+    car->transform().setEulerAngles(tilt);
+    drive({0.5f, 1.3f, -3}, {0, 0, 20});
+    for (int n = 0; !notice->activeSelf() && n < 30; ++n) steps(1);
+    ASSERT_TRUE(notice->activeSelf());
+    const eng::Quat want = eng::angleAxis(-35, eng::kUp) * eng::quatFromEuler(tilt);
+    EXPECT_NEAR(std::abs(glm::dot(revive->transform().rotation(), want)), 1, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(marker->transform().rotation(), eng::quatFromEuler(tilt))), 1, 1e-5f);
 }
 
 // The notice goes after half a second of real time whatever the time scale; the checkpoint with it.

@@ -133,22 +133,36 @@ TEST_F(Play, OnlyACarOnTheRoadPassesACheckpoint) {
 }
 
 // A car that crosses a gate at the road's edge is revived a car's width in from it, not on the kerb
-// it crossed at; one crossing nearer the middle is revived where it crossed.
-TEST_F(Play, ARevivePointKeepsACarsWidthFromTheRoadsEdge) {
-    for (float side : {0.0f, 2.0f, 4.6f, -4.6f}) {
-        SCOPED_TRACE(side);
+// it crossed at; one crossing nearer the middle is revived where it crossed. One that crossed far
+// askew is revived heading along the track, its tilt kept; a little askew keeps its heading.
+TEST_F(Play, ARevivePointKeepsACarsWidthFromTheRoadsEdgeAndFacesAlongTheTrack) {
+    struct Case {
+        float side;  // m right of the centre line
+        float yaw;   // degrees the car crossed askew, to the right
+    } cases[] = {{0, 0}, {2, 30}, {4.6f, -40}, {-4.6f, 15}, {1, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
         eng::GameObject* car = driveLevel(0, 1);  // a 10 m road
         ASSERT_NE(car, nullptr);
         eng::GameObject& gate = obj("Levels/DudaLevel1/Checkpoints/Checkpoint0");
         eng::Transform& g = gate.transform();
         auto* body = car->getComponent<eng::Rigidbody>();
-        body->teleport(g.position() + g.right() * side + eng::Vec3(0, 1, 0), g.rotation());
+        const eng::Quat askew =
+            eng::angleAxis(c.yaw, eng::kUp) * g.rotation() * eng::angleAxis(5, eng::kForward);
+        body->teleport(g.position() + g.right() * c.side + eng::Vec3(0, 1, 0), askew);
         body->setVelocity({0, -2, 0});
         body->setAngularVelocity({0, 0, 0});
         frames(30);
-        const eng::Vec3 at = ui().position->transform().position() - g.position();
-        const float expected = std::clamp(side, -(5 - cpgetter::kEdgeRoom), 5 - cpgetter::kEdgeRoom);
+        const eng::Transform& point = ui().position->transform();
+        const eng::Vec3 at = point.position() - g.position();
+        const float expected = std::clamp(c.side, -(5 - cpgetter::kEdgeRoom), 5 - cpgetter::kEdgeRoom);
         EXPECT_NEAR(glm::dot(at, g.right()), expected, 0.2f);
+        eng::Vec3 ahead = point.forward();
+        ahead.y = 0;
+        const float off = std::acos(std::min(1.0f, glm::dot(glm::normalize(ahead), g.forward())));
+        EXPECT_NEAR(off * eng::kRad2Deg, std::abs(c.yaw) > cpgetter::kMaxSkew ? 0 : std::abs(c.yaw), 1.5f)
+            << "far askew is turned along the track, a little askew kept";
+        EXPECT_GT(std::abs(glm::dot(point.right(), eng::kUp)), 0.05f) << "the roll it crossed with is kept";
     }
 }
 
