@@ -55,6 +55,19 @@ TEST_F(Levels, NoStuntOrCameraStripLiesInABendJustBeforeOneOrWhereTheCarLeavesOn
     }
 }
 
+// A revive sets the car down at rest at the last gate it passed: in a bend, or just where one ends,
+// a car driven off straight from there runs onto the outer edge before it is up to speed.
+TEST_F(Levels, NoCheckpointStandsInABendOrWhereTheCarLeavesOne) {
+    constexpr float kBefore = 2, kAfter = 5;  // m: the gate's depth and a car's length
+    for (const LevelData& l : levels) {
+        SCOPED_TRACE(l.file.filename().string());
+        for (const auto& c : l.checkpoints)
+            for (const PieceSpan& p : l.pieces)
+                EXPECT_FALSE(p.kind == "curve" && c.at > p.from - kBefore && c.at < p.to + kAfter)
+                    << "checkpoint at " << c.at << " m, the bend from " << p.from << " to " << p.to << " m";
+    }
+}
+
 // Horizontal distance past the lip where a thrown point, leaving at `v` m/s and `angle` rad, comes
 // down on the landing piece `gap` m on (its surface `drop` m below the lip at its start, sloping by
 // `slope`); a negative result when it comes down short, into the gap.
