@@ -56,15 +56,21 @@ TEST_F(Levels, NoStuntOrCameraStripLiesInABendJustBeforeOneOrWhereTheCarLeavesOn
 }
 
 // A revive sets the car down at rest at the last gate it passed: in a bend, or just where one ends,
-// a car driven off straight from there runs onto the outer edge before it is up to speed.
-TEST_F(Levels, NoCheckpointStandsInABendOrWhereTheCarLeavesOne) {
+// a car driven off straight from there runs onto the outer edge before it is up to speed; on a
+// stunt or camera strip, the dropped car lands in the strip and the camera leaves it at once.
+TEST_F(Levels, NoCheckpointStandsInABendWhereTheCarLeavesOneOrOnAStrip) {
     constexpr float kBefore = 2, kAfter = 5;  // m: the gate's depth and a car's length
+    constexpr float kStripRoom = 10;          // m from a strip's edge: the drop bounces
     for (const LevelData& l : levels) {
         SCOPED_TRACE(l.file.filename().string());
-        for (const auto& c : l.checkpoints)
+        for (const auto& c : l.checkpoints) {
             for (const PieceSpan& p : l.pieces)
                 EXPECT_FALSE(p.kind == "curve" && c.at > p.from - kBefore && c.at < p.to + kAfter)
                     << "checkpoint at " << c.at << " m, the bend from " << p.from << " to " << p.to << " m";
+            for (const auto& z : l.zones)
+                EXPECT_FALSE(kStrips.count(z.tag) && std::abs(z.at - c.at) < z.size.z / 2 + kStripRoom)
+                    << "checkpoint at " << c.at << " m, " << z.tag << " at " << z.at << " m";
+        }
     }
 }
 
