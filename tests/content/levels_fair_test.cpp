@@ -239,4 +239,25 @@ TEST_F(Levels, NoSceneryStandsOnTheRoadOrOverIt) {
     }
 }
 
+// A coin laid along the track lies over the road (or over a jump's gap, on the flight): one beside
+// it can only be taken by falling.
+TEST_F(Levels, EveryCoinAlongTheTrackLiesOverTheRoad) {
+    for (const LevelData& l : levels) {
+        SCOPED_TRACE(l.file.filename().string());
+        for (const content::Placement& c : l.coins) {
+            if (c.at < 0) continue;
+            const bool inGap = std::any_of(l.pieces.begin(), l.pieces.end(), [&](const PieceSpan& p) {
+                return p.kind == "jump" && c.at > p.lipAt - 1 && c.at < p.to + 1;
+            });
+            const bool overRoad =
+                std::any_of(l.blocks.begin(), l.blocks.end(), [&](const content::TrackBlock& b) {
+                    const eng::Vec3 local = glm::inverse(b.rotation) * (c.position - b.position);
+                    return std::abs(local.x) <= b.size.x / 2 && std::abs(local.z) <= b.size.z / 2;
+                });
+            EXPECT_TRUE(inGap || overRoad)
+                << "coin at " << c.at << " m, (" << c.position.x << ", " << c.position.z << ")";
+        }
+    }
+}
+
 }  // namespace
