@@ -1,6 +1,7 @@
 #include "content/level_landscape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -216,6 +217,69 @@ void dressLevel(eng::Engine& e, eng::GameObject& root, const LevelData& l) {
         if (!clearOfLine(l.line, at, 0.5f * std::hypot(size.x, size.z))) continue;
         place(e, group, piece, at, size, dice.between(0, 360));
     }
+}
+
+namespace {
+
+// Whether a box's footprint (centre, yaw, full size), grown by `clear` m all round, meets a road box's.
+bool footprintsMeet(eng::Vec3 centre, float yaw, eng::Vec3 size, const TrackBlock& road, float clear) {
+    // Corners of each footprint, tested against the other's edges' normals (two boxes in a plane).
+    auto corners = [](eng::Vec3 c, eng::Vec3 right, eng::Vec3 ahead, float w, float l) {
+        std::array<eng::Vec3, 4> out;
+        int k = 0;
+        for (float a : {-0.5f, 0.5f})
+            for (float b : {-0.5f, 0.5f}) out[k++] = c + right * (a * w) + ahead * (b * l);
+        return out;
+    };
+    const float r = yaw * eng::kDeg2Rad;
+    const eng::Vec3 mRight{std::cos(r), 0, -std::sin(r)}, mAhead{std::sin(r), 0, std::cos(r)};
+    eng::Vec3 rRight = road.rotation * eng::Vec3(1, 0, 0), rAhead = road.rotation * eng::Vec3(0, 0, 1);
+    rRight.y = 0;
+    rAhead.y = 0;
+    const float rw = road.size.x * glm::length(rRight), rl = road.size.z * glm::length(rAhead);
+    rRight = glm::normalize(rRight);
+    rAhead = glm::normalize(rAhead);
+    const eng::Vec3 roadAt{road.position.x, 0, road.position.z}, at{centre.x, 0, centre.z};
+    const auto a = corners(at, mRight, mAhead, size.x + 2 * clear, size.z + 2 * clear);
+    const auto b = corners(roadAt, rRight, rAhead, rw, rl);
+    for (const eng::Vec3& axis : {mRight, mAhead, rRight, rAhead}) {
+        float aLo = 1e30f, aHi = -1e30f, bLo = 1e30f, bHi = -1e30f;
+        for (const eng::Vec3& p : a)
+            aLo = std::min(aLo, glm::dot(p, axis)), aHi = std::max(aHi, glm::dot(p, axis));
+        for (const eng::Vec3& p : b)
+            bLo = std::min(bLo, glm::dot(p, axis)), bHi = std::max(bHi, glm::dot(p, axis));
+        if (aHi < bLo || bHi < aLo) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<BaseMesa> baseMesas(const std::vector<LevelData>& levels) {
+    constexpr float kRing = 420, kRingZ = 200;  // m, the ring's radius and its centre's z
+    constexpr float kClearOfRoad = 10;          // m from the road's edge to the foot, at least
+    constexpr float kStep = 20;                 // m moved out at a time
+    std::vector<BaseMesa> out;
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * 30 * eng::kDeg2Rad,
+                    h = 30.0f + static_cast<float>((i * 37) % 50);
+        BaseMesa m{i % 2 ? "mesa_b" : "mesa_a", {}, static_cast<float>(i * 71 % 360), {90, h, 80}};
+        for (float reach = kRing;; reach += kStep) {
+            m.position = {std::sin(a) * reach, h / 2, std::cos(a) * reach + kRingZ};
+            bool meets = false;
+            for (const LevelData& l : levels) {
+                if (l.mode != 0) continue;
+                for (const TrackBlock& b : l.blocks)
+                    meets = meets || footprintsMeet(m.position, m.yaw, m.size, b, kClearOfRoad);
+                for (const TrackBlock& b : l.rails)
+                    meets = meets || footprintsMeet(m.position, m.yaw, m.size, b, kClearOfRoad);
+            }
+            // Far enough out, a mesa is only skyline: the road cannot reach it there.
+            if (!meets || reach > 4 * kRing) break;
+        }
+        out.push_back(m);
+    }
+    return out;
 }
 
 }  // namespace content

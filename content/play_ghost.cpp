@@ -67,7 +67,7 @@ void buildGhost(eng::Engine& e, ZirePlayUI& u, RunTape& tape) {
 
     // The split, under the run's bar, the health bar and the checkpoint's notice.
     eng::GameObject& controls = *u.carControlsPanel;
-    auto& split = ui::text(e, controls, "GhostSplit", "", ui::top({0, 205}, {260, 60}), 44);
+    auto& split = ui::text(e, controls, "GhostSplit", "", ui::top({0, 205}, {520, 60}), 36);
     split.outline = {0, 0, 0, 1};  // drawn over the 3D view: read on its outline
     split.gameObject().setActive(false);
     ghost.split = split;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "content/car_models.h"
+#include "content/level_landscape.h"
 #include "content/levels.h"
 #include "content/play_failure.h"
 #include "content/play_parts.h"
@@ -35,14 +36,15 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
     g.color = {0.76f, 0.66f, 0.45f, 1};
     g.texture = "sand";
     g.textureScale = 24;
-    for (int i = 0; i < 12; ++i) {
-        auto& mesa = e.create("Mesa" + std::to_string(i), &base);
-        float a = static_cast<float>(i) * 30 * eng::kDeg2Rad, h = 30.0f + static_cast<float>((i * 37) % 50);
-        mesa.transform().setLocalPosition({std::sin(a) * 420, h / 2, std::cos(a) * 420 + 200});
-        mesa.transform().setLocalEulerAngles({0, static_cast<float>(i * 71 % 360), 0});
-        mesa.transform().setLocalScale({90, h, 80});
+    const auto levels = keptLevels(levelsDir(), e.log());
+    int i = 0;
+    for (const BaseMesa& m : baseMesas(*levels)) {
+        auto& mesa = e.create("Mesa" + std::to_string(i++), &base);
+        mesa.transform().setLocalPosition(m.position);
+        mesa.transform().setLocalEulerAngles({0, m.yaw, 0});
+        mesa.transform().setLocalScale(m.size);
         auto& r = mesa.addComponent<eng::MeshRenderer>();
-        r.model = i % 2 ? "mesa_b" : "mesa_a";
+        r.model = m.model;
         r.color = {1, 1, 1, 1};
     }
     ui.bbase = base;
@@ -76,7 +78,6 @@ float buildLevels(eng::Engine& e, ZirePlayUI& ui) {
     // other track objects are left empty (thousands of objects fewer to make, wire and drop).
     const int mode = e.hasSettings() ? e.settings().getInt(keys::mode) : 0;
     const int number = e.hasSettings() ? e.settings().getInt(keys::level_number) : 0;
-    const auto levels = keptLevels(levelsDir(), e.log());
     for (const LevelData& l : *levels) {
         auto& list = *lists[l.mode];
         // An index with no usable file stays an empty entry, which lays out nothing.

@@ -21,9 +21,10 @@ void GhostCar::describe(eng::Describer& d) {
 
 std::string GhostCar::splitText(double seconds) {
     char b[32];
-    // A split that rounds to nothing reads as even, never as "-0.0".
+    // A split that rounds to nothing reads as even, never as "-0.0"; it says what it is measured
+    // against, or a bare "+14.5 s" under the gate's notice reads as a bonus.
     double tenth = std::round(seconds * 10) / 10;
-    std::snprintf(b, sizeof b, "%s%.1f s", tenth > 0 ? "+" : tenth < 0 ? "-" : "", std::fabs(tenth));
+    std::snprintf(b, sizeof b, "%s%.1f s VS GHOST", tenth > 0 ? "+" : tenth < 0 ? "-" : "", std::fabs(tenth));
     return b;
 }
 

@@ -1,15 +1,18 @@
 // Every shipped level is fair to a driver who holds the throttle down: no stunt or camera strip in a
 // bend or just before one, and every jump lands on its landing piece whether it is taken at the
 // most the car can have there (top speed, nitro, downhill) or at the least a new player at full
-// throttle has (from rest at the last point a revive starts from). Reasoned from the pieces.
+// throttle has (from rest at the last point a revive starts from). Reasoned from the pieces. And no
+// scenery stands on the road or over it, where the camera would pass through it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <sstream>
 
 #include "content/car_models.h"
+#include "content/level_landscape.h"
 #include "content/levels.h"
 #include "engine/core/engine.h"
 #include "game/track/nos.h"
@@ -51,6 +54,25 @@ TEST_F(Levels, NoStuntOrCameraStripLiesInABendJustBeforeOneOrWhereTheCarLeavesOn
                 EXPECT_FALSE(to > p.from - kBendClear && from < p.to + settle)
                     << z.tag << " at " << z.at << " m, the bend from " << p.from << " to " << p.to << " m";
             }
+        }
+    }
+}
+
+// A revive sets the car down at rest at the last gate it passed: in a bend, or just where one ends,
+// a car driven off straight from there runs onto the outer edge before it is up to speed; on a
+// stunt or camera strip, the dropped car lands in the strip and the camera leaves it at once.
+TEST_F(Levels, NoCheckpointStandsInABendWhereTheCarLeavesOneOrOnAStrip) {
+    constexpr float kBefore = 2, kAfter = 5;  // m: the gate's depth and a car's length
+    constexpr float kStripRoom = 10;          // m from a strip's edge: the drop bounces
+    for (const LevelData& l : levels) {
+        SCOPED_TRACE(l.file.filename().string());
+        for (const auto& c : l.checkpoints) {
+            for (const PieceSpan& p : l.pieces)
+                EXPECT_FALSE(p.kind == "curve" && c.at > p.from - kBefore && c.at < p.to + kAfter)
+                    << "checkpoint at " << c.at << " m, the bend from " << p.from << " to " << p.to << " m";
+            for (const auto& z : l.zones)
+                EXPECT_FALSE(kStrips.count(z.tag) && std::abs(z.at - c.at) < z.size.z / 2 + kStripRoom)
+                    << "checkpoint at " << c.at << " m, " << z.tag << " at " << z.at << " m";
         }
     }
 }
@@ -153,6 +175,87 @@ TEST_F(Levels, EveryJumpLandsOnItsLandingPieceAtFullThrottleWithAndWithoutNitro)
                     << " m";
             }
             ++jump;
+        }
+    }
+}
+
+// Whether two boxes (centre, rotation, full size) overlap by more than `slack` m: no separating axis
+// among their faces' normals and the cross products of their edges.
+bool boxesOverlap(eng::Vec3 pa, eng::Quat ra, eng::Vec3 sa, eng::Vec3 pb, eng::Quat rb, eng::Vec3 sb,
+                  float slack) {
+    const std::array<eng::Vec3, 3> a = {ra * eng::Vec3(1, 0, 0), ra * eng::Vec3(0, 1, 0),
+                                        ra * eng::Vec3(0, 0, 1)};
+    const std::array<eng::Vec3, 3> b = {rb * eng::Vec3(1, 0, 0), rb * eng::Vec3(0, 1, 0),
+                                        rb * eng::Vec3(0, 0, 1)};
+    std::vector<eng::Vec3> axes(a.begin(), a.end());
+    axes.insert(axes.end(), b.begin(), b.end());
+    for (const eng::Vec3& u : a)
+        for (const eng::Vec3& v : b)
+            if (glm::length(glm::cross(u, v)) > 1e-4f) axes.push_back(glm::normalize(glm::cross(u, v)));
+    const eng::Vec3 d = pb - pa;
+    for (const eng::Vec3& axis : axes) {
+        float reach = 0;
+        for (int i = 0; i < 3; ++i)
+            reach += std::abs(glm::dot(a[i], axis)) * sa[i] / 2 + std::abs(glm::dot(b[i], axis)) * sb[i] / 2;
+        if (std::abs(glm::dot(d, axis)) >= reach - slack) return false;
+    }
+    return true;
+}
+
+TEST_F(Levels, NoSceneryStandsOnTheRoadOrOverIt) {
+    // The space a car drives through: over every road box, from its top to this high.
+    constexpr float kHeadroom = 4;
+    ASSERT_EQ(levels.size(), 30u);
+    std::vector<content::Placement> base;
+    for (const content::BaseMesa& m : content::baseMesas(levels)) {
+        content::Placement p;
+        p.kind = "base " + m.model;
+        p.position = m.position;
+        p.rotation = eng::Quat(eng::Vec3(0, m.yaw * eng::kDeg2Rad, 0));
+        // The base rises and sinks per level: at any height.
+        p.size = {m.size.x, 1e5f, m.size.z};
+        base.push_back(p);
+    }
+    for (const LevelData& l : levels) {
+        SCOPED_TRACE(l.file.filename().string());
+        std::vector<content::Placement> scenery = l.props;
+        if (l.mode == 0) scenery.insert(scenery.end(), base.begin(), base.end());
+        for (const content::Placement& p : scenery) {
+            // The start arch is a gate the road runs under; a solid prop placed on the track is a
+            // hazard meant to be met there.
+            if (p.kind == "arch" || (p.solid && p.at >= 0)) continue;
+            for (const content::TrackBlock& b : l.blocks) {
+                const eng::Vec3 up = b.rotation * eng::Vec3(0, 1, 0);
+                const eng::Vec3 centre = b.position + up * (b.size.y / 2 + kHeadroom / 2);
+                if (boxesOverlap(centre, b.rotation, {b.size.x, kHeadroom, b.size.z}, p.position, p.rotation,
+                                 p.size, 0.05f)) {
+                    ADD_FAILURE() << p.kind << " at (" << p.position.x << ", " << p.position.y << ", "
+                                  << p.position.z << ") stands in the way over the " << b.kind << " at ("
+                                  << b.position.x << ", " << b.position.y << ", " << b.position.z << ")";
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// A coin laid along the track lies over the road (or over a jump's gap, on the flight): one beside
+// it can only be taken by falling.
+TEST_F(Levels, EveryCoinAlongTheTrackLiesOverTheRoad) {
+    for (const LevelData& l : levels) {
+        SCOPED_TRACE(l.file.filename().string());
+        for (const content::Placement& c : l.coins) {
+            if (c.at < 0) continue;
+            const bool inGap = std::any_of(l.pieces.begin(), l.pieces.end(), [&](const PieceSpan& p) {
+                return p.kind == "jump" && c.at > p.lipAt - 1 && c.at < p.to + 1;
+            });
+            const bool overRoad =
+                std::any_of(l.blocks.begin(), l.blocks.end(), [&](const content::TrackBlock& b) {
+                    const eng::Vec3 local = glm::inverse(b.rotation) * (c.position - b.position);
+                    return std::abs(local.x) <= b.size.x / 2 && std::abs(local.z) <= b.size.z / 2;
+                });
+            EXPECT_TRUE(inGap || overRoad)
+                << "coin at " << c.at << " m, (" << c.position.x << ", " << c.position.z << ")";
         }
     }
 }

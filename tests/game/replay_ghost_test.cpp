@@ -16,7 +16,11 @@ TEST(GhostSplit, ReadsToATenthWithItsSign) {
     struct Row {
         double s;
         const char* text;
-    } rows[] = {{-1.26, "-1.3 s"}, {0.84, "+0.8 s"}, {0.04, "0.0 s"}, {-0.04, "0.0 s"}, {-62.5, "-62.5 s"}};
+    } rows[] = {{-1.26, "-1.3 s VS GHOST"},
+                {0.84, "+0.8 s VS GHOST"},
+                {0.04, "0.0 s VS GHOST"},
+                {-0.04, "0.0 s VS GHOST"},
+                {-62.5, "-62.5 s VS GHOST"}};
     for (const Row& r : rows) EXPECT_EQ(GhostCar::splitText(r.s), r.text) << r.s;
 }
 
