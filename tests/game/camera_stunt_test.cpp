@@ -15,7 +15,6 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/model.h"
 #include "game/keys.h"
-#include "game/play/zire_play_ui.h"
 #include "kits/vehicle/follow_camera.h"
 #include "play_fixture.h"
 
@@ -40,14 +39,7 @@ TEST_F(CameraStunt, TheEyeIsNeverInsideACar) {
     for (const auto& l : content::loadLevels(content::levelsDir(), log)) {
         for (int view = 0; view < 3; ++view) {
             SCOPED_TRACE(l.file.filename().string() + " view " + std::to_string(view));
-            s().setInt(keys::mode, l.mode);
-            s().setInt(keys::level_number, l.index);
-            s().setInt(keys::MNum, 0);
-            e.loadSceneNow(content::kPlayScene);
-            e.tick(kDt);
-            ZirePlayUI* ui = ZirePlayUI::inst.get();
-            ASSERT_NE(ui, nullptr);
-            ASSERT_TRUE(ui->Selectbtn->getComponent<eng::Button>()->click());
+            ASSERT_NE(driveLevel(l.mode, l.index), nullptr);
             auto* clock = e.findComponent<content::RunClock>();
             auto* follow = e.findComponent<kits::FollowCamera>();
             ASSERT_NE(follow, nullptr);
