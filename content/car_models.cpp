@@ -136,6 +136,11 @@ float bodyGroundOffset(int model) {
     return -(wheelCentreY(t) - t.wheelRadius);
 }
 
+float bodyReach(int model) {
+    const CarLook& k = modelOf(eng::Engine::current().log(), model).look;
+    return 0.5f * glm::length(eng::Vec3(k.width, k.height + 2 * k.cabin, k.length));
+}
+
 // The cabin's front edge, along the car from its centre.
 static float cabinFront(const CarLook& k) { return -k.length * 0.08f + k.length * 0.45f / 2; }
 

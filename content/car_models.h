@@ -77,5 +77,7 @@ HoodView hoodView(int model);
 
 /// m from the parent's origin down to the bottom of the wheels at rest (to stand a body on a floor).
 float bodyGroundOffset(int model);
+/// m from the body's centre to its farthest corner, the cabin's top included.
+float bodyReach(int model);
 
 }  // namespace content

@@ -62,6 +62,7 @@ void buildGhost(eng::Engine& e, ZirePlayUI& u, RunTape& tape) {
         m->emissive = std::max(m->emissive, 0.3f);
     }
     ghost.body = body;
+    ghost.reach = bodyReach(run ? run->car : 0);
     body.setActive(false);
 
     // The split, under the run's bar, the health bar and the checkpoint's notice.

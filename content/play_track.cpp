@@ -82,11 +82,19 @@ void StuntRig::onEnable() {
     if (stuntDouble) stuntDouble->setActive(true);
 }
 
-void StuntRig::place() {
+void StuntRig::lateUpdate() {
+    if (!follow) return;
+    eng::GameObject* car = place();
+    eng::GameObject* body = car ? car->findChild("Body") : nullptr;
+    if (stuntDouble && stuntDouble->activeSelf() && body && body->activeSelf()) stuntDouble->setActive(false);
+}
+
+eng::GameObject* StuntRig::place() {
     eng::GameObject* car = engine().findWithTag("Player");
-    if (!car) return;
+    if (!car) return nullptr;
     transform().setPosition(car->transform().position());
     transform().setRotation(heading(car->transform()));
+    return car;
 }
 
 namespace play {

@@ -55,7 +55,9 @@ private:
 /// Holds a stunt sequence, a fly-by or a stunt marker at the vehicle tagged "Player": placed at its
 /// position and heading when shown and, with `follow`, kept there every frame, so the sequence
 /// plays around the car wherever the zone put it. A stunt sequence's rig also brings back its
-/// double (hidden when it landed) and puts its landing dust away, so every zone entry replays it.
+/// double (hidden when it landed) and puts its landing dust away, so every zone entry replays it;
+/// once the car's own look is back (the stunt's end came before the double landed) it puts the
+/// double away: two cars would be drawn in one place, the camera on the car inside the double.
 class StuntRig : public eng::Behaviour<StuntRig> {
 public:
     static constexpr const char* kName = "StuntRig";
@@ -67,12 +69,11 @@ public:
         d.field("dust", dust);
     }
     void onEnable() override;
-    void lateUpdate() override {
-        if (follow) place();
-    }
+    void lateUpdate() override;
 
 private:
-    void place();
+    /// The car it stands at, or null.
+    eng::GameObject* place();
 };
 
 }  // namespace content

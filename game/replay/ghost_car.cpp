@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/graphics/graphics.h"
 #include "game/play/zire_play_ui.h"
 #include "game/replay/run_tape.h"
 
@@ -40,12 +41,17 @@ void GhostCar::lateUpdate() {
         split->gameObject().setActive(false);
     RunTape* t = tape.get();
     const bool going = run && !run->poses.empty() && t && t->recording() && t->drivingSince();
-    body->setActive(going && shown);
-    if (!going) return;
+    bool drawn = going && shown;
     // Where it stands is only ever seen: headless (no frame drawn) it is not worked out.
-    if (engine().drawsFrames())
+    if (drawn && engine().drawsFrames()) {
         place(static_cast<double>(t->step() - *t->drivingSince()) / replay::kPoseSteps);
-    if (!revivePoint) return;
+        const eng::Camera* cam = eng::Camera::main(engine());
+        // Nearer, the camera's near plane would cut it open: the view from inside the ghost.
+        drawn = !cam ||
+                glm::distance(cam->transform().position(), transform().position()) > reach + cam->nearClip;
+    }
+    body->setActive(drawn);
+    if (!going || !revivePoint) return;
     const eng::Vec3 at = revivePoint->transform().position();
     if (lastRevive_ && *lastRevive_ != at && shown && !t->done()) showSplit();
     lastRevive_ = at;

@@ -3,7 +3,8 @@
 // before the first finish the level's par run by the autopilot. It starts when the player's car
 // first has control (the garage's Select) and follows the recorded poses step for step on the
 // player's own physics clock, so a pause or slow motion holds it too. It has no collider and casts no
-// shadow, and it is posed only for drawn frames (headless it stands still). At each checkpoint the
+// shadow, and it is posed only for drawn frames (headless it stands still). Where the camera's eye
+// comes within its `reach` (the player drives through it) it is not drawn. At each checkpoint the
 // player passes (the revive point moves) it shows the split: the player's time there less the
 // ghost's time at the same place, "-1.3 s" in green when ahead, "+0.8 s" in red when behind.
 #include <memory>
@@ -28,6 +29,9 @@ public:
     eng::Ref<eng::GameObject> revivePoint;         ///< moved by every checkpoint passed
     eng::Ref<eng::Text> split;                     ///< on the driving screen
     bool shown = true;                             ///< the player's switch (keys::hideghost)
+    /// m from its centre to its farthest corner: with the camera's eye that near (the hood view on
+    /// the ghost's line) it is not drawn.
+    float reach = 2.5f;
 
     void describe(eng::Describer& d) override;
     void lateUpdate() override;

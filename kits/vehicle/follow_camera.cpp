@@ -97,7 +97,10 @@ void FollowCamera::snap() { place(-1); }
 void FollowCamera::place(float t) {
     if (!target) return;
     eng::Transform& me = transform();
-    if (viewIndex > 0 && viewIndex <= static_cast<int>(viewpoints.size())) {
+    // With the rider hidden a stunt double flies from where the vehicle is, through any viewpoint
+    // on it: the chase view shows the stunt until the rider is back.
+    if (viewIndex > 0 && viewIndex <= static_cast<int>(viewpoints.size()) &&
+        (!rider || rider->activeInHierarchy())) {
         eng::GameObject& vp = *viewpoints[viewIndex - 1];
         me.setPositionAndRotation(vp.transform().position(), vp.transform().rotation());
         restoreFaded();
@@ -106,6 +109,9 @@ void FollowCamera::place(float t) {
     }
     track(*target);
     eng::Transform& tt = target->transform();
+    // Out of a viewpoint (or at the first frame) there is no chase pose to ease from: easing from
+    // the bonnet back to the chase pose would pass through the car.
+    if (!hasLast_) t = -1;
     // Further than the target's own speed could take it in this frame: it was put there.
     if (hasLast_ && t >= 0) {
         float speed = body_ ? glm::length(body_->velocity()) : 0;

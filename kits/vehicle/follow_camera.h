@@ -10,7 +10,8 @@
 // The sight line is kept only while frames are drawn (eng::Engine::drawsFrames): it shapes nothing
 // but the picture, so headless the camera holds the plain chase pose and casts no ray.
 // When the target jumps further in a frame than it could drive (a revive drops the car at its last
-// checkpoint, a new target was given) the camera cuts to the chase pose instead of flying there.
+// checkpoint, a new target was given) the camera cuts to the chase pose instead of flying there; so
+// it does coming out of a viewpoint, which eased would pass through the car.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -31,13 +32,15 @@ public:
     eng::Ref<eng::GameObject> target;
     int viewIndex = 0;  ///< 0 chase view behind the target; i > 0 viewpoints[i - 1]
     std::vector<eng::Ref<eng::GameObject>> viewpoints;
-    eng::Ref<eng::GameObject> rider;  ///< the followed vehicle's rider; kept for the game, not moved here
-    float followDistance = 17.0f;     ///< m behind the target, 17..35 with nitro
-    float followHeight = 5.0f;        ///< m above the target
-    float lookHeight = 1.0f;          ///< m above the target's origin the camera looks at
-    float positionDamping = 6.0f;     ///< 1/s, share of the gap closed per second
-    float rotationDamping = 8.0f;     ///< 1/s
-    float fadeAlpha = 0.3f;           ///< opacity of what stands between the camera and the target
+    /// The followed vehicle's rider (a car's body); never moved here. While it is hidden (a stunt
+    /// double plays in its place) the viewpoints give way to the chase view.
+    eng::Ref<eng::GameObject> rider;
+    float followDistance = 17.0f;  ///< m behind the target, 17..35 with nitro
+    float followHeight = 5.0f;     ///< m above the target
+    float lookHeight = 1.0f;       ///< m above the target's origin the camera looks at
+    float positionDamping = 6.0f;  ///< 1/s, share of the gap closed per second
+    float rotationDamping = 8.0f;  ///< 1/s
+    float fadeAlpha = 0.3f;        ///< opacity of what stands between the camera and the target
 
     static constexpr float kThinPost = 2.0f;  ///< m across, or less: looked past and faded
 

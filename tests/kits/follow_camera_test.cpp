@@ -40,6 +40,29 @@ TEST_F(FollowCameraTest, ChasesBehindAndAboveThenSitsAtViewpoints) {
     EXPECT_NEAR(cam.transform().position().x, -7.0f, 0.05f);
 }
 
+// A stunt double flies from where the car is while the car's body is hidden: a viewpoint on the
+// car would look out from inside it. The chase view stands in, cut to at once both ways (easing
+// from the bonnet back to the chase pose would pass through the car).
+TEST_F(FollowCameraTest, AViewpointGivesWayToTheChaseViewWhileTheRiderIsHidden) {
+    auto& target = e.create("Target");  // facing +z: the chase view sits at (0, 5, -17)
+    auto& body = e.create("Body", &target);
+    auto& vp = e.create("Bonnet", &target);
+    vp.transform().setLocalPosition({0, 1.2f, 1});
+    auto& cam = e.create("Cam").addComponent<kits::FollowCamera>();
+    cam.target = &target;
+    cam.viewpoints = {&vp};
+    cam.rider = &body;
+    cam.viewIndex = 1;
+    e.tick(0.02);
+    EXPECT_LT(glm::distance(cam.transform().position(), vp.transform().position()), 1e-4f);
+    body.setActive(false);
+    e.tick(0.02);
+    EXPECT_LT(glm::distance(cam.transform().position(), eng::Vec3(0, 5, -17)), 1e-3f);
+    body.setActive(true);
+    e.tick(0.02);
+    EXPECT_LT(glm::distance(cam.transform().position(), vp.transform().position()), 1e-4f);
+}
+
 // A ramp behind the car must not end up between it and the camera.
 TEST_F(FollowCameraTest, PullsInFrontOfWhatBlocksTheView) {
     auto& target = e.create("Target");
