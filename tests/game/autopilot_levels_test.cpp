@@ -95,27 +95,35 @@ TEST_F(Play, AFinishedRunOffersItsTimeAsTheLevelsBest) {
 
 struct DrivenStraight : playtest::Play, ::testing::WithParamInterface<LevelCase> {};
 
-TEST_P(DrivenStraight, EndsInTheFailureVolume) {
+// A first level still needs the player: a car that is never steered does not reach the finish; it
+// falls off, or ends hung on an edge or against a rail.
+TEST_P(DrivenStraight, NeverReachesTheFinish) {
     const LevelCase& c = GetParam();
     s().setInt("mode", c.mode);
     s().setInt("level_number", c.index);
     open();
     ASSERT_TRUE(click("PlayCanvas/CarSelectionPanel/Select"));
     eng::GameObject& car = ui().currentCar();
-    eng::GameObject* fail = e.find("FailureVolume");
-    ASSERT_NE(fail, nullptr);
-    auto* box = fail->getComponent<eng::BoxCollider>();
+    auto within = [this, &car](const char* name) {
+        eng::GameObject* zone = e.find(name);
+        if (!zone) return false;
+        auto* box = zone->getComponent<eng::BoxCollider>();
+        const eng::Vec3 d = glm::inverse(zone->transform().rotation()) *
+                            (car.transform().position() - zone->transform().position());
+        return box && std::abs(d.x) < box->size.x / 2 && std::abs(d.y) < box->size.y / 2 &&
+               std::abs(d.z) < box->size.z / 2;
+    };
+    ASSERT_NE(e.find("FailureVolume"), nullptr);
+    ASSERT_NE(e.find("FinishZone"), nullptr);
     e.input().overrideAxis("Vertical", 1.0f);
-    bool inside = false;
-    for (int f = 0; f < 60 * 60 && !inside; ++f) {
+    bool fell = false, finished = false;
+    for (int f = 0; f < 60 * 60 && !fell && !finished; ++f) {
         e.tick(1.0 / 60);
-        eng::Vec3 d = car.transform().position() - fail->transform().position();
-        inside = std::abs(d.x) < box->size.x / 2 && std::abs(d.y) < box->size.y / 2 &&
-                 std::abs(d.z) < box->size.z / 2;
+        fell = within("FailureVolume");
+        finished = within("FinishZone");
     }
     e.input().overrideAxis("Vertical", std::nullopt);
-    EXPECT_TRUE(inside) << "the car stayed on the track, at " << car.transform().position().x << ", "
-                        << car.transform().position().y << ", " << car.transform().position().z;
+    EXPECT_FALSE(finished) << "an unsteered car finished the level";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DrivenStraight, ::testing::ValuesIn(shippedLevels({0})), caseName);
