@@ -545,7 +545,9 @@ TEST_F(Fail, HurdlesWearTheHealthBarDownAndOpenTheOfferOnce) {
 TEST_F(Fail, AHurdleDrivenIntoCostsHealthOnce) {
     enter(2, 0);
     eng::GameObject& h = *e.findAllWithTag("hurderl")[0];
-    put(h.transform().position() - h.transform().forward() * 25.0f + eng::Vec3(0, 0.4f, 0));
+    // Into its inner end, as a car a little off its lane meets it: a glancing blow, then past it.
+    put(h.transform().position() - h.transform().forward() * 25.0f + h.transform().right() * 1.6f +
+        eng::Vec3(0, 0.4f, 0));
     frames(30);
     e.input().overrideAxis("Vertical", 1.0f);
     // Pushed past it, wherever the bounce then takes the car (a blow at the kerb can tip it off).
