@@ -170,12 +170,24 @@ struct SpeedCap {
     float speed;         // m/s
 };
 
-// A low barrier on both edges of a box of road, standing on its top, inside the road.
-void railBlock(LevelData& out, const TrackBlock& road, float width, float thick, float height) {
+// A low barrier on both edges of a box of road, standing on its top, inside the road. In a bend
+// (`turnDeg` the slice's turn, `radius` the centre line's) each side's boxes are as long as their
+// own radius asks, so their outer corners meet: the road's own length, right for the outer edge,
+// left the inner rail's ends sticking out into the bend, teeth a car's flank caught on and stopped.
+void railBlock(LevelData& out, const TrackBlock& road, float width, float thick, float height,
+               float radius = 0, float turnDeg = 0) {
     for (float side : {-1.0f, 1.0f}) {
         TrackBlock r = road;
         r.kind = "rail";
-        r.size = {kRailWidth, height, road.size.z};
+        float length = road.size.z;
+        if (radius > 0) {
+            // A right turn (positive) bends about a centre on the right (+x) side.
+            const float inward = turnDeg > 0 ? side : -side;
+            const float at = radius - inward * (width - kRailWidth) / 2;
+            length =
+                2 * (at + kRailWidth / 2) * std::tan(std::fabs(turnDeg) / 2 * eng::kDeg2Rad) + 2 * kOverlap;
+        }
+        r.size = {kRailWidth, height, length};
         r.position += road.rotation * eng::Vec3(side * (width - kRailWidth) / 2, (thick + height) / 2, 0);
         out.rails.push_back(r);
     }
@@ -234,7 +246,7 @@ void readPiece(const Node& p, Turtle& t, LevelData& out, std::vector<SpeedCap>& 
             float in = std::min({1.0f, (fi + 0.5f) / ease, (static_cast<float>(n) - fi - 0.5f) / ease});
             float roll = -bank * in * (angle > 0 ? 1.0f : -1.0f);
             t.slab(out, kind, chord, rise / n, width, thick, color, extra, heading, roll);
-            if (rails > 0) railBlock(out, out.blocks.back(), width, thick, rails);
+            if (rails > 0) railBlock(out, out.blocks.back(), width, thick, rails, radius, step);
             t.turn(step);
         }
         if (float cap = narrowCap(width))

@@ -2,6 +2,7 @@
 // shipped level places what the track offers; a drop-off named without one of its triggers is refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -81,6 +82,7 @@ TEST(LevelTrack, DropOffNeedsBothTriggers) {
 }
 
 // Rails stand on both edges of every slice of a railed piece, on the road's top, and nowhere else;
+// in a bend each side's boxes as long as their own radius asks, the inner ones shorter;
 // where they begin each bends out past the road's edge, so a car coming in wide is turned in by a
 // slanted face instead of meeting a blunt end. Rails that run on from the piece before need none.
 TEST(LevelTrack, RailsStandOnBothEdgesOfTheirPieceAndBeginBentOut) {
@@ -104,7 +106,12 @@ TEST(LevelTrack, RailsStandOnBothEdgesOfTheirPieceAndBeginBentOut) {
             << "on the edge, inside the road, one each side";
         EXPECT_NEAR(local.y, (1 + 0.8f) / 2, 1e-3f) << "standing on the road's top";
         EXPECT_NEAR(r.size.y, 0.8f, 1e-6f);
-        EXPECT_NEAR(r.size.z, road.size.z, 1e-6f);
+        // In the bend (turning right about a centre 40 m to the right) each side's boxes reach just
+        // as far as their own radius asks, so the inner rail shows no teeth; on the straight, the road's.
+        const bool inBend = (i - 2) / 2 < 18;
+        const float radius = 40 + (i % 2 == 0 ? 5.75f : -5.75f) + 0.25f;
+        const float length = inBend ? 2 * radius * std::tan(2.5f * eng::kDeg2Rad) + 0.6f : road.size.z;
+        EXPECT_NEAR(r.size.z, length, 1e-3f);
     }
     // The lead-ins lie over the last 6 m of the straight before the bend (its end at z = 20), their
     // far ends clear of the road's 6 m half-width, their near ends flush with the bend's first rails.
