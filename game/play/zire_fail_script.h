@@ -39,7 +39,9 @@ public:
     static constexpr float kReviveLift = 20;       ///< m above the revive point a revive puts the car
     static constexpr float kFreezeSeconds = 0.1f;  ///< scaled s the revived car hangs still
     static constexpr float kTimeOutFill = 0.99f;   ///< a ring filled this far has timed out
-    static constexpr double kFailTapGuard = 0.5;   ///< real s the failure panel ignores taps after it shows
+    /// real s the failure panel ignores taps after it shows: its HOME stands where WATCH VIDEO was, and a
+    /// tap aimed at the video as the count ran out, half a second late, still ended the run
+    static constexpr double kFailTapGuard = 1.0;
     static constexpr float kMinChoice = 5;         ///< s of countdown every offer leaves at least
     static constexpr double kFailWait = 0.5;       ///< real s from the time-out to the failure panel
     static constexpr double kNoCashWait = 1.5;     ///< real s "Not enough cash" shows before it
