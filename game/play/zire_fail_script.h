@@ -42,10 +42,10 @@ public:
     /// real s the failure panel ignores taps after it shows: its HOME stands where WATCH VIDEO was, and a
     /// tap aimed at the video as the count ran out, half a second late, still ended the run
     static constexpr double kFailTapGuard = 1.0;
-    static constexpr float kMinChoice = 5;         ///< s of countdown every offer leaves at least
-    static constexpr double kFailWait = 0.5;       ///< real s from the time-out to the failure panel
-    static constexpr double kNoCashWait = 1.5;     ///< real s "Not enough cash" shows before it
-    static constexpr float kMaxLandingTilt = 30;   ///< degrees off upright a revive keeps; more is levelled
+    static constexpr float kMinChoice = 5;        ///< s of countdown every offer leaves at least
+    static constexpr double kFailWait = 0.5;      ///< real s from the time-out to the failure panel
+    static constexpr double kNoCashWait = 1.5;    ///< real s "Not enough cash" shows before it
+    static constexpr float kMaxLandingTilt = 30;  ///< degrees off upright a revive keeps; more is levelled
 
     /// Where the run stands for the failure controller.
     enum class Stage { Driving, Opening, Offer, Failing, Failed };
