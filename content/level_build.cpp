@@ -245,7 +245,10 @@ BuiltLevel buildLevel(eng::Engine& e, const LevelData& l, GameObject* parent, bo
     i = 0;
     for (const auto& r : l.rails) {
         auto& g = posed(e, track, "Rail" + std::to_string(i++), r.position, r.rotation);
-        box(g, r.size, false);
+        // A bend's inner barrier has little friction, so a car that turns in too early slides along
+        // it: with the road's grip its nose caught and it stopped dead until reversed off. The outer
+        // one keeps the road's, slowing a car that runs wide.
+        box(g, r.size, false).friction = r.kind == "inner rail" ? 0.15f : 0.5f;
         auto& look = part(e, g, eng::MeshKind::Box, {0, 0, 0}, r.size, {1, 1, 1, 1});
         look.texture = "kerb";
         look.textureScale = 2;

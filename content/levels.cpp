@@ -184,6 +184,7 @@ void railBlock(LevelData& out, const TrackBlock& road, float width, float thick,
             // A right turn (positive) bends about a centre on the right (+x) side.
             const float inward = turnDeg > 0 ? side : -side;
             const float at = radius - inward * (width - kRailWidth) / 2;
+            if (inward > 0) r.kind = "inner rail";
             length =
                 2 * (at + kRailWidth / 2) * std::tan(std::fabs(turnDeg) / 2 * eng::kDeg2Rad) + 2 * kOverlap;
         }

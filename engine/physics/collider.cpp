@@ -23,7 +23,7 @@ Vec3 worldScale(const Transform& t) {
 
 Collider::Collider() : serial_(++gSerial) {}
 Collider::Collider(const Collider& o)
-    : Component(o), isTrigger(o.isTrigger), center(o.center), serial_(++gSerial) {}
+    : Component(o), isTrigger(o.isTrigger), center(o.center), friction(o.friction), serial_(++gSerial) {}
 
 Collider::~Collider() {
     if (h_->world) h_->world->remove(*this);
@@ -34,6 +34,7 @@ void Collider::describe(Describer& d) {
     d.field("centerX", center.x);
     d.field("centerY", center.y);
     d.field("centerZ", center.z);
+    d.field("friction", friction);
 }
 
 void Collider::onEnable() { PhysicsWorld::of(engine()).add(*this); }

@@ -51,6 +51,9 @@ class Collider : public Component {
 public:
     TriggerFlag isTrigger = false;
     Vec3 center{0, 0, 0};  ///< m, offset in the object's local axes
+    /// Surface friction of a static collider (multiplied by the other body's in a contact); read
+    /// when it enters the world. Near 0: things slide along it, as a car along a barrier.
+    float friction = 0.5f;
 
     Collider();
     Collider(const Collider& o);

@@ -332,6 +332,7 @@ void PhysicsWorld::build(Collider& c) {
     }
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, s.shape.get());
     s.object = std::make_unique<btRigidBody>(info);
+    s.object->setFriction(c.friction);
     s.object->setUserPointer(&c);
     s.object->setUserIndex(kOwnerCollider);
     s.object->setWorldTransform(colliderPose(c, &s.syncedPos, &s.syncedRot));

@@ -107,6 +107,27 @@ TEST_F(Play, EveryEntryIntoAStuntZoneReplaysItsSequence) {
     }
 }
 
+// A car that runs into a bend's inner rail at a slant, throttle held, slides along it and drives
+// on; with the road's friction on the rail its nose caught and it stood there until reversed off.
+TEST_F(Play, ACarRunIntoABendsInnerRailAtASlantSlidesAlongIt) {
+    eng::GameObject* car = driveLevel(0, 0);
+    ASSERT_NE(car, nullptr);
+    // In Duda Dera 1's first bend (it turns right), 2.5 m left of the inner rail, heading 20 degrees
+    // into it at 30 km/h: the pose a player who turns in early has.
+    const float yaw = 32.5f;
+    const eng::Quat into = eng::angleAxis(yaw, eng::kUp);
+    auto* body = car->getComponent<eng::Rigidbody>();
+    body->teleport({6.7f, 34.0f, 251.4f}, into);
+    body->setVelocity(into * eng::kForward * 8.0f);
+    body->setAngularVelocity({0, 0, 0});
+    e.input().overrideAxis("Vertical", 1.0f);
+    frames(60);
+    const eng::Vec3 at = car->transform().position();
+    frames(60);
+    e.input().overrideAxis("Vertical", std::nullopt);
+    EXPECT_GT(glm::distance(car->transform().position(), at), 6.0f) << "it stopped against the rail";
+}
+
 // A gate's volume is the road and a few metres above it: a car dropped through the gate beside the
 // road (inside the old 16 m wide box; Duda Dera 2's road is 10 m) saves nothing, the same drop onto
 // the road saves.
