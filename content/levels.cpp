@@ -403,18 +403,19 @@ LevelData parseLevel(const nlohmann::json& j) {
         Placement first = place(c, t, "coin", "coin", {{1.4f, 1.4f, 0.3f}, 1.2f, {1, 0.84f, 0.1f, 1}});
         // A row laid along the track follows it, through bends too: laid straight on from its first
         // coin, a row that ran into a bend left the road for the void beside it.
-        const eng::Vec3 offset = first.at < 0 ? eng::Vec3(0) : first.position - t.at(first.at).pos;
-        const float side = glm::dot(offset, yawQuat(t.at(std::max(first.at, 0.0f)).yaw) * eng::kRight);
+        const Sample base = t.at(std::max(first.at, 0.0f));
+        const eng::Vec3 offset = first.at < 0 ? eng::Vec3(0) : first.position - base.pos;
+        const float side = glm::dot(offset, yawQuat(base.yaw) * eng::kRight);
         for (int i = 0; i < count; ++i) {
             Placement p = first;
             const float along = spacing * static_cast<float>(i);
-            if (first.at < 0 || t.at(first.at + along).yaw == t.at(first.at).yaw) {
+            const Sample a = t.at(std::min(first.at + along, t.length()));
+            if (first.at < 0 || a.yaw == base.yaw) {
                 p.position += (first.rotation * eng::kForward) * along;
             } else {
-                const Sample a = t.at(std::min(first.at + along, t.length()));
                 p.at = a.s;
                 p.position = a.pos + yawQuat(a.yaw) * eng::kRight * side + eng::Vec3(0, offset.y, 0);
-                p.rotation = first.rotation * glm::inverse(yawQuat(t.at(first.at).yaw)) * yawQuat(a.yaw);
+                p.rotation = first.rotation * glm::inverse(yawQuat(base.yaw)) * yawQuat(a.yaw);
             }
             out.coins.push_back(p);
         }

@@ -33,9 +33,10 @@ eng::Quat cpgetter::reviveRotation(const eng::Quat& crossed) const {
     eng::Vec3 road = transform().forward(), car = crossed * eng::kForward;
     road.y = car.y = 0;
     if (glm::length(road) < 1e-3f || glm::length(car) < 1e-3f) return crossed;
-    float turn = std::remainder(std::atan2(road.x, road.z) - std::atan2(car.x, car.z), 2 * 3.14159265f);
-    if (std::abs(turn) <= kMaxSkew * eng::kDeg2Rad) return crossed;
-    return eng::angleAxis(turn * eng::kRad2Deg, eng::kUp) * crossed;
+    const float turn =
+        std::remainder((std::atan2(road.x, road.z) - std::atan2(car.x, car.z)) * eng::kRad2Deg, 360.0f);
+    if (std::abs(turn) <= kMaxSkew) return crossed;
+    return eng::angleAxis(turn, eng::kUp) * crossed;
 }
 
 void cpgetter::onTriggerEnter(eng::Collider& other) {
